@@ -1,0 +1,113 @@
+#include "engine/button.h"
+
+#include "engine/object.h"
+#include "engine/world.h"
+
+namespace engine {
+
+bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
+    if (!n.is_object()) {
+        c.fail("expected a click binding {target, component, operation, argument}");
+        return false;
+    }
+    for (const std::string& key : n.keys())
+        if (key != "target" && key != "component" && key != "operation" && key != "argument") {
+            c.fail("unknown key '" + key + "' in a click binding");
+            return false;
+        }
+    auto* binding = static_cast<ClickBinding*>(out);
+    auto target = n.find("target");
+    auto component = n.find("component");
+    auto operation = n.find("operation");
+    if (!target || !component || !operation || !Node(*target).is_string() || !Node(*component).is_string() ||
+        !Node(*operation).is_string()) {
+        c.fail("a click binding needs \"target\", \"component\" and \"operation\" strings");
+        return false;
+    }
+    const std::string& type_name = Node(*component).as_string();
+    const TypeInfo* type = Registry::instance().find(type_name);
+    if (!type) {
+        c.fail("unknown component type '" + type_name + "'");
+        return false;
+    }
+    const OpInfo* op = type->op(Node(*operation).as_string());
+    if (!op) {
+        c.fail(type_name + " has no operation '" + Node(*operation).as_string() + "'");
+        return false;
+    }
+    Arg arg;
+    if (auto a = n.find("argument"); a && !Node(*a).is_null()) {
+        Node v(*a);
+        if (v.is_string()) arg = v.as_string();
+        else if (v.is_bool()) arg = v.as_bool();
+        else if (v.is_int() && op->arg != ArgKind::real) {
+            std::int64_t i = 0;
+            if (!detail::decode_int(v, c, INT32_MIN, INT32_MAX, &i)) return false;
+            arg = static_cast<int>(i);
+        } else if (v.is_number()) {
+            float f = 0;
+            if (!detail::decode_float(v, c, &f)) return false;
+            arg = f;
+        } else {
+            c.fail("the argument must be a string, number or bool");
+            return false;
+        }
+    }
+    bool ok = true;
+    Arg coerced = detail::coerce(arg, op->arg, &ok);
+    if (!ok || (op->arg == ArgKind::none && arg.index() != 0)) {
+        c.fail(type_name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
+               arg_to_string(arg));
+        return false;
+    }
+    ComponentRefBase resolved;
+    if (!c.resolve_component(Node(*target).as_string(), *type, &resolved)) return false;
+    if (binding) {
+        binding->target = resolved.get_component() ? &resolved.get_component()->object() : nullptr;
+        binding->component = type;
+        binding->operation = op;
+        binding->argument = coerced;
+    }
+    return true;
+}
+
+Arg Codec<ClickBinding>::read(const void* f) {
+    auto* b = static_cast<const ClickBinding*>(f);
+    return b->component && b->operation ? Arg(b->component->name + "." + b->operation->name) : Arg();
+}
+
+bool Button::click() {
+    if (!interactable || !object().active_in_hierarchy() || object().removed()) return false;
+    // Bindings may hide this button; each still runs, as a click is one event.
+    auto bindings = on_click;
+    for (auto& b : bindings) {
+        Object* target = b.target.get();
+        if (!target) {
+            world().report_failure(ConfigError("click binding target is gone", nullptr), this, "click");
+            continue;
+        }
+        Component* c = target->find_component(*b.component);
+        if (!c) {
+            world().report_failure(ConfigError("no " + b.component->name + " on '" + target->path() + "'", nullptr),
+                                   this, "click");
+            continue;
+        }
+        world().guarded(c, b.operation->name, [&] { b.operation->call(*c, b.argument); });
+    }
+    return true;
+}
+
+void Button::add_binding(Component& target, std::string_view operation, Arg argument) {
+    const OpInfo* op = target.type().op(operation);
+    if (!op) throw std::logic_error(target.type().name + " has no operation " + std::string(operation));
+    on_click.push_back({&target.object(), &target.type(), op, std::move(argument)});
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.field("interactable", &Button::interactable).field("on_click", &Button::on_click);
+}
+
+namespace {
+const Registration<Button> registration("Button", &Button::describe);
+}
+}  // namespace engine

@@ -1,0 +1,22 @@
+#include "engine/image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/registry.h"
+#include "engine/slider.h"
+
+namespace engine {
+
+void Image::set_fill_amount(float amount) {
+    fill_amount_ = unit_interval(amount);
+}
+
+void Image::describe(TypeBuilder<Image>& t) {
+    t.field("sprite", &Image::sprite).field("color", &Image::color).field("fill_amount", &Image::fill_amount_);
+}
+
+namespace {
+const Registration<Image> registration("Image", &Image::describe);
+}
+}  // namespace engine

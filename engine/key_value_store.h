@@ -1,0 +1,108 @@
+#pragma once
+// Durable typed key-value store for the game's preferences and small saves.
+//
+// Every set_* is committed to disk (SQLite, WAL, synchronous=FULL) before it
+// returns; reads come from an in-memory mirror and never touch the file.
+// Nothing here throws for bad files or failing disks: problems are logged
+// once through engine::log() and the game carries on with what it has.
+//
+// Safe to use from several threads: writes are serialised, reads only share
+// a lock with the moment a write updates the mirror (not with the fsync).
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+enum class ValueType { int32, float32, string };
+
+// Index order matches ValueType.
+using StoreValue = std::variant<std::int32_t, float, std::string>;
+
+struct Entry {
+    std::string key;
+    ValueType type;
+    StoreValue value;
+};
+
+namespace detail {
+struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+// Transparent so a string_view key finds its entry without allocating.
+using StoreMirror = std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>>;
+using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
+struct StoreConnection;
+}  // namespace detail
+
+// $DUSKLINE_PREFS, else $XDG_DATA_HOME/duskline/prefs.db, else
+// $HOME/.local/share/duskline/prefs.db. Missing folders are created 0700.
+std::filesystem::path default_store_path();
+
+class KeyValueStore {
+public:
+    // Never returns null and never throws for a bad file: a corrupt file is
+    // moved aside and replaced by a fresh one; if no file can be had at all
+    // the store runs from memory only.
+    static std::unique_ptr<KeyValueStore> open(std::filesystem::path path);
+
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    // Writing a key with another type replaces it.
+    void set_int(std::string_view key, std::int32_t value);
+    void set_float(std::string_view key, float value);
+    void set_string(std::string_view key, std::string_view value);
+
+    // A missing key, or one that holds another type, reads as the fallback.
+    std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
+    float get_float(std::string_view key, float fallback = 0.f) const;
+    std::string get_string(std::string_view key, std::string_view fallback = "") const;
+
+    bool has(std::string_view key) const;
+    std::vector<Entry> entries() const;  // sorted by key (bytewise)
+
+    const std::filesystem::path& path() const { return path_; }
+
+    // True when the most recent set_* did not reach the disk. The value is
+    // still readable and is written again with the next set_*.
+    bool last_write_failed() const { return last_write_failed_.load(std::memory_order_relaxed); }
+
+private:
+    explicit KeyValueStore(std::filesystem::path path);
+
+    void set_value(std::string_view key, StoreValue value);
+    void flush_locked(std::string_view key);
+    bool attach_locked(bool at_open, std::string& reason);
+    void write_failed_locked(std::string_view key, const std::string& reason);
+
+    std::filesystem::path path_;
+
+    // Serialises writers; guards conn_, dirty_ and the failure flags. The
+    // mirror is only modified with this held, so writers may read it freely.
+    std::mutex write_mutex_;
+    std::unique_ptr<detail::StoreConnection> conn_;
+    detail::KeySet dirty_;  // set but not yet on disk
+    bool memory_only_ = false;
+    bool failing_ = false;  // inside a streak of failed writes (logged once)
+
+    // Readers take it shared; a writer takes it exclusively only to update the mirror.
+    mutable std::shared_mutex mirror_mutex_;
+    detail::StoreMirror mirror_;
+
+    std::atomic<bool> last_write_failed_{false};
+};
+
+}  // namespace engine

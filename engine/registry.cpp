@@ -1,0 +1,472 @@
+#include "engine/registry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/component.h"
+#include "engine/object.h"
+
+namespace engine {
+
+std::string_view arg_kind_name(ArgKind kind) {
+    switch (kind) {
+        case ArgKind::none: return "no argument";
+        case ArgKind::string: return "a string";
+        case ArgKind::integer: return "an int";
+        case ArgKind::real: return "a float";
+        case ArgKind::boolean: return "a bool";
+    }
+    return "?";
+}
+
+std::string arg_to_string(const Arg& arg) {
+    struct V {
+        std::string operator()(std::monostate) const { return "nothing"; }
+        std::string operator()(const std::string& s) const { return "\"" + s + "\""; }
+        std::string operator()(int i) const { return std::to_string(i); }
+        std::string operator()(float f) const {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%g", static_cast<double>(f));
+            return buf;
+        }
+        std::string operator()(bool b) const { return b ? "true" : "false"; }
+    };
+    return std::visit(V{}, arg);
+}
+
+namespace detail {
+Arg coerce(const Arg& arg, ArgKind kind, bool* ok) {
+    *ok = true;
+    switch (kind) {
+        case ArgKind::none: return Arg{};  // an argument given to a no-argument call is ignored
+        case ArgKind::string:
+            if (auto* s = std::get_if<std::string>(&arg)) return *s;
+            break;
+        case ArgKind::integer:
+            if (auto* i = std::get_if<int>(&arg)) return *i;
+            break;
+        case ArgKind::real:
+            if (auto* f = std::get_if<float>(&arg)) return *f;
+            if (auto* i = std::get_if<int>(&arg)) return static_cast<float>(*i);
+            break;
+        case ArgKind::boolean:
+            if (auto* b = std::get_if<bool>(&arg)) return *b;
+            break;
+    }
+    *ok = false;
+    return Arg{};
+}
+}  // namespace detail
+
+// ---- tables -----------------------------------------------------------------
+
+const FieldInfo* RecordInfo::field(std::string_view n) const {
+    for (auto& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+namespace {
+bool locate_in(const FieldCodec& codec, void* field, const void* address, std::string& path) {
+    if (field == address) return true;
+    if (codec.record) {
+        const RecordInfo* r = codec.record();
+        std::string sub;
+        if (r && r->locate(field, address, sub)) {
+            path += "." + sub;
+            return true;
+        }
+    }
+    if (codec.element) {
+        std::size_t n = codec.size(field);
+        for (std::size_t i = 0; i < n; ++i) {
+            std::string sub = "[" + std::to_string(i) + "]";
+            if (locate_in(*codec.element, codec.element_at(field, i), address, sub)) {
+                path += sub;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool RecordInfo::locate(void* owner, const void* address, std::string& path) const {
+    for (auto& f : fields) {
+        std::string p = f.name;
+        if (locate_in(*f.codec, f.at(owner), address, p)) {
+            path = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n) const {
+    for (auto& o : ops)
+        if (o.name == n) return &o;
+    return nullptr;
+}
+
+bool TypeInfo::is_a(const TypeInfo& other) const {
+    return this == &other || std::find(ancestors.begin(), ancestors.end(), &other) != ancestors.end();
+}
+
+const StaticField* TypeInfo::static_field(std::string_view n) const {
+    for (auto& s : statics)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+const std::string* EnumInfo::name_of(int value) const {
+    for (auto& [n, v] : members)
+        if (v == value) return &n;
+    return nullptr;
+}
+
+const int* EnumInfo::value_of(std::string_view n) const {
+    for (auto& m : members)
+        if (m.first == n) return &m.second;
+    return nullptr;
+}
+
+Registry& Registry::instance() {
+    static Registry registry;
+    return registry;
+}
+
+void Registry::add(std::unique_ptr<TypeInfo> type) {
+    TypeInfo* t = type.get();
+    types_.push_back(std::move(type));
+    by_name_[t->name] = t;
+    by_type_[t->type] = t;
+    finalized_ = false;
+}
+
+void Registry::add_record(std::type_index type, std::unique_ptr<RecordInfo> info) { records_[type] = std::move(info); }
+void Registry::add_enum(std::type_index type, EnumInfo info) { enums_[type] = std::move(info); }
+
+void Registry::finalize() {
+    if (finalized_) return;
+    finalized_ = true;
+    // Base types first: a derived type takes its base's fields and operations,
+    // keeping its own where the names meet.
+    std::vector<TypeInfo*> pending;
+    for (auto& t : types_)
+        if (!t->bases.empty()) pending.push_back(t.get());
+    for (TypeInfo* t : pending) {
+        auto bases = std::move(t->bases);
+        t->bases.clear();
+        for (auto b : bases) {
+            auto it = by_type_.find(b);
+            if (it == by_type_.end()) continue;
+            const TypeInfo* base = it->second;
+            t->ancestors.push_back(base);
+            for (const TypeInfo* a : base->ancestors) t->ancestors.push_back(a);
+            std::vector<FieldInfo> fields = base->fields;
+            for (auto& f : t->fields)
+                if (std::none_of(fields.begin(), fields.end(), [&](auto& x) { return x.name == f.name; }))
+                    fields.push_back(f);
+            t->fields = std::move(fields);
+            for (auto& o : base->ops)
+                if (!t->op(o.name)) t->ops.push_back(o);
+        }
+    }
+}
+
+const TypeInfo* Registry::find(std::string_view name) {
+    finalize();
+    auto it = by_name_.find(std::string(name));
+    return it == by_name_.end() ? nullptr : it->second;
+}
+
+const TypeInfo* Registry::find(std::type_index type) {
+    finalize();
+    auto it = by_type_.find(type);
+    return it == by_type_.end() ? nullptr : it->second;
+}
+
+const RecordInfo* Registry::find_record(std::type_index type) {
+    auto it = records_.find(type);
+    return it == records_.end() ? nullptr : it->second.get();
+}
+
+const EnumInfo* Registry::find_enum(std::type_index type) {
+    auto it = enums_.find(type);
+    return it == enums_.end() ? nullptr : &it->second;
+}
+
+std::vector<const TypeInfo*> Registry::types() {
+    finalize();
+    std::vector<const TypeInfo*> out;
+    for (auto& t : types_) out.push_back(t.get());
+    return out;
+}
+
+void Registry::reset_statics() {
+    for (auto& t : types_) {
+        for (auto& s : t->statics) s.reset();
+        for (auto& r : t->resets) r();
+    }
+}
+
+bool Registry::locate_static(const void* address, std::string& name) {
+    for (auto& t : types_)
+        for (auto& s : t->statics) {
+            std::string path = t->name + "." + s.name;
+            if (locate_in(*s.codec, s.address, address, path)) {
+                name = path;
+                return true;
+            }
+        }
+    return false;
+}
+
+// ---- decoders ---------------------------------------------------------------
+
+namespace detail {
+
+std::string describe_object(const Object* o) { return o->path(); }
+Object* component_object(const Component* c) { return &c->object(); }
+
+bool decode_int(const Node& n, DecodeContext& c, std::int64_t lo, std::int64_t hi, std::int64_t* out) {
+    if (!n.is_int()) {
+        c.fail("expected a whole number, found " + n.kind_name());
+        return false;
+    }
+    std::int64_t v = n.as_int();
+    if (v < lo || v > hi) {
+        c.fail("number " + std::to_string(v) + " is out of range");
+        return false;
+    }
+    if (out) *out = v;
+    return true;
+}
+
+bool decode_float(const Node& n, DecodeContext& c, float* out) {
+    if (!n.is_number()) {
+        c.fail("expected a number, found " + n.kind_name());
+        return false;
+    }
+    double v = n.as_number();
+    if (!std::isfinite(v) || std::fabs(v) > 3.4e38) {
+        c.fail("number is out of range");
+        return false;
+    }
+    if (out) *out = static_cast<float>(v);
+    return true;
+}
+
+bool decode_bool(const Node& n, DecodeContext& c, bool* out) {
+    if (!n.is_bool()) {
+        c.fail("expected true or false, found " + n.kind_name());
+        return false;
+    }
+    if (out) *out = n.as_bool();
+    return true;
+}
+
+bool decode_string(const Node& n, DecodeContext& c, std::string* out) {
+    if (!n.is_string()) {
+        c.fail("expected a string, found " + n.kind_name());
+        return false;
+    }
+    if (out) *out = n.as_string();
+    return true;
+}
+
+bool decode_floats(const Node& n, DecodeContext& c, std::size_t min_n, std::size_t max_n, float* out,
+                   std::size_t* count) {
+    if (!n.is_array() || n.size() < min_n || n.size() > max_n) {
+        c.fail("expected an array of " + std::to_string(min_n) +
+               (min_n == max_n ? "" : " to " + std::to_string(max_n)) + " numbers");
+        return false;
+    }
+    for (std::size_t i = 0; i < n.size(); ++i) {
+        c.push("[" + std::to_string(i) + "]");
+        float v = 0;
+        bool ok = decode_float(n.at(i), c, &v);
+        c.pop();
+        if (!ok) return false;
+        out[i] = v;
+    }
+    *count = n.size();
+    return true;
+}
+
+bool decode_enum(const Node& n, DecodeContext& c, const EnumInfo* info, const std::string& type, int* out) {
+    if (!info) {
+        c.fail("enum type " + type + " is not registered");
+        return false;
+    }
+    if (!n.is_string()) {
+        c.fail("expected a member name of " + type + ", found " + n.kind_name());
+        return false;
+    }
+    const int* v = info->value_of(n.as_string());
+    if (!v) {
+        c.fail("'" + n.as_string() + "' is not a member of " + type);
+        return false;
+    }
+    *out = *v;
+    return true;
+}
+
+bool decode_object_ref(const Node& n, DecodeContext& c, ObjectRef* out) {
+    if (n.is_null() || (n.is_string() && n.as_string().empty())) {
+        if (out) *out = ObjectRef{};
+        return true;
+    }
+    if (!n.is_string()) {
+        c.fail("expected a path to an object, found " + n.kind_name());
+        return false;
+    }
+    return c.resolve_object(n.as_string(), out);
+}
+
+bool decode_component_ref(const Node& n, DecodeContext& c, const TypeInfo* type, const std::string& cpp_name,
+                          ComponentRefBase* out) {
+    if (!type) {
+        c.fail("component type " + cpp_name + " is not registered");
+        return false;
+    }
+    if (n.is_null() || (n.is_string() && n.as_string().empty())) return true;  // left empty
+    if (!n.is_string()) {
+        c.fail("expected a path to an object with a " + type->name + ", found " + n.kind_name());
+        return false;
+    }
+    return c.resolve_component(n.as_string(), *type, out);
+}
+
+bool decode_asset(const Node& n, DecodeContext& c, AssetKind kind, std::string* out) {
+    if (n.is_null()) return true;
+    if (!n.is_string()) {
+        c.fail("expected an asset name, found " + n.kind_name());
+        return false;
+    }
+    const std::string& name = n.as_string();
+    if (!name.empty() && !c.asset_exists(kind, name)) {
+        static const char* kinds[] = {"picture", "audio clip", "material"};
+        c.fail(std::string("no ") + kinds[static_cast<int>(kind)] + " named '" + name + "' in the assets");
+        return false;
+    }
+    if (out) *out = name;
+    return true;
+}
+
+bool decode_record(const Node& n, DecodeContext& c, const RecordInfo* info, const std::string& type, void* out) {
+    if (!info) {
+        c.fail("record type " + type + " is not registered");
+        return false;
+    }
+    if (!n.is_object()) {
+        c.fail("expected an object of " + type + ", found " + n.kind_name());
+        return false;
+    }
+    for (const std::string& key : n.keys()) {
+        const FieldInfo* f = info->field(key);
+        c.push("." + key);
+        if (!f) {
+            c.fail(type + " has no field '" + key + "'");
+            c.pop();
+            return false;
+        }
+        bool ok = f->codec->decode(Node(*n.find(key)), c, out ? f->at(out) : nullptr);
+        c.pop();
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool expect_array(const Node& n, DecodeContext& c) {
+    if (!n.is_array()) {
+        c.fail("expected an array, found " + n.kind_name());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace detail
+
+// ---- simple codecs ----------------------------------------------------------
+
+bool Codec<int>::decode(const Node& n, DecodeContext& c, void* out) {
+    std::int64_t v = 0;
+    if (!detail::decode_int(n, c, INT32_MIN, INT32_MAX, &v)) return false;
+    if (out) *static_cast<int*>(out) = static_cast<int>(v);
+    return true;
+}
+Arg Codec<int>::read(const void* f) { return *static_cast<const int*>(f); }
+
+bool Codec<float>::decode(const Node& n, DecodeContext& c, void* out) {
+    return detail::decode_float(n, c, static_cast<float*>(out));
+}
+Arg Codec<float>::read(const void* f) { return *static_cast<const float*>(f); }
+
+bool Codec<bool>::decode(const Node& n, DecodeContext& c, void* out) {
+    return detail::decode_bool(n, c, static_cast<bool*>(out));
+}
+Arg Codec<bool>::read(const void* f) { return *static_cast<const bool*>(f); }
+
+bool Codec<std::string>::decode(const Node& n, DecodeContext& c, void* out) {
+    return detail::decode_string(n, c, static_cast<std::string*>(out));
+}
+Arg Codec<std::string>::read(const void* f) { return *static_cast<const std::string*>(f); }
+
+bool Codec<Vec3>::decode(const Node& n, DecodeContext& c, void* out) {
+    float v[3];
+    std::size_t count = 0;
+    if (!detail::decode_floats(n, c, 3, 3, v, &count)) return false;
+    if (out) *static_cast<Vec3*>(out) = {v[0], v[1], v[2]};
+    return true;
+}
+Arg Codec<Vec3>::read(const void* f) {
+    auto v = *static_cast<const Vec3*>(f);
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g %g %g", double(v.x), double(v.y), double(v.z));
+    return std::string(buf);
+}
+
+bool Codec<Quat>::decode(const Node& n, DecodeContext& c, void* out) {
+    // Three numbers are Euler angles in degrees; four are x, y, z, w.
+    float v[4];
+    std::size_t count = 0;
+    if (!detail::decode_floats(n, c, 3, 4, v, &count)) return false;
+    if (out)
+        *static_cast<Quat*>(out) =
+            count == 3 ? Quat::from_euler(v[0], v[1], v[2]) : Quat{v[0], v[1], v[2], v[3]}.normalized();
+    return true;
+}
+Arg Codec<Quat>::read(const void* f) {
+    auto e = static_cast<const Quat*>(f)->euler();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g %g %g", double(e.x), double(e.y), double(e.z));
+    return std::string(buf);
+}
+
+bool Codec<Color>::decode(const Node& n, DecodeContext& c, void* out) {
+    float v[4] = {1, 1, 1, 1};
+    std::size_t count = 0;
+    if (!detail::decode_floats(n, c, 3, 4, v, &count)) return false;
+    if (out) *static_cast<Color*>(out) = {v[0], v[1], v[2], count == 4 ? v[3] : 1.f};
+    return true;
+}
+Arg Codec<Color>::read(const void* f) {
+    auto v = *static_cast<const Color*>(f);
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%g %g %g %g", double(v.r), double(v.g), double(v.b), double(v.a));
+    return std::string(buf);
+}
+
+#define DUSKLINE_ASSET_CODEC(T, KIND)                                                  \
+    bool Codec<T>::decode(const Node& n, DecodeContext& c, void* out) {                \
+        return detail::decode_asset(n, c, KIND, out ? &static_cast<T*>(out)->name : nullptr); \
+    }                                                                                  \
+    Arg Codec<T>::read(const void* f) { return static_cast<const T*>(f)->name; }
+DUSKLINE_ASSET_CODEC(Sprite, AssetKind::picture)
+DUSKLINE_ASSET_CODEC(AudioClip, AssetKind::audio)
+DUSKLINE_ASSET_CODEC(Material, AssetKind::material)
+#undef DUSKLINE_ASSET_CODEC
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// Scene files: JSON trees of objects and components, plus templates copied at
+// run time. A file is validated whole before anything of it is built; a bad
+// one is refused with one message naming the file and the place.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+
+class World;
+class Object;
+
+class SceneFile {
+public:
+    static std::shared_ptr<SceneFile> read(const std::filesystem::path& path, std::string scene_name,
+                                           std::string* error);
+    static std::shared_ptr<SceneFile> parse(std::string_view text, std::string file_label, std::string scene_name,
+                                            std::string* error);
+
+    const std::string& scene_name() const { return scene_; }
+    const std::string& label() const { return label_; }
+
+    // Builds the objects (not yet woken) and returns the roots.
+    std::vector<Object*> build(World& world, Object* parent) const;
+    bool has_template(std::string_view name) const;
+    Object* build_template(World& world, std::string_view name, Object* parent) const;
+    bool persistent_templates() const { return false; }
+
+private:
+    std::shared_ptr<const nlohmann::json> doc_;
+    std::string label_;
+    std::string scene_;
+};
+
+// Reads the build list file: {"scenes": [{"name": ..., "file": ...}, ...]}.
+bool read_build_list(const std::filesystem::path& path,
+                     std::vector<std::pair<std::string, std::filesystem::path>>* out, std::string* error);
+
+}  // namespace engine

@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/component.h"
+#include "engine/registry.h"
+
+namespace engine {
+
+// A scroll bar; its value stays within 0..1.
+class Scrollbar : public Component {
+public:
+    float value() const { return value_; }
+    void set_value(float v);
+    static void describe(TypeBuilder<Scrollbar>& t);
+
+private:
+    float value_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,233 @@
+#pragma once
+// The World runs one game: it owns every scene object, the frame loop, scene
+// loading, routines, delayed calls and the services.
+//
+// One frame, step(dt):
+//   1. input for the frame becomes visible;
+//   2. delta = dt * scale; scaled time advances;
+//   3. first runs, in enabling order;
+//   4. per-frame updates, in object order then component order;
+//   5. due delayed calls (in due order, ties in scheduling order), then
+//      routines whose wait is over;
+//   6. end of frame: removed objects go, a requested scene change applies.
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <queue>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio_backend.h"
+#include "engine/component.h"
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "engine/services.h"
+
+namespace engine {
+
+class SceneFile;
+class Collider;
+
+struct WorldConfig {
+    std::filesystem::path data_dir;  // holds scenes/ and assets/
+    std::uint64_t seed = 1;
+};
+
+// Progress of an asynchronous scene load: rises to 0.9 while loading; done
+// turns true once the new scene has replaced the old one.
+struct AsyncLoad {
+    float progress = 0;
+    bool done = false;
+    bool failed = false;
+    std::string scene;
+};
+
+class World {
+public:
+    explicit World(WorldConfig config = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World* current();
+    const WorldConfig& config() const { return config_; }
+
+    // ---- objects ----
+    Object& create_object(std::string name, Object* parent = nullptr);
+    Object* find(std::string_view path) const;
+    std::vector<Object*> find_with_tag(std::string_view tag) const;
+    std::vector<Object*> roots() const;  // the current scene's, then those surviving loads
+    template <class T>
+    std::vector<T*> find_components() const;  // on every object, shown or hidden
+    std::vector<Component*> find_components(const TypeInfo& type) const;
+    // A copy of a template declared by a loaded scene file.
+    Object* instantiate(std::string_view template_name, Object* parent = nullptr);
+
+    // ---- frame ----
+    void step(double dt);
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    void set_time_scale(double scale) { time_.scale = scale < 0 ? 0 : scale; }
+
+    // ---- scenes ----
+    void set_build_list(std::vector<std::pair<std::string, std::filesystem::path>> scenes);
+    bool load_build_list();  // scenes/build_list.json under the data folder
+    const std::vector<std::pair<std::string, std::filesystem::path>>& build_list() const { return build_list_; }
+    int scene_index(std::string_view name) const;  // -1 if absent
+    // Applies at the end of the frame. False (and a log line) if the scene is unknown or invalid.
+    bool load_scene(std::string_view name);
+    bool load_scene(int build_index);
+    std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
+    std::shared_ptr<AsyncLoad> load_scene_async(int build_index);
+    // Builds a scene now, in place of the current one (tests and the runner's start).
+    bool load_scene_now(std::string_view name);
+    bool load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name);
+    const std::string& current_scene() const { return current_scene_; }
+    int current_scene_index() const { return scene_index(current_scene_); }
+
+    // ---- named operations ----
+    // Calls a registered operation; false with a message when it cannot.
+    bool call(Component& component, std::string_view operation, const Arg& arg, std::string* error = nullptr);
+    // Runs `fn` as one callback of `component`: a configuration error or any
+    // other failure is logged and ends this callback only.
+    template <class Fn>
+    void guarded(Component* component, std::string_view callback, Fn&& fn);
+    void report_failure(const std::exception& error, const Component* component, std::string_view callback);
+    std::string describe(const Component& component) const;  // "scene 'X', object 'A/B', component 'T'"
+
+    // ---- services ----
+    Input& input() { return input_; }
+    Random& random() { return random_; }
+    Device& device() { return device_; }
+    Clock& clock() { return clock_; }
+    Platform& platform() { return platform_; }
+    AudioBackend& audio() { return audio_; }
+    std::vector<Collider*> overlap_sphere(Vec3 center, float radius) const;
+
+    std::size_t object_count() const { return live_objects_; }
+
+private:
+    friend class Object;
+    friend class Component;
+    friend class SceneBuilder;
+    friend struct WaitSeconds;
+    friend struct NextFrame;
+    friend Object* detail::lookup_object(std::uint32_t, std::uint64_t);
+    friend Component* detail::lookup_component(std::uint32_t, std::uint64_t);
+
+    struct ObjectSlot {
+        std::unique_ptr<Object> object;
+        std::uint64_t serial = 0;
+    };
+    struct ComponentSlot {
+        Component* component = nullptr;
+        std::uint64_t serial = 0;
+    };
+    struct PendingInvoke {
+        double due;
+        std::uint64_t order;
+        std::uint32_t slot;
+        std::uint64_t serial;
+        const OpInfo* op;
+        bool operator>(const PendingInvoke& o) const { return due != o.due ? due > o.due : order > o.order; }
+    };
+    struct WaitRequest {
+        bool by_frame = false;
+        double wake_time = 0;
+        std::uint64_t wake_frame = 0;
+    };
+    struct RoutineState {
+        std::uint64_t id;  // 0: stopped or finished, erased after the routine pass
+        std::uint32_t slot;
+        std::uint64_t serial;
+        Routine::Handle handle;  // empty while it runs
+        WaitRequest wait;
+    };
+    struct PendingLoad {
+        std::shared_ptr<SceneFile> file;
+        std::shared_ptr<AsyncLoad> async;
+    };
+
+    Object& new_object(std::string name, Object* parent, bool activate);
+    void register_component(Object& object, std::unique_ptr<Component> component, const TypeInfo& type);
+    void activate(Object& object);    // object became active in the hierarchy
+    void deactivate(Object& object);  // object stopped being active in the hierarchy
+    void enable_component(Component& c);
+    void disable_component(Component& c);
+    void mark_removed(Object& object);
+    void destroy_now(Object& object);
+    void free_object(Object& object);
+    void run_starts();
+    void run_updates();
+    void run_invokes();
+    void run_routines();
+    void end_of_frame();
+    void apply_scene(const SceneFile& file);
+    void unload_scene_objects();
+    void start_routine(Component& c, Routine routine);
+    void resume(std::uint64_t routine_id);
+    void stop_routines_of(const Component& c);
+    void stop_routines_on(const Object& o);
+    void schedule(Component& c, std::string_view operation, double seconds);
+    void cancel(const Component& c, std::string_view operation);
+    bool invoking(const Component& c, std::string_view operation) const;
+    std::shared_ptr<SceneFile> read_scene(std::string_view name);
+
+    WorldConfig config_;
+    World* previous_current_ = nullptr;
+    std::vector<ObjectSlot> objects_;
+    std::vector<std::uint32_t> free_objects_;
+    std::vector<ComponentSlot> components_;
+    std::vector<std::uint32_t> free_components_;
+    std::vector<Object*> roots_;
+    std::size_t live_objects_ = 0;
+
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> start_queue_;
+    std::vector<Component*> updatables_;
+    bool updatables_dirty_ = true;
+    std::vector<Object*> removed_;
+
+    std::priority_queue<PendingInvoke, std::vector<PendingInvoke>, std::greater<>> invokes_;
+    std::uint64_t invoke_order_ = 0;
+    std::vector<RoutineState> routines_;
+    std::uint64_t next_routine_id_ = 1;
+    WaitRequest* wait_target_ = nullptr;  // where the running routine's awaiter writes its wait
+
+    std::vector<std::pair<std::string, std::filesystem::path>> build_list_;
+    std::string current_scene_;
+    std::optional<PendingLoad> pending_load_;
+    std::vector<std::shared_ptr<SceneFile>> loaded_files_;  // for templates
+
+    Time time_;
+    Input input_;
+    Random random_;
+    Device device_;
+    Clock clock_;
+    Platform platform_;
+    AudioBackend audio_;
+};
+
+World& world();  // the current World
+
+template <class Fn>
+void World::guarded(Component* component, std::string_view callback, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        report_failure(e, component, callback);
+    }
+}
+
+template <class T>
+std::vector<T*> World::find_components() const {
+    std::vector<T*> out;
+    for (const auto& slot : components_)
+        if (slot.component && !slot.component->object().removed())
+            if (auto* t = dynamic_cast<T*>(slot.component)) out.push_back(t);
+    return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,558 @@
+#include "engine/key_value_store.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/log.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::KeyValueStore;
+using engine::LogLevel;
+using engine::StoreValue;
+using engine::ValueType;
+
+const char* const kWriter = DUSKLINE_TEST_BIN_DIR "/store_writer";
+
+// Floats compare by bit pattern: -0 and NaN payloads must survive too.
+bool identical(const StoreValue& a, const StoreValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+void set(KeyValueStore& store, const std::string& key, const StoreValue& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value)) store.set_int(key, *i);
+    if (const auto* f = std::get_if<float>(&value)) store.set_float(key, *f);
+    if (const auto* s = std::get_if<std::string>(&value)) store.set_string(key, *s);
+}
+
+// Reads a key back through the typed getter that matches the expected value.
+StoreValue get_like(const KeyValueStore& store, const std::string& key, const StoreValue& like) {
+    if (std::holds_alternative<std::int32_t>(like)) return store.get_int(key, -999);
+    if (std::holds_alternative<float>(like)) return store.get_float(key, -999.f);
+    return store.get_string(key, "<missing>");
+}
+
+std::vector<std::string> warnings() {
+    std::vector<std::string> out;
+    for (const auto& line : engine::log().lines())
+        if (line.level == LogLevel::warning) out.push_back(line.text);
+    return out;
+}
+
+bool logged(LogLevel level, std::initializer_list<std::string_view> parts) {
+    for (const auto& line : engine::log().lines()) {
+        if (line.level != level) continue;
+        if (std::all_of(parts.begin(), parts.end(),
+                        [&](std::string_view p) { return line.text.find(p) != std::string::npos; }))
+            return true;
+    }
+    return false;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0) return 0;
+    return st.st_mode & 07777;
+}
+
+std::vector<fs::path> set_aside_files(const fs::path& dir) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+    return out;
+}
+
+class KeyValueStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (fs::temp_directory_path() / "duskline-kvs-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        engine::log().clear();
+        static std::ostream* echo = (engine::log().set_echo(&std::cerr), &std::cerr); (void)echo;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    fs::path db() const { return dir_ / "prefs.db"; }
+
+    fs::path dir_;
+};
+
+// A child started from the helper binary with its stdout on a pipe.
+class Child {
+public:
+    explicit Child(std::vector<std::string> args) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        args.insert(args.begin(), kWriter);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, kWriter, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool started() const { return pid_ > 0 && out_ >= 0; }
+
+    // Next complete line, or nullopt on EOF or when the timeout passes.
+    std::optional<std::string> read_line(std::chrono::milliseconds timeout) {
+        const auto deadline = std::chrono::steady_clock::now() + timeout;
+        for (;;) {
+            if (auto nl = buf_.find('\n'); nl != std::string::npos) {
+                std::string line = buf_.substr(0, nl);
+                buf_.erase(0, nl + 1);
+                return line;
+            }
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd p{out_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
+            char chunk[4096];
+            const ssize_t n = ::read(out_, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buf_.append(chunk, static_cast<std::size_t>(n));
+        }
+    }
+
+    // Kills it, reaps it and returns every complete line it had written.
+    std::vector<std::string> kill_and_collect(int& status) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        std::vector<std::string> lines;
+        while (auto line = read_line(std::chrono::seconds(5))) lines.push_back(*line);
+        return lines;
+    }
+
+    int wait_exit() {
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buf_;
+};
+
+TEST_F(KeyValueStoreTest, ValuesOfEveryTypeSurviveReopenExactly) {
+    const std::vector<std::pair<std::string, StoreValue>> cases = {
+        {"int.zero", 0},
+        {"int.negative", -42},
+        {"int.min", std::numeric_limits<std::int32_t>::min()},
+        {"int.max", std::numeric_limits<std::int32_t>::max()},
+        {"float.tenth", 0.1f},
+        {"float.third", 1.f / 3.f},
+        {"float.negative_zero", -0.f},
+        {"float.denormal", std::numeric_limits<float>::denorm_min()},
+        {"float.max", std::numeric_limits<float>::max()},
+        {"float.minus_infinity", -std::numeric_limits<float>::infinity()},
+        {"float.nan_payload", std::bit_cast<float>(0x7fc01234u)},
+        {"str.empty", std::string()},
+        {"str.unicode", std::string("h\u00e9llo \u2713 \u65e5\u672c \U0001F3AE")},
+        {"str.embedded_nul", std::string("a\0b", 3)},
+        {"str.long", std::string(200'000, 'x')},
+        {"'; DROP TABLE x; --", std::string("'); DROP TABLE kv; --")},
+        {"Volume", 1},
+        {"volume", 2},  // keys are case-sensitive
+        {"\u043a\u043b\u044e\u0447", 3.5f},
+        {"", 7},
+    };
+    {
+        auto store = KeyValueStore::open(db());
+        for (const auto& [key, value] : cases) {
+            set(*store, key, value);
+            EXPECT_FALSE(store->last_write_failed()) << key;
+        }
+    }
+    auto store = KeyValueStore::open(db());
+    for (const auto& [key, value] : cases) EXPECT_TRUE(identical(get_like(*store, key, value), value)) << key;
+
+    auto sorted = cases;
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto entries = store->entries();
+    ASSERT_EQ(entries.size(), sorted.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        EXPECT_EQ(entries[i].key, sorted[i].first);
+        EXPECT_EQ(static_cast<std::size_t>(entries[i].type), sorted[i].second.index()) << entries[i].key;
+        EXPECT_TRUE(identical(entries[i].value, sorted[i].second)) << entries[i].key;
+    }
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+}
+
+TEST_F(KeyValueStoreTest, MissingKeysAndOtherTypesReadAsTheCallersDefault) {
+    {
+        auto store = KeyValueStore::open(db());
+        EXPECT_EQ(store->get_int("nope", -3), -3);
+        EXPECT_EQ(store->get_float("nope", 2.5f), 2.5f);
+        EXPECT_EQ(store->get_string("nope", "dflt"), "dflt");
+        EXPECT_EQ(store->get_int("nope"), 0);
+        EXPECT_FALSE(store->has("nope"));
+
+        store->set_int("x", 5);
+        store->set_float("x", 0.5f);
+        store->set_string("x", "five");
+        EXPECT_TRUE(store->has("x"));
+        EXPECT_EQ(store->get_int("x", 9), 9);
+        EXPECT_EQ(store->get_float("x", 1.5f), 1.5f);
+        EXPECT_EQ(store->get_string("x"), "five");
+        store->set_int("y", 1);
+        store->set_string("y", "one");
+        store->set_int("y", 11);  // and back again
+    }
+    auto store = KeyValueStore::open(db());
+    EXPECT_EQ(store->get_string("x"), "five");
+    EXPECT_EQ(store->get_int("x", 9), 9);
+    EXPECT_EQ(store->get_int("y"), 11);
+    EXPECT_EQ(store->get_string("y", "-"), "-");
+    const auto entries = store->entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].type, ValueType::string);
+    EXPECT_EQ(entries[1].type, ValueType::int32);
+}
+
+TEST_F(KeyValueStoreTest, FilesAreReadableByTheOwnerOnlyWhateverTheUmask) {
+    const mode_t old_umask = ::umask(0);
+    {
+        auto store = KeyValueStore::open(db());
+        store->set_int("a", 1);
+        ::umask(old_umask);
+        EXPECT_EQ(mode_of(db()), 0600u);
+        EXPECT_EQ(mode_of(fs::path(db()) += "-wal"), 0600u);
+        EXPECT_EQ(mode_of(fs::path(db()) += "-shm"), 0600u);
+    }
+    ::umask(old_umask);
+    // A file left group/world-readable by an older build is tightened on open.
+    ::chmod(db().c_str(), 0644);
+    auto store = KeyValueStore::open(db());
+    EXPECT_EQ(mode_of(db()), 0600u);
+    EXPECT_EQ(store->get_int("a"), 1);
+}
+
+TEST_F(KeyValueStoreTest, UnusableFileIsMovedAsideAndTheStoreStartsFresh) {
+    const auto garbage = [](const fs::path& p) {
+        std::mt19937 rng(7);
+        std::string bytes(8192, '\0');
+        for (char& c : bytes) c = static_cast<char>(rng());
+        write_file(p, bytes);
+    };
+    const auto foreign_database = [](const fs::path& p) {
+        sqlite3* db = nullptr;
+        sqlite3_open(p.c_str(), &db);
+        sqlite3_exec(db, "CREATE TABLE scores (name TEXT, points INTEGER); INSERT INTO scores VALUES ('a', 1);",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    };
+    const auto damaged_page = [](const fs::path& p) {
+        {
+            auto store = KeyValueStore::open(p);
+            for (int i = 0; i < 300; ++i) store->set_string("key" + std::to_string(i), std::string(100, 'v'));
+        }
+        std::string bytes = read_file(p);
+        ASSERT_GT(bytes.size(), 3 * 4096u);
+        std::fill(bytes.begin() + 2 * 4096, bytes.begin() + 3 * 4096, '\x5a');
+        write_file(p, bytes);
+    };
+    const std::vector<std::pair<std::string, std::function<void(const fs::path&)>>> cases = {
+        {"garbage", garbage}, {"foreign_database", foreign_database}, {"damaged_page", damaged_page}};
+
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        const fs::path dir = dir_ / name;
+        fs::create_directory(dir);
+        const fs::path path = dir / "prefs.db";
+        make(path);
+        const std::string original = read_file(path);
+        engine::log().clear();
+
+        {
+            auto store = KeyValueStore::open(path);
+            const auto moved = set_aside_files(dir);
+            ASSERT_EQ(moved.size(), 1u);
+            EXPECT_TRUE(read_file(moved[0]) == original) << "the moved file is not the original";
+            EXPECT_TRUE(logged(LogLevel::warning, {path.string(), moved[0].string()}));
+            EXPECT_EQ(warnings().size(), 1u);
+            EXPECT_TRUE(store->entries().empty());
+            store->set_int("fresh", 1);
+            EXPECT_FALSE(store->last_write_failed());
+        }
+        engine::log().clear();
+        auto store = KeyValueStore::open(path);
+        EXPECT_EQ(store->get_int("fresh"), 1);
+        EXPECT_EQ(set_aside_files(dir).size(), 1u);
+        EXPECT_EQ(warnings(), std::vector<std::string>{});
+    }
+}
+
+// Caps the size of any file this process writes, the way a full disk would.
+// Unlike permission tricks this also stops root.
+class FileSizeCap {
+public:
+    FileSizeCap() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, &old_action_);  // get EFBIG instead of dying
+        rlimit cap = old_;
+        cap.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &cap);
+    }
+    ~FileSizeCap() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        ::sigaction(SIGXFSZ, &old_action_, nullptr);
+    }
+
+private:
+    rlimit old_{};
+    struct sigaction old_action_ {};
+};
+
+TEST_F(KeyValueStoreTest, FailedWriteIsLoggedKeptInMemoryAndRetriedWithTheNextWrite) {
+    {
+        auto store = KeyValueStore::open(db());
+        store->set_int("before", 1);
+        ASSERT_FALSE(store->last_write_failed());
+        {
+            FileSizeCap cap;
+            store->set_int("during", 2);
+            store->set_string("during.too", "x");
+        }
+        EXPECT_TRUE(store->last_write_failed());
+        EXPECT_EQ(store->get_int("during"), 2);
+        EXPECT_EQ(store->get_string("during.too"), "x");
+        EXPECT_TRUE(logged(LogLevel::warning, {"\"during\"", db().string()}));
+        EXPECT_EQ(warnings().size(), 1u);  // once per streak, not per write
+
+        store->set_int("after", 3);
+        EXPECT_FALSE(store->last_write_failed());
+        EXPECT_TRUE(logged(LogLevel::info, {"works again"}));
+    }
+    auto store = KeyValueStore::open(db());
+    EXPECT_EQ(store->get_int("before"), 1);
+    EXPECT_EQ(store->get_int("during"), 2);
+    EXPECT_EQ(store->get_string("during.too"), "x");
+    EXPECT_EQ(store->get_int("after"), 3);
+}
+
+TEST_F(KeyValueStoreTest, DeletedFolderIsNoticedAndEverythingIsWrittenAgainOnceItCanBe) {
+    // SQLite would keep writing into the unlinked file without complaint.
+    const fs::path folder = dir_ / "save";
+    const fs::path path = folder / "prefs.db";
+    {
+        auto store = KeyValueStore::open(path);
+        store->set_int("a", 1);
+        store->set_string("b", "bee");
+        fs::remove_all(folder);
+        write_file(folder, "not a folder");
+
+        store->set_float("c", 0.25f);
+        EXPECT_TRUE(store->last_write_failed());
+        EXPECT_EQ(store->get_float("c"), 0.25f);
+        EXPECT_EQ(store->get_int("a"), 1);
+        EXPECT_TRUE(logged(LogLevel::warning, {"deleted or replaced", path.string()}));
+        EXPECT_TRUE(logged(LogLevel::warning, {"\"c\""}));
+
+        fs::remove(folder);
+        store->set_int("d", 4);
+        EXPECT_FALSE(store->last_write_failed());
+    }
+    auto store = KeyValueStore::open(path);
+    EXPECT_EQ(store->get_int("a"), 1);
+    EXPECT_EQ(store->get_string("b"), "bee");
+    EXPECT_EQ(store->get_float("c"), 0.25f);
+    EXPECT_EQ(store->get_int("d"), 4);
+}
+
+TEST_F(KeyValueStoreTest, RunsFromMemoryWhenNoFileCanBeHad) {
+    write_file(dir_ / "file", "x");
+    fs::create_directory(dir_ / "folder.db");
+    for (const fs::path& path : {dir_ / "file" / "prefs.db", dir_ / "folder.db"}) {
+        SCOPED_TRACE(path.string());
+        engine::log().clear();
+        auto store = KeyValueStore::open(path);
+        EXPECT_TRUE(logged(LogLevel::warning, {path.string(), "memory only"}));
+        store->set_string("name", "kit");
+        EXPECT_TRUE(store->last_write_failed());
+        EXPECT_EQ(store->get_string("name"), "kit");
+    }
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.db"));  // left exactly where it was
+    EXPECT_TRUE(set_aside_files(dir_).empty());
+}
+
+TEST_F(KeyValueStoreTest, WriteWaitsForAnotherProcessHoldingTheLock) {
+    auto store = KeyValueStore::open(db());
+    store->set_int("mine", 0);
+
+    Child holder({"--hold", db().string(), "300"});
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.read_line(std::chrono::seconds(20)), "locked");
+
+    const auto start = std::chrono::steady_clock::now();
+    store->set_int("mine", 1);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(store->last_write_failed());
+    // It really had to wait, or this test proves nothing.
+    EXPECT_GE(waited, std::chrono::milliseconds(100));
+    EXPECT_EQ(holder.wait_exit(), 0);
+
+    store.reset();
+    store = KeyValueStore::open(db());
+    EXPECT_EQ(store->get_int("mine"), 1);
+    EXPECT_EQ(store->get_int("holder"), 1);
+}
+
+TEST_F(KeyValueStoreTest, EveryReturnedWriteSurvivesSigkillAtRandomMoments) {
+    std::mt19937 rng(20241223);
+    std::map<int, fs::path> reported;  // value -> file it was reported for
+    auto first_line_latency = std::chrono::milliseconds(20);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // Every fourth round starts on a new file and is shot while still opening or
+        // creating it; the others die in the middle of the write loop on a shared file.
+        const bool during_open = round % 4 == 0;
+        const fs::path path = during_open ? dir_ / ("fresh" + std::to_string(round) + ".db") : db();
+        const int first = round * 100'000;
+
+        const auto spawned = std::chrono::steady_clock::now();
+        Child child({path.string(), std::to_string(first)});
+        ASSERT_TRUE(child.started());
+        std::vector<std::string> lines;
+        if (during_open) {
+            std::uniform_int_distribution<long> delay(0, first_line_latency.count() * 3 / 2);
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay(rng)));
+        } else {
+            auto line = child.read_line(std::chrono::seconds(20));
+            ASSERT_TRUE(line.has_value()) << "the writer never reported a write";
+            first_line_latency =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - spawned);
+            lines.push_back(*line);
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20'000)(rng)));
+        }
+        int status = 0;
+        for (auto& l : child.kill_and_collect(status)) lines.push_back(std::move(l));
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
+        for (const auto& l : lines) reported[std::stoi(l)] = path;
+        std::cerr << "round " << round << (during_open ? " open" : " loop") << " lines=" << lines.size() << " first_latency=" << first_line_latency.count() << "ms exists=" << fs::exists(path) << "\n";
+
+        engine::log().clear();
+        std::vector<fs::path> files = {db()};
+        if (path != db()) files.push_back(path);
+        for (const fs::path& p : files) {
+            if (!fs::exists(p)) continue;
+            auto store = KeyValueStore::open(p);
+            EXPECT_EQ(warnings(), std::vector<std::string>{});
+            for (const auto& [value, where] : reported) {
+                if (where == p) {
+                    ASSERT_EQ(store->get_int("k" + std::to_string(value), -1), value) << p;
+                }
+            }
+        }
+        ASSERT_TRUE(set_aside_files(dir_).empty());
+    }
+    // Enough writes landed in the window for the test to mean something.
+    EXPECT_GT(reported.size(), 30u);
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST_F(KeyValueStoreTest, DefaultPathFollowsTheEnvironmentAndMakesPrivateFolders) {
+    const std::string custom = (dir_ / "custom" / "my.db").string();
+    const std::string xdg = (dir_ / "xdg").string();
+    const std::string home = (dir_ / "home").string();
+    struct Case {
+        const char* prefs;
+        const char* xdg;
+        fs::path expected;
+    };
+    const std::vector<Case> cases = {
+        {custom.c_str(), xdg.c_str(), custom},
+        {nullptr, xdg.c_str(), dir_ / "xdg" / "duskline" / "prefs.db"},
+        {"", "relative/ignored", dir_ / "home" / ".local" / "share" / "duskline" / "prefs.db"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected.string());
+        ScopedEnv p("DUSKLINE_PREFS", c.prefs);
+        ScopedEnv x("XDG_DATA_HOME", c.xdg);
+        ScopedEnv h("HOME", home.c_str());
+        EXPECT_EQ(engine::default_store_path(), c.expected);
+        // Every folder it had to make, up to our temp dir, exists and is private.
+        for (fs::path d = c.expected.parent_path(); d != dir_; d = d.parent_path())
+            EXPECT_EQ(mode_of(d), 0700u) << d;
+    }
+}
+
+}  // namespace
