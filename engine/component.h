@@ -43,6 +43,8 @@ public:
     bool is_invoking(std::string_view operation) const;
 
 protected:
+    // Right after the component is created and can be referred to, before it wakes.
+    virtual void on_construct() {}
     virtual void awake() {}
     virtual void on_enable() {}
     virtual void start() {}

@@ -294,7 +294,10 @@ OpenResult open_connection(const fs::path& path) {
     std::string check;
     if ((rc = query_first(db, "PRAGMA quick_check", check)) != SQLITE_OK)
         return fail_sqlite(rc, std::move(r), "integrity check failed");
-    if (check != "ok") return fail(OpenStatus::corrupt, "integrity check failed: " + check, std::move(r));
+    if (check != "ok") {
+        std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
+        return fail(OpenStatus::corrupt, "integrity check failed: " + check, std::move(r));
+    }
 
     std::int64_t app_id = 0, version = 0, tables = 0;
     auto read_header = [&] {

@@ -133,6 +133,7 @@ void World::register_component(Object& object, std::unique_ptr<Component> compon
     c.index_ = static_cast<std::uint32_t>(object.components_.size());
     components_[slot] = {&c, c.serial_};
     object.components_.push_back(std::move(component));
+    guarded(&c, "construct", [&] { c.on_construct(); });
 }
 
 Object* World::find(std::string_view path) const {
@@ -678,6 +679,11 @@ void World::report_failure(const std::exception& error, const Component* c, std:
         return;
     }
     log_warning(std::string("error: ") + error.what() + (c ? " in " + describe(*c) : "") + during);
+}
+
+KeyValueStore& World::store() {
+    if (!config_.store) throw ConfigError("this run has no persistent store", nullptr);
+    return *config_.store;
 }
 
 std::vector<Collider*> World::overlap_sphere(Vec3 center, float radius) const {

@@ -30,10 +30,12 @@ namespace engine {
 
 class SceneFile;
 class Collider;
+class KeyValueStore;
 
 struct WorldConfig {
     std::filesystem::path data_dir;  // holds scenes/ and assets/
     std::uint64_t seed = 1;
+    KeyValueStore* store = nullptr;  // the player's persistent store; not owned
 };
 
 // Progress of an asynchronous scene load: rises to 0.9 while loading; done
@@ -105,6 +107,8 @@ public:
     Clock& clock() { return clock_; }
     Platform& platform() { return platform_; }
     AudioBackend& audio() { return audio_; }
+    // The persistent store; using it when none was given is a configuration error.
+    KeyValueStore& store();
     std::vector<Collider*> overlap_sphere(Vec3 center, float radius) const;
 
     std::size_t object_count() const { return live_objects_; }

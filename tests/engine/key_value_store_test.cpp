@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <iostream>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -107,7 +106,6 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
         engine::log().clear();
-        static std::ostream* echo = (engine::log().set_echo(&std::cerr), &std::cerr); (void)echo;
     }
     void TearDown() override {
         std::error_code ec;
@@ -378,7 +376,8 @@ TEST_F(KeyValueStoreTest, FailedWriteIsLoggedKeptInMemoryAndRetriedWithTheNextWr
         EXPECT_TRUE(logged(LogLevel::warning, {"\"during\"", db().string()}));
         EXPECT_EQ(warnings().size(), 1u);  // once per streak, not per write
 
-        store->set_int("after", 3);
+        // The same value again is still a write while it is unsaved.
+        store->set_int("during", 2);
         EXPECT_FALSE(store->last_write_failed());
         EXPECT_TRUE(logged(LogLevel::info, {"works again"}));
     }
@@ -386,7 +385,6 @@ TEST_F(KeyValueStoreTest, FailedWriteIsLoggedKeptInMemoryAndRetriedWithTheNextWr
     EXPECT_EQ(store->get_int("before"), 1);
     EXPECT_EQ(store->get_int("during"), 2);
     EXPECT_EQ(store->get_string("during.too"), "x");
-    EXPECT_EQ(store->get_int("after"), 3);
 }
 
 TEST_F(KeyValueStoreTest, DeletedFolderIsNoticedAndEverythingIsWrittenAgainOnceItCanBe) {
@@ -487,7 +485,6 @@ TEST_F(KeyValueStoreTest, EveryReturnedWriteSurvivesSigkillAtRandomMoments) {
         for (auto& l : child.kill_and_collect(status)) lines.push_back(std::move(l));
         ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
         for (const auto& l : lines) reported[std::stoi(l)] = path;
-        std::cerr << "round " << round << (during_open ? " open" : " loop") << " lines=" << lines.size() << " first_latency=" << first_line_latency.count() << "ms exists=" << fs::exists(path) << "\n";
 
         engine::log().clear();
         std::vector<fs::path> files = {db()};

@@ -1,0 +1,22 @@
+#include "game/core/ActionHandler.h"
+
+#include "engine/object.h"
+#include "engine/registry.h"
+
+void ActionHandler::awake() {
+    if (instance) {
+        object().remove();
+        return;
+    }
+    instance = this;
+    object().survive_loads();
+}
+
+namespace {
+const engine::Registration<ActionHandler> registration("ActionHandler", [](auto& t) {
+    t.static_field("instance", &ActionHandler::instance).on_reset([] {
+        ActionHandler::ref_UIScreens.clear();
+        ActionHandler::ref_UpdateUI.clear();
+    });
+});
+}  // namespace

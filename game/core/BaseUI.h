@@ -1,0 +1,10 @@
+#pragma once
+// The simplest screen: every press clicks, waits, and does nothing more.
+#include <string>
+
+#include "engine/component.h"
+
+class BaseUI : public engine::Component {
+public:
+    virtual void ButtonClicked(std::string name);
+};

@@ -1,0 +1,9 @@
+#include "game/core/EventManager.h"
+
+#include "engine/registry.h"
+
+namespace {
+const engine::Registration<EventManager> registration("EventManager", [](auto& t) {
+    t.op("UIStatus", &EventManager::UIStatus).on_reset([] { EventManager::updateUI.clear(); });
+});
+}

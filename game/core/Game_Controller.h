@@ -1,0 +1,56 @@
+#pragma once
+// The registry: references to the screen controllers and services, each
+// written by the component itself, and the selection indices that carry the
+// player's choices from the menu into a level and back.
+#include "engine/handle.h"
+#include "game/core/Singleton.h"
+
+class UIController;
+class Sound_Controller;
+class Constants;
+class UIScreens;
+class Mission_SelectionUI;
+class Level_SelectionUI;
+class Store_Inventroy;
+class Store_ScreenUI;
+class MainMenuUI;
+class TopBarUI;
+class UI_helpingHand;
+class GamePlayCanvasPanel;
+class Mode_Selection;
+class Level_Controller;
+class Level_Controller2;
+
+class Game_Controller : public Singleton<Game_Controller> {
+public:
+    engine::Ref<UIController> ref_UIController;
+    engine::Ref<Sound_Controller> ref_soundController;
+    engine::Ref<Constants> ref_Constants;
+    engine::Ref<UIScreens> ref_UIScreens;
+    engine::Ref<Mission_SelectionUI> ref_Mission_SelectionUI;
+    engine::Ref<Level_SelectionUI> ref_Level_SelectionUI;
+    engine::Ref<Store_Inventroy> ref_Store_Inventory;
+    engine::Ref<Store_ScreenUI> ref_Store_ScreenUI;
+    engine::Ref<MainMenuUI> ref_MainMenuUI;
+    engine::Ref<TopBarUI> ref_TopBarUI;
+    engine::Ref<UI_helpingHand> ref_UIHelpingHand;
+    engine::Ref<GamePlayCanvasPanel> ref_GamePlayCanvas;
+    engine::Ref<Mode_Selection> ref_Mode_Selection;
+    engine::Ref<Level_Controller> ref_Level_Controller;
+    engine::Ref<Level_Controller2> ref_Level_Controller2;
+
+    int totalMissions = 0;
+    int totalLevels = 0;
+    int selected_Mission = 1;
+    int selected_Level = 0;
+    int selected_Level_Night = 0;
+    int available_level = 1;
+    int available_level_night = 1;
+    int total_Guns = 5;
+    int default_gun = 1;
+    int active_Car_no = 0;
+    int active_weapon_no = 0;
+    int selected_mode = 0;
+    int selected_Control = 0;
+    int Current_Screen = 0;
+};

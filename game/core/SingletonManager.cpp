@@ -1,0 +1,12 @@
+#include "game/core/SingletonManager.h"
+
+#include "engine/world.h"
+
+engine::Object& SingletonManager::Host() {
+    if (!host) {
+        engine::Object& o = engine::world().create_object("-SingletonManager");
+        o.survive_loads();
+        host = &o;
+    }
+    return *host;
+}

@@ -1,0 +1,19 @@
+#include "game/persistence/PrefsStore.h"
+
+#include "engine/key_value_store.h"
+#include "engine/world.h"
+
+void PrefsStore::SetInt(const std::string& key, int value) { engine::world().store().set_int(key, value); }
+int PrefsStore::GetInt(const std::string& key, int defaultValue) {
+    return engine::world().store().get_int(key, defaultValue);
+}
+void PrefsStore::SetFloat(const std::string& key, float value) { engine::world().store().set_float(key, value); }
+float PrefsStore::GetFloat(const std::string& key, float defaultValue) {
+    return engine::world().store().get_float(key, defaultValue);
+}
+void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    engine::world().store().set_string(key, value);
+}
+std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) {
+    return engine::world().store().get_string(key, defaultValue);
+}
