@@ -150,28 +150,33 @@ void Registry::add_enum(std::type_index type, EnumInfo info) { enums_[type] = st
 void Registry::finalize() {
     if (finalized_) return;
     finalized_ = true;
-    // Base types first: a derived type takes its base's fields and operations,
-    // keeping its own where the names meet.
-    std::vector<TypeInfo*> pending;
-    for (auto& t : types_)
-        if (!t->bases.empty()) pending.push_back(t.get());
-    for (TypeInfo* t : pending) {
-        auto bases = std::move(t->bases);
-        t->bases.clear();
-        for (auto b : bases) {
-            auto it = by_type_.find(b);
-            if (it == by_type_.end()) continue;
-            const TypeInfo* base = it->second;
-            t->ancestors.push_back(base);
-            for (const TypeInfo* a : base->ancestors) t->ancestors.push_back(a);
-            std::vector<FieldInfo> fields = base->fields;
-            for (auto& f : t->fields)
-                if (std::none_of(fields.begin(), fields.end(), [&](auto& x) { return x.name == f.name; }))
-                    fields.push_back(f);
-            t->fields = std::move(fields);
-            for (auto& o : base->ops)
-                if (!t->op(o.name)) t->ops.push_back(o);
+    for (auto& t : types_) merge_bases(*t);
+}
+
+// A derived type takes its bases' fields and operations, keeping its own where
+// the names meet. Bases merge first, so registration order does not matter
+// (a grandchild must see its grandparent's fields too).
+void Registry::merge_bases(TypeInfo& t) {
+    if (t.bases.empty()) return;
+    auto bases = std::move(t.bases);
+    t.bases.clear();
+    for (auto b : bases) {
+        auto it = by_type_.find(b);
+        if (it == by_type_.end() || it->second == &t) {
+            if (it == by_type_.end()) t.bases.push_back(b);  // not registered yet: try again later
+            continue;
         }
+        TypeInfo* base = it->second;
+        merge_bases(*base);
+        t.ancestors.push_back(base);
+        for (const TypeInfo* a : base->ancestors) t.ancestors.push_back(a);
+        std::vector<FieldInfo> fields;
+        for (auto& f : base->fields)
+            if (!t.field(f.name)) fields.push_back(f);
+        fields.insert(fields.end(), t.fields.begin(), t.fields.end());
+        t.fields = std::move(fields);
+        for (auto& o : base->ops)
+            if (!t.op(o.name)) t.ops.push_back(o);
     }
 }
 

@@ -141,6 +141,7 @@ public:
 
 private:
     void finalize();
+    void merge_bases(TypeInfo& type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
     std::unordered_map<std::string, TypeInfo*> by_name_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;

@@ -21,11 +21,13 @@ namespace {
 constexpr int max_nesting = 200;  // deeper text is refused before parsing
 constexpr int max_object_depth = 64;
 
-// Deepest bracket nesting outside strings; stops early once past the limit.
-int nesting_depth(std::string_view text) {
-    int depth = 0, deepest = 0;
+// Offset of the first bracket nested deeper than the limit (outside strings),
+// or npos. Checked before parsing so that decoders never recurse without bound.
+std::size_t too_deep_at(std::string_view text) {
+    int depth = 0;
     bool in_string = false, escaped = false;
-    for (char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
         if (in_string) {
             if (escaped) escaped = false;
             else if (ch == '\\') escaped = true;
@@ -33,11 +35,10 @@ int nesting_depth(std::string_view text) {
             continue;
         }
         if (ch == '"') in_string = true;
-        else if (ch == '[' || ch == '{') deepest = std::max(deepest, ++depth);
+        else if ((ch == '[' || ch == '{') && ++depth > max_nesting) return i;
         else if (ch == ']' || ch == '}') --depth;
-        if (deepest > max_nesting) break;
     }
-    return deepest;
+    return std::string_view::npos;
 }
 
 std::string line_and_column(std::string_view text, std::size_t byte) {
@@ -52,6 +53,36 @@ std::string line_and_column(std::string_view text, std::size_t byte) {
     }
     return "line " + std::to_string(line) + ", column " + std::to_string(column);
 }
+
+// json::parse, keeping where the first error is: the library reports some
+// errors (a number too big for a double) without a position of their own.
+class DomParser : public nlohmann::detail::json_sax_dom_parser<json> {
+public:
+    explicit DomParser(json& root) : json_sax_dom_parser(root, false) {}
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        if (what_.empty()) {
+            position_ = position;
+            what_ = e.what();
+        }
+        return false;
+    }
+    std::size_t position() const { return position_; }
+    // The library's text without its "[json.exception...] parse error at ...:" prefix.
+    std::string reason() const {
+        std::string w = what_;
+        if (auto close = w.find("] "); w.rfind("[json.exception", 0) == 0 && close != std::string::npos)
+            w = w.substr(close + 2);
+        if (w.rfind("parse error", 0) == 0)
+            if (auto colon = w.find(": "); colon != std::string::npos) w = w.substr(colon + 2);
+        return w;
+    }
+    bool failed() const { return !what_.empty(); }
+
+private:
+    std::size_t position_ = 0;
+    std::string what_;
+};
 
 bool only_keys(const json& j, std::initializer_list<const char*> allowed, std::string* unknown) {
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -301,18 +332,16 @@ std::shared_ptr<SceneFile> SceneFile::read(const std::filesystem::path& path, st
 
 std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string label, std::string scene_name,
                                             std::string* error) {
-    if (nesting_depth(text) > max_nesting) {
-        *error = label + ": nesting deeper than " + std::to_string(max_nesting) + " levels";
+    if (std::size_t at = too_deep_at(text); at != std::string_view::npos) {
+        *error = label + ": " + line_and_column(text, at) + ": nesting deeper than " + std::to_string(max_nesting) +
+                 " levels";
         return nullptr;
     }
     auto doc = std::make_shared<json>();
-    try {
-        *doc = json::parse(text);
-    } catch (const json::parse_error& e) {
-        std::string what = e.what();
-        auto colon = what.find("parse error");
-        *error = label + ": " + line_and_column(text, e.byte ? e.byte - 1 : 0) + ": malformed JSON (" +
-                 (colon == std::string::npos ? what : what.substr(colon)) + ")";
+    DomParser sax(*doc);
+    if (!json::sax_parse(text, &sax) || sax.failed()) {
+        std::size_t at = sax.position();
+        *error = label + ": " + line_and_column(text, at ? at - 1 : 0) + ": malformed JSON (" + sax.reason() + ")";
         return nullptr;
     }
     std::string unknown;

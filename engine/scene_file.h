@@ -2,6 +2,19 @@
 // Scene files: JSON trees of objects and components, plus templates copied at
 // run time. A file is validated whole before anything of it is built; a bad
 // one is refused with one message naming the file and the place.
+//
+// Details the format leaves open, as this loader reads them:
+// - rotation: three numbers are Euler degrees (about Z, then X, then Y); four
+//   are x, y, z, w and are normalised. Colours take 3 or 4 numbers (alpha 1).
+// - a reference that is null or "" is left empty; asset names likewise.
+// - object names are non-empty and hold no '/'; when two objects share a path,
+//   references reach the first in file order.
+// - inside a template "." is the copy's root and other paths are relative to
+//   it; a template cannot reach the scene's objects.
+// - a click binding argument of an int operation must be whole and in int32
+//   range; a float operation also takes a whole number.
+// - text nesting deeper than 200 brackets, or objects deeper than 64 levels of
+//   children, is refused. A key written twice in one object: the last counts.
 #include <filesystem>
 #include <memory>
 #include <string>

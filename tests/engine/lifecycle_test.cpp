@@ -1,0 +1,233 @@
+// Callback order through World::step: wake, enable, first run, per frame,
+// disable, destroy; hidden objects; run-time components; removal.
+#include <gtest/gtest.h>
+
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "support/test_support.h"
+
+namespace {
+
+using engine::Component;
+using engine::Object;
+using engine::ObjectRef;
+using engine::Ref;
+using Events = std::vector<std::string>;
+
+Events g_events;
+
+// Records every callback as "<label>:<callback>"; the label defaults to the object name.
+class Probe : public Component {
+public:
+    std::string label;
+
+protected:
+    void awake() override { record("wake"); }
+    void on_enable() override { record("enable"); }
+    void start() override { record("start"); }
+    void update() override { record("update"); }
+    void on_disable() override { record("disable"); }
+    void on_destroy() override { record("destroy"); }
+    void record(const char* what) { g_events.push_back((label.empty() ? object().name() : label) + ":" + what); }
+};
+const engine::Registration<Probe> probe_registration("LifeProbe",
+                                                     [](auto& t) { t.field("label", &Probe::label); });
+
+// Hides its own object while it wakes, like a panel that starts closed.
+class HideOnWake : public Component {
+protected:
+    void awake() override {
+        g_events.push_back(object().name() + ":hide");
+        object().set_active(false);
+    }
+};
+const engine::Registration<HideOnWake> hide_registration("LifeHideOnWake", nullptr);
+
+// Removes the objects it names in its update.
+class Remover : public Component {
+public:
+    std::vector<ObjectRef> targets;
+
+protected:
+    void update() override {
+        for (auto& t : targets)
+            if (Object* o = t.get()) o->remove();
+        targets.clear();
+    }
+};
+const engine::Registration<Remover> remover_registration("LifeRemover", nullptr);
+
+class LifecycleTest : public test_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        g_events.clear();
+    }
+    // The events since the last call.
+    Events take() { return std::exchange(g_events, {}); }
+};
+
+constexpr const char* kScene = R"({"objects": [
+  {"name": "A", "components": [
+      {"type": "LifeProbe", "fields": {"label": "a1"}},
+      {"type": "LifeProbe", "fields": {"label": "a2"}}],
+   "children": [{"name": "B", "components": [{"type": "LifeProbe"}]},
+                {"name": "Hidden", "active": false, "components": [{"type": "LifeProbe"}],
+                 "children": [{"name": "Inner", "components": [{"type": "LifeProbe"}]}]}]},
+  {"name": "C", "components": [{"type": "LifeProbe", "enabled": false}]},
+  {"name": "D", "components": [{"type": "LifeProbe"}]}
+]})";
+
+TEST_F(LifecycleTest, SceneLoadWakesAndEnablesAllBeforeAnyFirstRun) {
+    load_text(kScene);
+    EXPECT_EQ(take(), (Events{"a1:wake", "a1:enable", "a2:wake", "a2:enable", "B:wake", "B:enable", "C:wake",
+                              "D:wake", "D:enable"}));
+
+    // Enabled between frames: its first run queues behind the loaded ones,
+    // while per-frame order stays object order then component order.
+    world().find("C")->get<Probe>().set_enabled(true);
+    EXPECT_EQ(take(), (Events{"C:enable"}));
+    step();
+    EXPECT_EQ(take(), (Events{"a1:start", "a2:start", "B:start", "D:start", "C:start", "a1:update", "a2:update",
+                              "B:update", "C:update", "D:update"}));
+    step();
+    EXPECT_EQ(take(), (Events{"a1:update", "a2:update", "B:update", "C:update", "D:update"}));
+}
+
+TEST_F(LifecycleTest, HiddenObjectWakesWhenFirstShownAndDisableMirrorsEnable) {
+    load_text(kScene);
+    step();
+    take();
+    Object* hidden = world().find("A/Hidden");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_FALSE(hidden->active_in_hierarchy());
+
+    hidden->set_active(true);
+    EXPECT_EQ(take(), (Events{"Hidden:wake", "Hidden:enable", "Inner:wake", "Inner:enable"}));
+    step();
+    Events frame = take();
+    EXPECT_EQ(Events(frame.begin(), frame.begin() + 2), (Events{"Hidden:start", "Inner:start"}));
+
+    // Hiding the parent disables the whole subtree; showing it again enables
+    // without a second wake or first run.
+    world().find("A")->set_active(false);
+    EXPECT_EQ(take(), (Events{"a1:disable", "a2:disable", "B:disable", "Hidden:disable", "Inner:disable"}));
+    step();
+    EXPECT_EQ(take(), (Events{"C:update", "D:update"}));
+    world().find("A")->set_active(true);
+    EXPECT_EQ(take(), (Events{"a1:enable", "a2:enable", "B:enable", "Hidden:enable", "Inner:enable"}));
+    step();
+    EXPECT_EQ(take().size(), 7u);  // updates only
+}
+
+TEST_F(LifecycleTest, NeverShownObjectNeverWakesNorIsDestroyed) {
+    load_text(kScene);
+    step();
+    world().find("A/Hidden")->remove();
+    step();
+    for (const auto& e : take()) EXPECT_EQ(e.find("Hidden"), std::string::npos) << e;
+}
+
+TEST_F(LifecycleTest, ComponentAddedAtRunTime) {
+    load_text(kScene);
+    step();
+    take();
+    // On an active object: wakes and enables at once, first runs next frame.
+    Probe& added = world().find("D")->add_component<Probe>();
+    added.label = "late";  // set after the wake, so the wake names the object
+    EXPECT_EQ(take(), (Events{"D:wake", "D:enable"}));
+    step();
+    EXPECT_EQ(take(), (Events{"late:start", "a1:update", "a2:update", "B:update", "C:update", "D:update",
+                              "late:update"}));
+
+    // On a hidden object: nothing until it is shown.
+    world().find("A/Hidden")->add_component<Probe>().label = "h2";
+    EXPECT_TRUE(take().empty());
+    world().find("A/Hidden")->set_active(true);
+    EXPECT_EQ(take(), (Events{"Hidden:wake", "Hidden:enable", "h2:wake", "h2:enable", "Inner:wake", "Inner:enable"}));
+}
+
+TEST_F(LifecycleTest, DisabledComponentWakesButIsNotEnabledNorRun) {
+    load_text(R"({"objects": [{"name": "X", "components": [{"type": "LifeProbe", "enabled": false}]}]})");
+    EXPECT_EQ(take(), (Events{"X:wake"}));
+    step(3);
+    EXPECT_TRUE(take().empty());
+    Probe& p = world().find("X")->get<Probe>();
+    p.set_enabled(true);
+    step();
+    p.set_enabled(false);
+    step();
+    p.set_enabled(true);
+    step();
+    EXPECT_EQ(take(), (Events{"X:enable", "X:start", "X:update", "X:disable", "X:enable", "X:update"}));
+}
+
+TEST_F(LifecycleTest, RemovalEmptiesReferencesAtOnceAndDestroysAfterDisableAtEndOfFrame) {
+    load_text(kScene);
+    step();
+    take();
+    Object* a = world().find("A");
+    ObjectRef a_ref(a), b_ref(world().find("A/B"));
+    Ref<Probe> b_probe(&world().find("A/B")->get<Probe>());
+
+    a->remove();
+    EXPECT_FALSE(a_ref);
+    EXPECT_FALSE(b_ref);
+    EXPECT_FALSE(b_probe);
+    EXPECT_EQ(world().find("A/B"), nullptr);
+    EXPECT_TRUE(take().empty());  // nothing happens until the end of the frame
+
+    step();
+    EXPECT_EQ(take(), (Events{"C:update", "D:update", "a1:disable", "a2:disable", "B:disable", "a1:destroy",
+                              "a2:destroy", "B:destroy"}));
+    EXPECT_EQ(world().object_count(), 2u);
+}
+
+TEST_F(LifecycleTest, RemovalDuringTheFrameLoop) {
+    load_text(R"({"objects": [
+      {"name": "P", "components": [{"type": "LifeProbe"}], "children": [
+         {"name": "Q", "components": [{"type": "LifeProbe"}], "children": [
+            {"name": "R", "components": [{"type": "LifeProbe"}]}]}]},
+      {"name": "S", "components": [{"type": "LifeRemover"}, {"type": "LifeProbe"}]},
+      {"name": "T", "components": [{"type": "LifeProbe"}]}]})");
+    step();
+    take();
+    // S removes an object already updated this frame, one yet to come, a
+    // grandchild of the first (marked twice) and itself.
+    auto& remover = world().find("S")->get<Remover>();
+    remover.targets = {world().find("T"), world().find("P/Q/R"), world().find("P"), world().find("S")};
+    step();
+    // They go in the order they were marked.
+    EXPECT_EQ(take(), (Events{"P:update", "Q:update", "R:update", "T:disable", "T:destroy", "R:disable",
+                              "R:destroy", "P:disable", "Q:disable", "P:destroy", "Q:destroy", "S:disable",
+                              "S:destroy"}));
+    EXPECT_EQ(world().object_count(), 0u);
+}
+
+TEST_F(LifecycleTest, WakeThatHidesItsOwnObject) {
+    load_text(R"({"objects": [
+      {"name": "Panel", "components": [{"type": "LifeHideOnWake"}, {"type": "LifeProbe"}],
+       "children": [{"name": "Child", "components": [{"type": "LifeProbe"}]}]},
+      {"name": "Next", "components": [{"type": "LifeProbe"}]}]})");
+    EXPECT_EQ(take(), (Events{"Panel:hide", "Next:wake", "Next:enable"}));
+    Object* panel = world().find("Panel");
+    EXPECT_FALSE(panel->active_self());
+    step();
+    take();
+    panel->set_active(true);
+    EXPECT_EQ(take(), (Events{"Panel:wake", "Panel:enable", "Child:wake", "Child:enable"}));
+    EXPECT_TRUE(panel->active_in_hierarchy());
+    step();
+    EXPECT_EQ(take(), (Events{"Panel:start", "Child:start", "Panel:update", "Child:update", "Next:update"}));
+}
+
+TEST_F(LifecycleTest, WorldTeardownDisablesAndDestroysEverything) {
+    load_text(kScene);
+    step();
+    take();
+    world_.reset();
+    EXPECT_EQ(take(), (Events{"a1:disable", "a2:disable", "B:disable", "a1:destroy", "a2:destroy", "B:destroy",
+                              "C:destroy", "D:disable", "D:destroy"}));
+}
+
+}  // namespace
