@@ -319,8 +319,12 @@ OpenResult open_connection(const fs::path& path) {
     // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
     // sync at checkpoints, so a power cut could undo writes that had returned.
     // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
-    if ((rc = exec(db, "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON; PRAGMA journal_size_limit = 1048576")) !=
-        SQLITE_OK)
+    // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
+    // overwrite blocks in place, and fdatasync need not also flush a changed file size.
+    // The size limit only trims a WAL that grew while a reader blocked checkpoints.
+    if ((rc = exec(db,
+                   "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
+                   "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576")) != SQLITE_OK)
         return fail_sqlite(rc, std::move(r), "cannot configure");
     if (mode != "wal") log().warning("prefs: " + quoted(path) + " stays in journal mode '" + mode + "' (no WAL here)");
 
@@ -393,7 +397,8 @@ int bind_value(sqlite3_stmt* stmt, const std::string& key, const StoreValue& val
 
 bool same_value(const StoreValue& a, const StoreValue& b) {
     if (a.index() != b.index()) return false;
-    if (const auto* f = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    if (const auto* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
     return a == b;
 }
 
@@ -446,7 +451,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::open(fs::path path) {
 KeyValueStore::~KeyValueStore() {
     std::lock_guard lock(write_mutex_);
     if (memory_only_ || dirty_.empty()) return;
-    flush_locked({});
+    flush_locked(std::nullopt);
     if (!dirty_.empty())
         log().warning("prefs: " + std::to_string(dirty_.size()) + " value(s) could not be saved to " + quoted(path_) +
                       " and are lost");
@@ -502,7 +507,7 @@ void KeyValueStore::set_value(std::string_view key, StoreValue value) {
     flush_locked(key);
 }
 
-void KeyValueStore::flush_locked(std::string_view key) {
+void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
     if (memory_only_) {
         last_write_failed_ = true;
         return;
@@ -558,11 +563,11 @@ void KeyValueStore::flush_locked(std::string_view key) {
     }
 }
 
-void KeyValueStore::write_failed_locked(std::string_view key, const std::string& reason) {
+void KeyValueStore::write_failed_locked(std::optional<std::string_view> key, const std::string& reason) {
     last_write_failed_ = true;
     if (failing_) return;  // one line per streak, not one per frame
     failing_ = true;
-    std::string what = key.empty() ? std::string("pending values") : "\"" + std::string(key) + "\"";
+    const std::string what = key ? "\"" + std::string(*key) + "\"" : std::string("pending values");
     log().warning("prefs: could not save " + what + " to " + quoted(path_) + " (" + reason +
                   "); keeping it in memory and retrying with the next write");
 }

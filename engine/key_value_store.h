@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -84,9 +85,9 @@ private:
     explicit KeyValueStore(std::filesystem::path path);
 
     void set_value(std::string_view key, StoreValue value);
-    void flush_locked(std::string_view key);
+    void flush_locked(std::optional<std::string_view> key);  // key: the one being set, for the log
     bool attach_locked(bool at_open, std::string& reason);
-    void write_failed_locked(std::string_view key, const std::string& reason);
+    void write_failed_locked(std::optional<std::string_view> key, const std::string& reason);
 
     std::filesystem::path path_;
 

@@ -39,6 +39,8 @@ std::vector<std::string> Node::keys() const {
     return out;
 }
 
+std::string Node::text() const { return value_->dump(); }
+
 std::string Node::kind_name() const {
     switch (value_->type()) {
         case nlohmann::json::value_t::null: return "null";

@@ -33,6 +33,7 @@ public:
     const nlohmann::json* find(std::string_view key) const;  // object member
     std::vector<std::string> keys() const;  // object members in file order
     std::string kind_name() const;          // for messages: "string", "number", ...
+    std::string text() const;               // the value as JSON, for messages
 
     const nlohmann::json& json() const { return *value_; }
 

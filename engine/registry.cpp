@@ -242,7 +242,7 @@ bool decode_int(const Node& n, DecodeContext& c, std::int64_t lo, std::int64_t h
     }
     std::int64_t v = n.as_int();
     if (v < lo || v > hi) {
-        c.fail("number " + std::to_string(v) + " is out of range");
+        c.fail("number " + n.text() + " is out of range");
         return false;
     }
     if (out) *out = v;

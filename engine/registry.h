@@ -69,6 +69,7 @@ struct FieldInfo {
     // Owner is the Component* (for a component type) or the record itself.
     void* (*address)(void* owner, const void* member);
     const void* member;  // type-erased pointer to member, used by `address`
+    std::shared_ptr<const void> member_cell;  // owns what `member` points at
     void* at(void* owner) const { return address(owner, member); }
 };
 
@@ -357,8 +358,8 @@ public:
     FieldListBuilder& field(std::string name, F M::*member) {
         static_assert(std::is_base_of_v<M, Owner> || std::is_same_v<M, Owner>);
         // The member pointer is kept in a heap cell so one address function serves all.
-        auto* cell = new (F M::*)(member);
-        info_.fields.push_back(FieldInfo{std::move(name), &codec_for<F>(), &address_of<F, M>, cell});
+        auto cell = std::make_shared<F M::*>(member);
+        info_.fields.push_back(FieldInfo{std::move(name), &codec_for<F>(), &address_of<F, M>, cell.get(), cell});
         return *this;
     }
 

@@ -19,6 +19,7 @@ void Input::press(std::string_view key) {
 void Input::release(std::string_view key) {
     auto it = next_.find(key);
     if (it != next_.end()) next_.erase(it);
+    released_since_frame_.emplace(key);
 }
 
 bool Input::key_held(std::string_view key) const { return held_.find(key) != held_.end(); }
@@ -26,10 +27,12 @@ bool Input::key_went_down(std::string_view key) const { return down_.find(key) !
 
 void Input::begin_frame() {
     down_.clear();
-    // A key pressed since the last frame went down now, even if already released.
+    // A key pressed since the last frame went down now, even if already
+    // released; one held last frame counts only if it was let go in between.
     for (const auto& k : pressed_since_frame_)
-        if (held_.find(k) == held_.end()) down_.insert(k);
+        if (held_.find(k) == held_.end() || released_since_frame_.count(k)) down_.insert(k);
     pressed_since_frame_.clear();
+    released_since_frame_.clear();
     held_ = next_;
     pointer_ = pointer_next_;
 }

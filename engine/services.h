@@ -38,7 +38,7 @@ public:
 
 private:
     std::set<std::string, std::less<>> next_, held_, down_;
-    std::set<std::string, std::less<>> pressed_since_frame_;
+    std::set<std::string, std::less<>> pressed_since_frame_, released_since_frame_;
     bool pointer_next_ = false, pointer_ = false;
 };
 

@@ -76,13 +76,20 @@ bool World::load_build_list() {
 }
 
 World::~World() {
-    // Quitting: everything gets its disable and destroy, then goes.
-    for (Object* root : std::vector<Object*>(roots_)) mark_removed(*root);
-    end_of_frame();
+    // Quitting: everything gets its disable and destroy, then goes. Handles
+    // must resolve against this world while its callbacks run, and a scene
+    // change still pending must not be built now.
+    World* outer = g_current;
+    g_current = this;
+    pending_load_.reset();
+    for (int pass = 0; pass < 8 && !roots_.empty(); ++pass) {  // teardown callbacks may create objects
+        for (Object* root : std::vector<Object*>(roots_)) mark_removed(*root);
+        destroy_removed();
+    }
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
-    g_current = previous_current_;
+    g_current = outer == this ? previous_current_ : outer;
 }
 
 World* World::current() { return g_current; }
@@ -109,6 +116,11 @@ Object& World::new_object(std::string name, Object* parent, bool activate_now) {
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
+        if (parent->removed_) {
+            // Made under an object on its way out (e.g. from its destroy): it goes too.
+            mark_removed(o);
+            return o;
+        }
     } else {
         roots_.push_back(&o);
     }
@@ -229,27 +241,54 @@ void World::mark_removed(Object& o) {
     if (o.removed_) return;
     o.removed_ = true;
     stop_routines_on(o);
-    removed_.push_back(&o);
+    removed_.emplace_back(o.slot_, o.serial_);
     for (Object* child : o.children_) mark_removed(*child);
 }
 
 void World::destroy_now(Object& o) {
     // Parent first: disable the whole subtree, then destroy it.
     if (o.active_in_hierarchy_) deactivate(o);
-    std::vector<Object*> order{&o};
-    for (std::size_t i = 0; i < order.size(); ++i)
-        for (Object* child : order[i]->children_) order.push_back(child);
-    for (Object* x : order) {
-        x->removed_ = true;
-        for (auto& c : x->components_) {
-            if (c->destroyed_) continue;
-            cancel(*c, {});
-            stop_routines_of(*c);
-            if (c->awoken_) guarded(c.get(), "destroy", [&] { c->on_destroy(); });
-            c->destroyed_ = true;
+    std::vector<Object*> order;
+    auto collect = [&] {
+        order.assign(1, &o);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            for (Object* child : order[i]->children_) order.push_back(child);
+    };
+    // A destroy may add children or components to the dying subtree: repeat
+    // until a pass finds nothing left to destroy.
+    for (bool pending = true; pending;) {
+        pending = false;
+        collect();
+        for (Object* x : order) {
+            x->removed_ = true;
+            if (x->active_in_hierarchy_) deactivate(*x);
+            for (std::size_t i = 0; i < x->components_.size(); ++i) {
+                Component* c = x->components_[i].get();
+                if (c->destroyed_) continue;
+                pending = true;
+                stop_routines_of(*c);
+                // Pending delayed calls see a dead component and drop out.
+                c->destroyed_ = true;
+                if (c->awoken_) guarded(c, "destroy", [&] { c->on_destroy(); });
+            }
         }
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) free_object(**it);
+}
+
+void World::destroy_removed() {
+    while (!removed_.empty()) {
+        auto batch = std::move(removed_);
+        removed_.clear();
+        for (auto [slot, serial] : batch) {
+            // Gone already with a removed ancestor, whose destroy took its subtree.
+            if (objects_[slot].serial != serial || !objects_[slot].object) continue;
+            Object* o = objects_[slot].object.get();
+            bool ancestor_removed = false;
+            for (Object* p = o->parent_; p; p = p->parent_) ancestor_removed = ancestor_removed || p->removed_;
+            if (!ancestor_removed) destroy_now(*o);
+        }
+    }
 }
 
 void World::free_object(Object& o) {
@@ -273,6 +312,7 @@ void World::free_object(Object& o) {
 // ---- frame ------------------------------------------------------------------
 
 void World::step(double dt) {
+    in_frame_ = true;
     input_.begin_frame();
     ++time_.frame;
     time_.unscaled_delta = dt;
@@ -283,6 +323,7 @@ void World::step(double dt) {
     run_updates();
     run_invokes();
     run_routines();
+    in_frame_ = false;
     end_of_frame();
 }
 
@@ -329,46 +370,46 @@ void World::schedule(Component& c, std::string_view operation, double seconds) {
         log_warning(describe(c) + ": no operation '" + std::string(operation) + "' to call later");
         return;
     }
-    invokes_.push({time_.scaled + std::max(0.0, seconds), invoke_order_++, c.slot_, c.serial_, op});
+    double due = time_.scaled + std::max(0.0, seconds);
+    invokes_.push_back({due, invoke_order_++, c.slot_, c.serial_, op});
+    next_invoke_due_ = std::min(next_invoke_due_, due);
 }
 
 void World::cancel(const Component& c, std::string_view operation) {
-    std::vector<PendingInvoke> keep;
-    while (!invokes_.empty()) {
-        PendingInvoke p = invokes_.top();
-        invokes_.pop();
-        bool mine = p.slot == c.slot_ && p.serial == c.serial_;
-        if (!(mine && (operation.empty() || p.op->name == operation))) keep.push_back(p);
-    }
-    for (auto& p : keep) invokes_.push(p);
+    auto matches = [&](const PendingInvoke& p) {
+        return p.op && p.slot == c.slot_ && p.serial == c.serial_ && (operation.empty() || p.op->name == operation);
+    };
+    std::erase_if(invokes_, matches);
+    for (auto& p : firing_)
+        if (matches(p)) p.op = nullptr;  // cancelled by a call running before it
 }
 
 bool World::invoking(const Component& c, std::string_view operation) const {
-    auto copy = invokes_;
-    while (!copy.empty()) {
-        const PendingInvoke& p = copy.top();
-        if (p.slot == c.slot_ && p.serial == c.serial_ && p.op->name == operation) return true;
-        copy.pop();
-    }
-    return false;
+    auto matches = [&](const PendingInvoke& p) {
+        return p.op && p.slot == c.slot_ && p.serial == c.serial_ && p.op->name == operation;
+    };
+    return std::any_of(invokes_.begin(), invokes_.end(), matches) ||
+           std::any_of(firing_.begin(), firing_.end(), matches);
 }
 
 void World::run_invokes() {
-    // Calls scheduled while these run wait for the next frame.
-    const std::uint64_t horizon = invoke_order_;
-    std::vector<PendingInvoke> later;
-    while (!invokes_.empty() && invokes_.top().due <= time_.scaled + time_epsilon) {
-        PendingInvoke p = invokes_.top();
-        invokes_.pop();
-        if (p.order >= horizon) {
-            later.push_back(p);
-            continue;
-        }
+    const double now = time_.scaled + time_epsilon;
+    if (next_invoke_due_ > now) return;
+    // Calls scheduled while these run go to invokes_ and wait for the next frame.
+    auto split = std::partition(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) { return p.due > now; });
+    firing_.assign(split, invokes_.end());
+    invokes_.erase(split, invokes_.end());
+    next_invoke_due_ = std::numeric_limits<double>::infinity();
+    for (const auto& p : invokes_) next_invoke_due_ = std::min(next_invoke_due_, p.due);
+    std::sort(firing_.begin(), firing_.end());
+    for (std::size_t i = 0; i < firing_.size(); ++i) {
+        PendingInvoke p = firing_[i];
+        if (!p.op) continue;
         Component* c = detail::lookup_component(p.slot, p.serial);
         if (!c) continue;
         guarded(c, p.op->name, [&] { p.op->call(*c, Arg{}); });
     }
-    for (auto& p : later) invokes_.push(p);
+    firing_.clear();
 }
 
 void World::start_routine(Component& c, Routine routine) {
@@ -381,7 +422,7 @@ void World::start_routine(Component& c, Routine routine) {
         return;
     }
     std::uint64_t id = next_routine_id_++;
-    routines_.push_back({id, c.slot_, c.serial_, h});
+    routines_.push_back({id, c.slot_, c.serial_, h, {}});
     resume(id);
 }
 
@@ -466,17 +507,7 @@ void World::stop_routines_on(const Object& o) {
 }
 
 void World::end_of_frame() {
-    while (!removed_.empty()) {
-        auto batch = std::move(removed_);
-        removed_.clear();
-        for (Object* o : batch) {
-            // Children marked with their parent go with it.
-            bool ancestor_removed = false;
-            for (Object* p = o->parent_; p; p = p->parent_)
-                if (p->removed_) ancestor_removed = true;
-            if (!ancestor_removed && objects_[o->slot_].object.get() == o) destroy_now(*o);
-        }
-    }
+    destroy_removed();
     if (pending_load_) {
         PendingLoad load = std::move(*pending_load_);
         pending_load_.reset();
@@ -560,8 +591,16 @@ std::shared_ptr<AsyncLoad> World::load_scene_async(int build_index) {
 bool World::load_scene_now(std::string_view name) {
     auto file = read_scene(name);
     if (!file) return false;
-    apply_scene(*file);
+    apply_now_or_at_end_of_frame(std::move(file));
     return true;
+}
+
+void World::apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file) {
+    // Inside a frame the loops still hold the current objects: swap at its end.
+    if (in_frame_)
+        pending_load_ = PendingLoad{std::move(file), nullptr};
+    else
+        apply_scene(*file);
 }
 
 bool World::load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name) {
@@ -571,23 +610,14 @@ bool World::load_scene_text_now(std::string_view text, std::string file_label, s
         log_warning(error);
         return false;
     }
-    apply_scene(*file);
+    apply_now_or_at_end_of_frame(std::move(file));
     return true;
 }
 
 void World::unload_scene_objects() {
     for (Object* root : std::vector<Object*>(roots_))
         if (!root->survives_) mark_removed(*root);
-    while (!removed_.empty()) {
-        auto batch = std::move(removed_);
-        removed_.clear();
-        for (Object* o : batch) {
-            bool ancestor_removed = false;
-            for (Object* p = o->parent_; p; p = p->parent_)
-                if (p->removed_) ancestor_removed = true;
-            if (!ancestor_removed && objects_[o->slot_].object.get() == o) destroy_now(*o);
-        }
-    }
+    destroy_removed();
 }
 
 void World::apply_scene(const SceneFile& file) {

@@ -12,6 +12,7 @@
 //   6. end of frame: removed objects go, a requested scene change applies.
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <queue>
@@ -84,7 +85,8 @@ public:
     bool load_scene(int build_index);
     std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
     std::shared_ptr<AsyncLoad> load_scene_async(int build_index);
-    // Builds a scene now, in place of the current one (tests and the runner's start).
+    // Builds a scene now, in place of the current one (tests and the runner's start);
+    // called during a frame, the swap waits for the end of that frame.
     bool load_scene_now(std::string_view name);
     bool load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name);
     const std::string& current_scene() const { return current_scene_; }
@@ -136,7 +138,7 @@ private:
         std::uint32_t slot;
         std::uint64_t serial;
         const OpInfo* op;
-        bool operator>(const PendingInvoke& o) const { return due != o.due ? due > o.due : order > o.order; }
+        bool operator<(const PendingInvoke& o) const { return due != o.due ? due < o.due : order < o.order; }
     };
     struct WaitRequest {
         bool by_frame = false;
@@ -164,12 +166,14 @@ private:
     void mark_removed(Object& object);
     void destroy_now(Object& object);
     void free_object(Object& object);
+    void destroy_removed();
     void run_starts();
     void run_updates();
     void run_invokes();
     void run_routines();
     void end_of_frame();
     void apply_scene(const SceneFile& file);
+    void apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file);
     void unload_scene_objects();
     void start_routine(Component& c, Routine routine);
     void resume(std::uint64_t routine_id);
@@ -192,9 +196,15 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint64_t>> start_queue_;
     std::vector<Component*> updatables_;
     bool updatables_dirty_ = true;
-    std::vector<Object*> removed_;
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> removed_;  // slot and serial, in marking order
+    bool in_frame_ = false;  // inside step(): scene swaps wait for the end of the frame
 
-    std::priority_queue<PendingInvoke, std::vector<PendingInvoke>, std::greater<>> invokes_;
+    // Unordered; a frame takes out the due ones and sorts only those. Cheaper
+    // than a heap when thousands fire together, and nothing is scanned while
+    // the earliest is not due.
+    std::vector<PendingInvoke> invokes_;
+    std::vector<PendingInvoke> firing_;  // this frame's due calls, while they run
+    double next_invoke_due_ = std::numeric_limits<double>::infinity();
     std::uint64_t invoke_order_ = 0;
     std::vector<RoutineState> routines_;
     std::uint64_t next_routine_id_ = 1;

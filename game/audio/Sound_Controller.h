@@ -1,9 +1,12 @@
 #pragma once
 // The one persistent player of sound cues and background music. Every cue is
 // gated by the sound setting, the music by the music setting.
+#include <string>
+
 #include "engine/audio_source.h"
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/registry.h"
 
 class Sound_Controller : public engine::Component {
 public:
@@ -33,6 +36,10 @@ public:
     void ref_bomb_Difused();
     void ref_terrorist_Wins();
     void ref_play_one_shot(const engine::AudioClip& ref_audio_clip);
+    // Scenes bind operations by argument text: the clip by its name.
+    void ref_play_one_shot_named(std::string clipName);
+
+    static void describe(engine::TypeBuilder<Sound_Controller>& t);
 
 protected:
     void awake() override;

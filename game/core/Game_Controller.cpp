@@ -1,10 +1,22 @@
 #include "game/core/Game_Controller.h"
 
 #include "engine/registry.h"
+#include "game/audio/Sound_Controller.h"
+#include "game/core/MainMenuUI.h"
+#include "game/core/TopBarUI.h"
+#include "game/core/UIScreens.h"
+#include "game/persistence/Constants.h"
 
 namespace {
 const engine::Registration<Game_Controller> registration("Game_Controller", [](auto& t) {
-    t.field("totalMissions", &Game_Controller::totalMissions)
+    // Reference fields are written by the components themselves; registered so
+    // that the runner and error messages can name them.
+    t.field("ref_soundController", &Game_Controller::ref_soundController)
+        .field("ref_Constants", &Game_Controller::ref_Constants)
+        .field("ref_UIScreens", &Game_Controller::ref_UIScreens)
+        .field("ref_MainMenuUI", &Game_Controller::ref_MainMenuUI)
+        .field("ref_TopBarUI", &Game_Controller::ref_TopBarUI)
+        .field("totalMissions", &Game_Controller::totalMissions)
         .field("totalLevels", &Game_Controller::totalLevels)
         .field("selected_Mission", &Game_Controller::selected_Mission)
         .field("selected_Level", &Game_Controller::selected_Level)

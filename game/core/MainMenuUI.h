@@ -5,6 +5,7 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/registry.h"
 #include "engine/image.h"
 #include "engine/text_label.h"
 
@@ -26,6 +27,8 @@ public:
     std::string featuredGameLink;
 
     void ButtonClicked(std::string name);
+
+    static void describe(engine::TypeBuilder<MainMenuUI>& t);
 
 protected:
     void awake() override;

@@ -1,8 +1,6 @@
 #pragma once
 // The screen switcher: shows one panel of the menu at a time by index and
 // keeps a history for going back.
-#include <vector>
-
 #include "engine/component.h"
 #include "engine/handle.h"
 
@@ -11,7 +9,7 @@ public:
     engine::Array<engine::ObjectRef> ref_screens;
     int prev_Screen = 0;
     int current_Screen = 0;
-    std::vector<int> screenList;
+    engine::Array<int> screenList;
 
     void setScreen(int screenIndex);
     void BackPressed();

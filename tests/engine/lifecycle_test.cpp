@@ -57,6 +57,16 @@ protected:
 };
 const engine::Registration<Remover> remover_registration("LifeRemover", nullptr);
 
+// Leaves debris under its own object as it is destroyed.
+class Spawner : public Component {
+protected:
+    void on_destroy() override {
+        g_events.push_back("spawner:destroy");
+        world().create_object("Debris", &object()).add_component<Probe>();
+    }
+};
+const engine::Registration<Spawner> spawner_registration("LifeSpawner", nullptr);
+
 class LifecycleTest : public test_support::WorldTest {
 protected:
     void SetUp() override {
@@ -113,11 +123,11 @@ TEST_F(LifecycleTest, HiddenObjectWakesWhenFirstShownAndDisableMirrorsEnable) {
     world().find("A")->set_active(false);
     EXPECT_EQ(take(), (Events{"a1:disable", "a2:disable", "B:disable", "Hidden:disable", "Inner:disable"}));
     step();
-    EXPECT_EQ(take(), (Events{"C:update", "D:update"}));
+    EXPECT_EQ(take(), (Events{"D:update"}));
     world().find("A")->set_active(true);
     EXPECT_EQ(take(), (Events{"a1:enable", "a2:enable", "B:enable", "Hidden:enable", "Inner:enable"}));
     step();
-    EXPECT_EQ(take().size(), 7u);  // updates only
+    EXPECT_EQ(take().size(), 6u);  // updates only
 }
 
 TEST_F(LifecycleTest, NeverShownObjectNeverWakesNorIsDestroyed) {
@@ -137,8 +147,7 @@ TEST_F(LifecycleTest, ComponentAddedAtRunTime) {
     added.label = "late";  // set after the wake, so the wake names the object
     EXPECT_EQ(take(), (Events{"D:wake", "D:enable"}));
     step();
-    EXPECT_EQ(take(), (Events{"late:start", "a1:update", "a2:update", "B:update", "C:update", "D:update",
-                              "late:update"}));
+    EXPECT_EQ(take(), (Events{"late:start", "a1:update", "a2:update", "B:update", "D:update", "late:update"}));
 
     // On a hidden object: nothing until it is shown.
     world().find("A/Hidden")->add_component<Probe>().label = "h2";
@@ -178,7 +187,7 @@ TEST_F(LifecycleTest, RemovalEmptiesReferencesAtOnceAndDestroysAfterDisableAtEnd
     EXPECT_TRUE(take().empty());  // nothing happens until the end of the frame
 
     step();
-    EXPECT_EQ(take(), (Events{"C:update", "D:update", "a1:disable", "a2:disable", "B:disable", "a1:destroy",
+    EXPECT_EQ(take(), (Events{"D:update", "a1:disable", "a2:disable", "B:disable", "a1:destroy",
                               "a2:destroy", "B:destroy"}));
     EXPECT_EQ(world().object_count(), 2u);
 }
@@ -197,9 +206,9 @@ TEST_F(LifecycleTest, RemovalDuringTheFrameLoop) {
     auto& remover = world().find("S")->get<Remover>();
     remover.targets = {world().find("T"), world().find("P/Q/R"), world().find("P"), world().find("S")};
     step();
-    // They go in the order they were marked.
-    EXPECT_EQ(take(), (Events{"P:update", "Q:update", "R:update", "T:disable", "T:destroy", "R:disable",
-                              "R:destroy", "P:disable", "Q:disable", "P:destroy", "Q:destroy", "S:disable",
+    // They go in the order they were marked; a marked descendant goes with its ancestor.
+    EXPECT_EQ(take(), (Events{"P:update", "Q:update", "R:update", "T:disable", "T:destroy", "P:disable",
+                              "Q:disable", "R:disable", "P:destroy", "Q:destroy", "R:destroy", "S:disable",
                               "S:destroy"}));
     EXPECT_EQ(world().object_count(), 0u);
 }
@@ -219,6 +228,16 @@ TEST_F(LifecycleTest, WakeThatHidesItsOwnObject) {
     EXPECT_TRUE(panel->active_in_hierarchy());
     step();
     EXPECT_EQ(take(), (Events{"Panel:start", "Child:start", "Panel:update", "Child:update", "Next:update"}));
+}
+
+TEST_F(LifecycleTest, ObjectMadeUnderADyingObjectGoesWithIt) {
+    load_text(R"({"objects": [{"name": "Crate", "components": [{"type": "LifeSpawner"}]}]})");
+    step();
+    world().find("Crate")->remove();
+    step();
+    EXPECT_EQ(take(), (Events{"spawner:destroy"}));  // the debris never wakes
+    EXPECT_EQ(world().object_count(), 0u);
+    EXPECT_TRUE(world().roots().empty());
 }
 
 TEST_F(LifecycleTest, WorldTeardownDisablesAndDestroysEverything) {

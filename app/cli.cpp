@@ -1,0 +1,145 @@
+#include "app/cli.h"
+
+#include <CLI/CLI.hpp>
+
+#include <charconv>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/runner.h"
+#include "app/script.h"
+#include "engine/key_value_store.h"
+#include "engine/log.h"
+
+namespace app {
+
+namespace {
+
+const char* const script_help = R"(Script lines (# starts a comment, strings in double quotes):
+  frames N | seconds S                     advance 1/60 s frames
+  press TARGET                             click the button of that object
+  tap TYPE OPERATION [ARG]                 click the one active button bound to TYPE.OPERATION(ARG)
+  call TARGET OPERATION [ARG]              call a registered operation by name
+  key down NAME | key up NAME              Escape is the back key
+  restart                                  quit and start again on the same store
+  set network none|mobile|local | set editor true|false
+  set clock "YYYY-MM-DD HH:MM:SS" | advance clock SECONDS
+  set ad rewarded ready|none
+  expect active|interactable|playing TARGET true|false
+  expect text TARGET "TEXT" | expect sprite TARGET NAME
+  expect fill|slider TARGET NUMBER | expect color TARGET R G B A
+  expect scene NAME | expect timescale NUMBER | expect field TYPE.FIELD VALUE
+  expect pref int|float KEY VALUE | expect pref string KEY "VALUE" | expect pref missing KEY
+  expect log "LINE" | expect sound CLIP | expect url "ADDRESS" | expect quit
+  expect ad interstitial|rewarded | expect no ad
+  dump [TARGET]
+TARGET: Canvas/TopBar (path from the scene root), @Type (the one component of
+that type), @Type.field, @Type.field[2].sub (what a reference field points to).
+ARG: "text", true/false, 12 (int) or 1.5 (float). Numbers compare within 1e-4.
+The run stops with exit code 1 at the first failed line.)";
+
+bool needs_quotes(const std::string& key) {
+    if (key.empty()) return true;
+    for (unsigned char c : key)
+        if (c <= ' ' || c == '"' || c == '\\' || c == '#' || c == 0x7f) return true;
+    return false;
+}
+
+std::string float_text(float v) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc{} ? std::string(buf, end) : format_number(v);
+}
+
+int run_script(const RunnerOptions& options, const std::string& script_path, bool verbose, std::ostream& out,
+               std::ostream& err) {
+    std::ifstream in(script_path, std::ios::binary);
+    if (!in) {
+        err << "duskline: cannot read the script " << script_path << '\n';
+        return 1;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    if (verbose) engine::log().set_echo(&err);
+    int code;
+    {
+        Runner runner(options, out);
+        code = runner.run_text(text.str()).exit_code;
+    }  // the game's teardown is echoed too
+    if (verbose) engine::log().set_echo(nullptr);
+    return code;
+}
+
+}  // namespace
+
+int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostream& err) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) {
+        err << "duskline: no store at " << path.string() << '\n';
+        return 1;
+    }
+    auto store = engine::KeyValueStore::open(path);
+    for (const engine::Entry& e : store->entries()) {
+        out << (needs_quotes(e.key) ? quote(e.key) : e.key) << ' ';
+        switch (e.type) {
+            case engine::ValueType::int32: out << "int " << std::get<std::int32_t>(e.value); break;
+            case engine::ValueType::float32: out << "float " << float_text(std::get<float>(e.value)); break;
+            case engine::ValueType::string: out << "string " << quote(std::get<std::string>(e.value)); break;
+        }
+        out << '\n';
+    }
+    return 0;
+}
+
+int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
+    CLI::App cli{"duskline: the game, headless.\n"
+                 "  duskline --headless --scene NAME --script FILE [--prefs PATH]   run an automation script\n"
+                 "  duskline prefs list [--prefs PATH]                               print the player's stored values\n",
+                 "duskline"};
+    cli.footer(script_help);
+    cli.require_subcommand(0, 1);
+
+    bool headless = false, fresh = false, verbose = false;
+    std::string scene, script, prefs, data;
+    cli.add_flag("--headless", headless, "Run without a window (the only mode for now)");
+    cli.add_option("--scene", scene, "Start scene, by its name in scenes/build_list.json");
+    cli.add_option("--script", script, "Automation script to run");
+    cli.add_option("--prefs", prefs, "Store file (default: the player's, in the user's data folder)");
+    cli.add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
+    cli.add_flag("--fresh-prefs", fresh, "Delete the store file given with --prefs before starting");
+    cli.add_flag("--verbose", verbose, "Echo the engine log to stderr");
+
+    auto* prefs_cmd = cli.add_subcommand("prefs", "Support commands for the player's store");
+    prefs_cmd->require_subcommand(1);
+    auto* list = prefs_cmd->add_subcommand("list", "Print every key with its type and value (strings quoted)");
+    std::string list_path;
+    list->add_option("--prefs", list_path, "Store file (default: the player's)");
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return cli.exit(e, out, err);
+    }
+
+    if (list->parsed()) {
+        std::string path = !list_path.empty() ? list_path : prefs;
+        return list_prefs(path.empty() ? engine::default_store_path() : std::filesystem::path(path), out, err);
+    }
+    if (!headless || scene.empty() || script.empty()) {
+        err << "duskline: a run needs --headless --scene NAME --script FILE (see --help)\n";
+        return 2;
+    }
+    if (fresh && prefs.empty()) {
+        err << "duskline: --fresh-prefs needs --prefs PATH; it will not delete the player's own store\n";
+        return 2;
+    }
+    RunnerOptions options;
+    options.scene = scene;
+    if (!data.empty()) options.data_dir = data;
+    options.prefs = prefs;
+    options.fresh_prefs = fresh;
+    return run_script(options, script, verbose, out, err);
+}
+
+}  // namespace app

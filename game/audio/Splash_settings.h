@@ -1,0 +1,18 @@
+#pragma once
+// The start-up scene: plays the jingle and fills the splash bar by a fixed
+// step per frame, then loads the menu scene.
+#include "engine/audio_source.h"
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/image.h"
+
+class Splash_settings : public engine::Component {
+public:
+    engine::AudioClip ref_audio;
+    engine::Ref<engine::Image> ref_inmg;
+    engine::Ref<engine::AudioSource> ref_source;
+
+protected:
+    void start() override;
+    void update() override;
+};

@@ -1,0 +1,17 @@
+#pragma once
+// The privacy dialog shown over the main menu until the policy is accepted.
+#include <string>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+
+class Privacy_Policy : public engine::Component {
+public:
+    engine::ObjectRef ref_dialoge;
+    // The pages "Privacy" and "Terms" open.
+    std::string privacyLink;
+    std::string termsLink;
+
+    void ButtonClicked(std::string name);
+    void _Disable();
+};

@@ -1,0 +1,179 @@
+// Scene changes by name and build index: synchronous at the end of the frame,
+// asynchronous with progress, survivors, reloads, the build list file.
+#include <gtest/gtest.h>
+
+#include "engine/object.h"
+#include "engine/registry.h"
+#include "support/test_support.h"
+
+namespace {
+
+using engine::Component;
+using engine::Object;
+using engine::ObjectRef;
+using Events = std::vector<std::string>;
+
+Events g_events;
+
+class LoadProbe : public Component {
+protected:
+    void awake() override { record("wake"); }
+    void on_enable() override { record("enable"); }
+    void start() override { record("start"); }
+    void update() override { record("update"); }
+    void on_disable() override { record("disable"); }
+    void on_destroy() override { record("destroy"); }
+    void record(const char* what) { g_events.push_back(object().name() + ":" + what); }
+};
+const engine::Registration<LoadProbe> probe_registration("LoadProbe", nullptr);
+
+constexpr const char* kSceneA = R"({"objects": [
+    {"name": "A1", "components": [{"type": "LoadProbe"}]},
+    {"name": "Keeper", "components": [{"type": "LoadProbe"}]}]})";
+constexpr const char* kSceneB = R"({"objects": [
+    {"name": "B1", "components": [{"type": "LoadProbe"}]},
+    {"name": "B2", "components": [{"type": "LoadProbe"}]}]})";
+
+// Asks for an immediate scene swap from inside its update.
+class Swapper : public Component {
+protected:
+    void update() override { world().load_scene_text_now(kSceneB, "inline.json", "Inline"); }
+};
+const engine::Registration<Swapper> swapper_registration("LoadSwapper", nullptr);
+
+class SceneLoadingTest : public test_support::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        add_scene("Alpha", kSceneA);
+        add_scene("Beta", kSceneB);
+        ASSERT_TRUE(world().load_scene_now("Alpha"));
+        step();
+        g_events.clear();
+    }
+    Events take() { return std::exchange(g_events, {}); }
+};
+
+TEST_F(SceneLoadingTest, SynchronousLoadAppliesAtTheEndOfTheFrame) {
+    ASSERT_TRUE(world().load_scene("Beta"));
+    EXPECT_EQ(world().current_scene(), "Alpha");
+    EXPECT_NE(world().find("A1"), nullptr);
+    EXPECT_TRUE(take().empty());
+
+    step();
+    EXPECT_EQ(take(), (Events{"A1:update", "Keeper:update", "A1:disable", "A1:destroy", "Keeper:disable",
+                              "Keeper:destroy", "B1:wake", "B1:enable", "B2:wake", "B2:enable"}));
+    EXPECT_EQ(world().current_scene(), "Beta");
+    EXPECT_EQ(world().current_scene_index(), 1);
+    EXPECT_EQ(world().find("A1"), nullptr);
+    step();
+    EXPECT_EQ(take(), (Events{"B1:start", "B2:start", "B1:update", "B2:update"}));
+}
+
+TEST_F(SceneLoadingTest, AsynchronousLoadRisesToNinetyPercentThenReplacesTheScene) {
+    auto load = world().load_scene_async("Beta");
+    ASSERT_FALSE(load->failed);
+    EXPECT_FALSE(load->done);
+    float last = load->progress;
+    bool reached_ninety = false;
+    int frames = 0;
+    while (!load->done && frames < 20) {
+        step();
+        ++frames;
+        if (load->done) break;
+        EXPECT_GE(load->progress, last);
+        EXPECT_LE(load->progress, 0.9f);
+        EXPECT_EQ(world().current_scene(), "Alpha");
+        EXPECT_NE(world().find("A1"), nullptr);
+        reached_ninety = reached_ninety || load->progress >= 0.9f;
+        last = load->progress;
+    }
+    ASSERT_TRUE(load->done);
+    EXPECT_TRUE(reached_ninety);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(world().current_scene(), "Beta");
+    EXPECT_EQ(world().find("A1"), nullptr);
+    EXPECT_NE(world().find("B2"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, ObjectsMarkedToSurviveMoveAcross) {
+    Object* keeper = world().find("Keeper");
+    ObjectRef kept(keeper);
+    keeper->survive_loads();
+    world().load_scene("Beta");
+    step();
+    Events events = take();
+    for (const auto& e : events) EXPECT_EQ(e.find("Keeper:d"), std::string::npos) << e;
+    EXPECT_EQ(world().find("Keeper"), kept.get());
+    step();
+    EXPECT_EQ(take(), (Events{"B1:start", "B2:start", "Keeper:update", "B1:update", "B2:update"}));
+}
+
+TEST_F(SceneLoadingTest, ReloadOfTheCurrentSceneByNameAndByIndex) {
+    for (bool by_index : {false, true}) {
+        SCOPED_TRACE(by_index ? "by index" : "by name");
+        ObjectRef old(world().find("A1"));
+        ASSERT_TRUE(by_index ? world().load_scene(world().current_scene_index()) : world().load_scene("Alpha"));
+        step();
+        EXPECT_FALSE(old);
+        ASSERT_NE(world().find("A1"), nullptr);
+        EXPECT_NE(world().find("A1"), old.get());
+        Events events = take();
+        auto destroyed = std::find(events.begin(), events.end(), "A1:destroy");
+        auto woken = std::find(events.begin(), events.end(), "A1:wake");
+        EXPECT_TRUE(destroyed != events.end() && woken != events.end() && destroyed < woken);
+        EXPECT_EQ(world().current_scene(), "Alpha");
+        EXPECT_EQ(world().object_count(), 2u);
+    }
+}
+
+TEST_F(SceneLoadingTest, UnknownScenesAreRefusedWithAMessage) {
+    EXPECT_FALSE(world().load_scene("Gamma"));
+    EXPECT_FALSE(world().load_scene(2));
+    EXPECT_FALSE(world().load_scene(-1));
+    EXPECT_TRUE(world().load_scene_async("Gamma")->failed);
+    auto lines = test_support::warnings();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_NE(lines[0].find("'Gamma'"), std::string::npos);
+    EXPECT_NE(lines[1].find("build index 2"), std::string::npos);
+    step();
+    EXPECT_EQ(world().current_scene(), "Alpha");
+}
+
+TEST_F(SceneLoadingTest, BuildListFileIsReadAtStart) {
+    test_support::write_file(dir_.path() / "scenes" / "build_list.json",
+                             R"({"scenes": [{"name": "Beta", "file": "Beta.json"},
+                                            {"name": "Alpha", "file": "Alpha.json"}]})");
+    build_list_.clear();
+    restart();
+    ASSERT_EQ(world().build_list().size(), 2u);
+    EXPECT_EQ(world().scene_index("Alpha"), 1);
+    EXPECT_EQ(world().scene_index("Gamma"), -1);
+    g_events.clear();
+    ASSERT_TRUE(world().load_scene(0));
+    step();
+    EXPECT_EQ(world().current_scene(), "Beta");
+    EXPECT_NE(world().find("B1"), nullptr);
+}
+
+TEST_F(SceneLoadingTest, TeardownDuringAnAsynchronousLoadDoesNotBuildTheNewScene) {
+    auto load = world().load_scene_async("Beta");
+    step(3);
+    ASSERT_FLOAT_EQ(load->progress, 0.9f);  // the next end of frame would swap
+    take();
+    world_.reset();
+    EXPECT_EQ(take(), (Events{"A1:disable", "A1:destroy", "Keeper:disable", "Keeper:destroy"}));
+    EXPECT_FALSE(load->done);
+}
+
+TEST_F(SceneLoadingTest, ImmediateLoadAskedForInsideAFrameWaitsForItsEnd) {
+    // The swap must not pull the objects out from under the running loop.
+    world().find("A1")->add_component<Swapper>();
+    g_events.clear();
+    step();
+    EXPECT_EQ(take(), (Events{"A1:update", "Keeper:update", "A1:disable", "A1:destroy", "Keeper:disable",
+                              "Keeper:destroy", "B1:wake", "B1:enable", "B2:wake", "B2:enable"}));
+    EXPECT_EQ(world().current_scene(), "Inline");
+}
+
+}  // namespace
