@@ -26,13 +26,14 @@ const char* const script_help = R"(Script lines (# starts a comment, strings in 
   set network none|mobile|local | set editor true|false
   set clock "YYYY-MM-DD HH:MM:SS" | advance clock SECONDS
   set ad rewarded ready|none
+  set text TARGET "TEXT"                   type into an input field
   expect active|interactable|playing TARGET true|false
   expect text TARGET "TEXT" | expect sprite TARGET NAME
   expect fill|slider TARGET NUMBER | expect color TARGET R G B A
   expect scene NAME | expect timescale NUMBER | expect field TYPE.FIELD VALUE
   expect pref int|float KEY VALUE | expect pref string KEY "VALUE" | expect pref missing KEY
   expect log "LINE" | expect sound CLIP | expect url "ADDRESS" | expect quit
-  expect ad interstitial|rewarded | expect no ad
+  expect ad interstitial|rewarded | expect no ad | expect no sound CLIP
   dump [TARGET]
 TARGET: Canvas/TopBar (path from the scene root), @Type (the one component of
 that type), @Type.field, @Type.field[2].sub (what a reference field points to).

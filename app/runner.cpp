@@ -118,7 +118,9 @@ FieldSlot walk(FieldSlot slot, const std::vector<FieldStep>& steps, std::string 
 FieldSlot component_field(engine::Component& c, const FieldPath& path) {
     const engine::FieldInfo* f = c.type().field(path.field);
     if (!f) fail(c.type().name + " has no field '" + path.field + "'");
-    return walk({f->codec, f->at(static_cast<void*>(&c))}, path.steps, path.type + "." + path.field);
+    FieldSlot slot = walk({f->codec, f->at(static_cast<void*>(&c))}, path.steps, path.type + "." + path.field);
+    slot.secret = f->secret;
+    return slot;
 }
 
 }  // namespace
@@ -339,6 +341,13 @@ std::string Runner::execute(const Command& c, std::ostream& extra) {
         case Op::set_clock: w.clock().set(c.clock); return "ok";
         case Op::advance_clock: w.clock().advance(c.count); return "ok";
         case Op::set_ad_rewarded: platform::mediation_sdk().set_rewarded_ready(c.flag); return "ok";
+        case Op::set_text: {
+            Resolved r = resolve_target(w, *c.target);
+            auto* text = r.object->find_component<engine::Text>();
+            if (!text) fail("'" + r.object->path() + "' has no Text");
+            text->text = c.name;
+            return "ok";
+        }
         case Op::dump: {
             const engine::Object* root = c.target ? resolve_target(w, *c.target).object : nullptr;
             dump_hierarchy(w, root, extra);
@@ -503,7 +512,7 @@ std::string Runner::expect(const Command& c) {
                                          ? quote(std::get<std::string>(value))
                                          : engine::arg_to_string(value);
                 if (auto* f = std::get_if<float>(&value)) actual = format_number(*f);
-                got(actual);
+                got(slot.secret ? "a different value (secret, not shown)" : actual);
             }
             return "ok";
         }
@@ -560,6 +569,13 @@ std::string Runner::expect(const Command& c) {
             std::vector<std::string> clips;
             for (std::size_t i = sound_cursor_; i < events.size(); ++i) clips.push_back(events[i].clip);
             mismatch(asked, clips.empty() ? "no sound" : join(clips, ", "));
+        }
+        case Op::expect_no_sound: {
+            // Looks at the same window as the next `expect sound`, without using it up.
+            const auto& events = w.audio().events();
+            for (std::size_t i = sound_cursor_; i < events.size(); ++i)
+                if (events[i].clip == c.name) got(c.name + " started");
+            return "ok";
         }
         case Op::expect_url: {
             std::vector<std::string> urls = earlier_urls_;

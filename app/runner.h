@@ -34,6 +34,7 @@ engine::Component& the_component(engine::World& world, std::string_view type_nam
 struct FieldSlot {
     const engine::FieldCodec* codec = nullptr;
     void* address = nullptr;
+    bool secret = false;
 };
 FieldSlot find_field(engine::World& world, const FieldPath& path);
 

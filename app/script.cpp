@@ -220,10 +220,14 @@ bool parse_expect(Reader& r, Command& c) {
         return true;
     }
     if (what == "no") {
+        std::string kind;
+        if (!r.bare("'ad' or 'sound'", &kind)) return false;
+        if (kind == "sound") {
+            c.op = Op::expect_no_sound;
+            return r.word("a clip name", &c.name);
+        }
         c.op = Op::expect_no_ad;
-        std::string ad;
-        if (!r.bare("'ad'", &ad)) return false;
-        return ad == "ad" ? true : r.fail("expected 'expect no ad', got 'expect no " + ad + "'");
+        return kind == "ad" ? true : r.fail("expected 'expect no ad' or 'expect no sound CLIP', got 'expect no " + kind + "'");
     }
     return r.fail("unknown expectation '" + what + "'");
 }
@@ -253,6 +257,11 @@ bool parse_set(Reader& r, Command& c) {
         if (!t) return r.fail("expected a date and time \"YYYY-MM-DD HH:MM:SS\", got " + quote(text));
         c.clock = *t;
         return true;
+    }
+    if (what == "text") {
+        // Typing into an input field: the label's text becomes what was typed.
+        c.op = Op::set_text;
+        return r.target(&c.target) && r.quoted("the text", &c.name);
     }
     if (what == "ad") {
         c.op = Op::set_ad_rewarded;

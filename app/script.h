@@ -39,11 +39,11 @@ struct Target {
 
 enum class Op {
     frames, seconds, press, tap, call, key_down, key_up, restart,
-    set_network, set_editor, set_clock, advance_clock, set_ad_rewarded,
+    set_network, set_editor, set_clock, advance_clock, set_ad_rewarded, set_text,
     expect_active, expect_text, expect_interactable, expect_fill, expect_color, expect_sprite,
     expect_slider, expect_scene, expect_timescale, expect_field, expect_playing,
     expect_pref_int, expect_pref_float, expect_pref_string, expect_pref_missing,
-    expect_log, expect_sound, expect_url, expect_quit, expect_ad, expect_no_ad,
+    expect_log, expect_sound, expect_no_sound, expect_url, expect_quit, expect_ad, expect_no_ad,
     dump,
 };
 

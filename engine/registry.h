@@ -70,6 +70,7 @@ struct FieldInfo {
     void* (*address)(void* owner, const void* member);
     const void* member;  // type-erased pointer to member, used by `address`
     std::shared_ptr<const void> member_cell;  // owns what `member` points at
+    bool secret = false;  // a key or password: tools never show its value
     void* at(void* owner) const { return address(owner, member); }
 };
 
@@ -385,6 +386,12 @@ public:
     template <class F, class M>
     TypeBuilder& field(std::string name, F M::*member) {
         FieldListBuilder<C>::field(std::move(name), member);
+        return *this;
+    }
+
+    // Marks the field registered last as secret (an SDK key): never shown by tools.
+    TypeBuilder& secret() {
+        this->info_.fields.back().secret = true;
         return *this;
     }
 

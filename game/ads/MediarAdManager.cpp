@@ -35,6 +35,7 @@ void MediarAdManager::MediarShowMrec() {}
 
 void MediarAdManager::describe(engine::TypeBuilder<MediarAdManager>& t) {
     t.field("appKey", &MediarAdManager::appKey)
+        .secret()
         .field("testAds", &MediarAdManager::testAds)
         .op("MediarShowInterstitial", &MediarAdManager::MediarShowInterstitial)
         .op("MediarShowRewarded", &MediarAdManager::MediarShowRewarded)
