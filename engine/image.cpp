@@ -1,15 +1,11 @@
 #include "engine/image.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "engine/registry.h"
-#include "engine/slider.h"
 
 namespace engine {
 
 void Image::set_fill_amount(float amount) {
-    fill_amount_ = unit_interval(amount);
+    fill_amount_.value = unit_interval(amount);
 }
 
 void Image::describe(TypeBuilder<Image>& t) {

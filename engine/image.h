@@ -3,6 +3,7 @@
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/registry.h"
+#include "engine/unit_value.h"
 
 namespace engine {
 
@@ -12,7 +13,7 @@ public:
     Sprite sprite;
     Color color;
 
-    float fill_amount() const { return fill_amount_; }
+    float fill_amount() const { return fill_amount_.value; }
     void set_fill_amount(float amount);
     // Sizes the widget to its picture; headless, it only records the request.
     void set_native_size() { native_size_ = true; }
@@ -21,7 +22,7 @@ public:
     static void describe(TypeBuilder<Image>& t);
 
 private:
-    float fill_amount_ = 1;
+    UnitValue fill_amount_{1};
     bool native_size_ = false;
 };
 

@@ -1,18 +1,19 @@
 #pragma once
 #include "engine/component.h"
 #include "engine/registry.h"
+#include "engine/unit_value.h"
 
 namespace engine {
 
 // A scroll bar; its value stays within 0..1.
 class Scrollbar : public Component {
 public:
-    float value() const { return value_; }
+    float value() const { return value_.value; }
     void set_value(float v);
     static void describe(TypeBuilder<Scrollbar>& t);
 
 private:
-    float value_ = 0;
+    UnitValue value_;
 };
 
 }  // namespace engine

@@ -8,6 +8,8 @@
 #include "engine/image.h"
 #include "engine/object.h"
 #include "engine/registry.h"
+#include "engine/scroll_bar.h"
+#include "engine/slider.h"
 #include "support/test_support.h"
 
 namespace {
@@ -114,6 +116,17 @@ TEST(ImageTest, FillAmountIsClampedToTheUnitInterval) {
         image.set_fill_amount(r.in);
         EXPECT_EQ(image.fill_amount(), r.out) << "in " << r.in;
     }
+}
+
+TEST_F(WidgetTest, SceneFileValuesOutsideTheUnitIntervalAreClampedOnLoad) {
+    load_text(R"({"objects": [{"name": "Bars", "components": [
+        {"type": "Image", "fields": {"fill_amount": 1.7}},
+        {"type": "Slider", "fields": {"value": -2}},
+        {"type": "Scrollbar", "fields": {"value": 0.25}}]}]})");
+    engine::Object& bars = *world().find("Bars");
+    EXPECT_EQ(bars.get<Image>().fill_amount(), 1.f);
+    EXPECT_EQ(bars.get<engine::Slider>().value(), 0.f);
+    EXPECT_EQ(bars.get<engine::Scrollbar>().value(), 0.25f);
 }
 
 }  // namespace
