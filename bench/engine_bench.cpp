@@ -4,6 +4,7 @@
 #include <random>
 #include <string>
 
+#include "engine/json_value.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -115,6 +116,22 @@ void BM_ParseSceneText(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseSceneText)->Unit(benchmark::kMillisecond);
+
+// Reading the same text into a JSON tree alone, without the scene checks.
+void BM_ReadSceneJson(benchmark::State& state) {
+    const std::string text = thousand_object_scene();
+    for (auto _ : state) {
+        engine::JsonError error;
+        auto doc = engine::read_json(text, &error);
+        if (!doc) {
+            state.SkipWithError(error.reason.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReadSceneJson)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,8 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/json_value.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -15,30 +14,30 @@ AssetCatalog& AssetCatalog::instance() {
 }
 
 bool AssetCatalog::load(const std::filesystem::path& manifest) {
-    std::ifstream in(manifest);
+    std::ifstream in(manifest, std::ios::binary);
     if (!in) {
         log_warning("cannot read asset manifest " + manifest.string());
         return false;
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    auto doc = read_json(text.str(), nullptr);
+    if (!doc || !doc->root().is_object()) {
         log_warning(manifest.string() + ": not a JSON object");
         return false;
     }
     auto names = [&](const char* key, AssetKind kind) {
-        auto it = doc.find(key);
-        if (it == doc.end()) return true;
-        if (it->is_array()) {
-            for (auto& n : *it)
-                if (n.is_string()) add(kind, n.get<std::string>());
+        const JsonValue* list = doc->root().find(key);
+        if (!list) return true;
+        if (list->is_array()) {
+            for (std::size_t i = 0; i < list->size(); ++i)
+                if ((*list)[i].is_string()) add(kind, (*list)[i].as_string());
                 else return false;
             return true;
         }
-        if (it->is_object()) {  // name -> length in seconds
-            for (auto e = it->begin(); e != it->end(); ++e)
-                if (e->is_number()) add(kind, e.key(), e->get<double>());
+        if (list->is_object()) {  // name -> length in seconds
+            for (const JsonMember* m = list->begin_members(); m != list->end_members(); ++m)
+                if (m->value->is_number()) add(kind, std::string(m->key), m->value->as_number());
                 else return false;
             return true;
         }

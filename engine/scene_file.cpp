@@ -4,9 +4,8 @@
 #include <sstream>
 #include <unordered_map>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets.h"
+#include "engine/json_value.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/object.h"
@@ -15,85 +14,29 @@
 
 namespace engine {
 
-using json = nlohmann::json;
+using json = JsonValue;
 
 namespace {
-constexpr int max_nesting = 200;  // deeper text is refused before parsing
+constexpr int max_nesting = 200;  // deeper text is refused by the reader
 constexpr int max_object_depth = 64;
 
-// Offset of the first bracket nested deeper than the limit (outside strings),
-// or npos. Checked before parsing so that decoders never recurse without bound.
-std::size_t too_deep_at(std::string_view text) {
-    int depth = 0;
-    bool in_string = false, escaped = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char ch = text[i];
-        if (in_string) {
-            if (escaped) escaped = false;
-            else if (ch == '\\') escaped = true;
-            else if (ch == '"') in_string = false;
-            continue;
-        }
-        if (ch == '"') in_string = true;
-        else if ((ch == '[' || ch == '{') && ++depth > max_nesting) return i;
-        else if (ch == ']' || ch == '}') --depth;
-    }
-    return std::string_view::npos;
-}
-
-std::string line_and_column(std::string_view text, std::size_t byte) {
-    std::size_t line = 1, column = 1;
-    for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(column);
-}
-
-// json::parse, keeping where the first error is: the library reports some
-// errors (a number too big for a double) without a position of their own.
-class DomParser : public nlohmann::detail::json_sax_dom_parser<json> {
-public:
-    explicit DomParser(json& root) : json_sax_dom_parser(root, false) {}
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
-        if (what_.empty()) {
-            position_ = position;
-            what_ = e.what();
-        }
-        return false;
-    }
-    std::size_t position() const { return position_; }
-    // The library's text without its "[json.exception...] parse error at ...:" prefix.
-    std::string reason() const {
-        std::string w = what_;
-        if (auto close = w.find("] "); w.rfind("[json.exception", 0) == 0 && close != std::string::npos)
-            w = w.substr(close + 2);
-        if (w.rfind("parse error", 0) == 0)
-            if (auto colon = w.find(": "); colon != std::string::npos) w = w.substr(colon + 2);
-        return w;
-    }
-    bool failed() const { return !what_.empty(); }
-
-private:
-    std::size_t position_ = 0;
-    std::string what_;
-};
-
-bool only_keys(const json& j, std::initializer_list<const char*> allowed, std::string* unknown) {
-    for (auto it = j.begin(); it != j.end(); ++it) {
+bool only_keys(const json& j, std::initializer_list<std::string_view> allowed, std::string* unknown) {
+    for (const JsonMember* m = j.begin_members(); m != j.end_members(); ++m) {
         bool ok = false;
-        for (const char* a : allowed) ok = ok || it.key() == a;
+        for (std::string_view a : allowed) ok = ok || m->key == a;
         if (!ok) {
-            *unknown = it.key();
+            *unknown = m->key;
             return false;
         }
     }
     return true;
+}
+
+// A string member's text, or "" when absent or not a string.
+const std::string& string_at(const json& o, std::string_view key) {
+    static const std::string none;
+    const json* v = o.find(key);
+    return v ? v->as_string() : none;
 }
 }  // namespace
 
@@ -172,37 +115,37 @@ public:
         if (!o.is_object()) return fail_here("expected an object");
         if (!only_keys(o, {"name", "tag", "active", "transform", "components", "children"}, &unknown))
             return fail_here("unknown key '" + unknown + "'");
-        auto name = o.find("name");
-        if (name == o.end() || !name->is_string() || name->get_ref<const std::string&>().empty())
+        const json* name = o.find("name");
+        if (!name || !name->is_string() || name->as_string().empty())
             return fail_here("every object needs a non-empty \"name\"");
-        const std::string& n = name->get_ref<const std::string&>();
+        const std::string& n = name->as_string();
         if (n.find('/') != std::string::npos || n == ".") return fail_here("object name '" + n + "' may not contain '/'");
         std::string path = relative_ && depth == 0 && prefix.empty() && !root_taken_ ? "." : prefix + n;
         if (path == ".") root_taken_ = true;
         std::string child_prefix = path == "." ? "" : path + "/";
 
-        auto tag = o.find("tag");
-        if (tag != o.end() && !tag->is_string()) return fail_here("\"tag\" must be a string");
-        auto active = o.find("active");
-        if (active != o.end() && !active->is_boolean()) return fail_here("\"active\" must be true or false");
+        const json* tag = o.find("tag");
+        if (tag && !tag->is_string()) return fail_here("\"tag\" must be a string");
+        const json* active = o.find("active");
+        if (active && !active->is_bool()) return fail_here("\"active\" must be true or false");
 
         Object* object = nullptr;
         if (building()) {
             object = &world_->new_object(n, parent, false);
-            if (tag != o.end()) object->tag_ = tag->get<std::string>();
-            if (active != o.end()) object->active_self_ = active->get<bool>();
+            if (tag) object->tag_ = tag->as_string();
+            if (active) object->active_self_ = active->as_bool();
             if (created) created->push_back(object);
         }
-        auto transform = o.find("transform");
-        if (transform != o.end() && !read_transform(*transform, object)) return false;
+        const json* transform = o.find("transform");
+        if (transform && !read_transform(*transform, object)) return false;
 
         Entry& entry = index_.try_emplace(path).first->second;
         bool first_of_path = !entry.seen;
         entry.seen = true;
         if (first_of_path) entry.object = object;
 
-        auto comps = o.find("components");
-        if (comps != o.end()) {
+        const json* comps = o.find("components");
+        if (comps) {
             push(".components");
             if (!comps->is_array()) return fail_pop("expected an array of components");
             for (std::size_t i = 0; i < comps->size(); ++i) {
@@ -212,8 +155,8 @@ public:
             }
             pop();
         }
-        auto children = o.find("children");
-        if (children != o.end()) {
+        const json* children = o.find("children");
+        if (children) {
             push(".children");
             if (!index(*children, child_prefix, object, depth + 1, nullptr)) return false;
             pop();
@@ -225,36 +168,40 @@ public:
         std::string unknown;
         if (!c.is_object()) return fail_here("expected a component object");
         if (!only_keys(c, {"type", "enabled", "fields"}, &unknown)) return fail_here("unknown key '" + unknown + "'");
-        auto type_name = c.find("type");
-        if (type_name == c.end() || !type_name->is_string()) return fail_here("a component needs a \"type\"");
-        const TypeInfo* type = Registry::instance().find(type_name->get<std::string>());
-        if (!type) return fail_here("unknown component type '" + type_name->get<std::string>() + "'");
+        const json* type_name = c.find("type");
+        if (!type_name || !type_name->is_string()) return fail_here("a component needs a \"type\"");
+        const TypeInfo* type = Registry::instance().find(type_name->as_string());
+        if (!type) return fail_here("unknown component type '" + type_name->as_string() + "'");
         if (!type->create) return fail_here("component type '" + type->name + "' cannot be placed in a scene");
-        auto enabled = c.find("enabled");
-        if (enabled != c.end() && !enabled->is_boolean()) return fail_here("\"enabled\" must be true or false");
-        auto fields = c.find("fields");
-        if (fields != c.end() && !fields->is_object()) return fail_here("\"fields\" must be an object");
+        const json* enabled = c.find("enabled");
+        if (enabled && !enabled->is_bool()) return fail_here("\"enabled\" must be true or false");
+        const json* fields = c.find("fields");
+        if (fields && !fields->is_object()) return fail_here("\"fields\" must be an object");
 
         Component* component = nullptr;
         if (building()) {
             world_->register_component(*object, type->create(), *type);
             component = object->components_.back().get();
-            if (enabled != c.end()) component->enabled_ = enabled->get<bool>();
+            if (enabled) component->enabled_ = enabled->as_bool();
         }
         if (entry) entry->components.emplace_back(type, component);
-        if (fields != c.end()) pending_.push_back({&*fields, type, component, place()});
+        if (fields) pending_.push_back({fields, type, component, place()});
         return true;
     }
 
     // Pass two: field values, once every object they may point at is known.
     bool decode_fields() {
         for (auto& p : pending_) {
-            for (auto it = p.fields->begin(); it != p.fields->end(); ++it) {
-                place_ = {p.place, ".fields." + it.key()};
-                const FieldInfo* f = p.type->field(it.key());
-                if (!f) return fail_here(p.type->name + " has no field '" + it.key() + "'");
+            place_.resize(2);
+            place_[0] = p.place;
+            for (const JsonMember* m = p.fields->begin_members(); m != p.fields->end_members(); ++m) {
+                std::string_view key = m->key;
+                place_.resize(2);  // codecs pop what they push, but a failure may leave more
+                place_[1].assign(".fields.").append(key);
+                const FieldInfo* f = p.type->field(key);
+                if (!f) return fail_here(p.type->name + " has no field '" + std::string(key) + "'");
                 void* out = p.component ? f->at(static_cast<Component*>(p.component)) : nullptr;
-                if (!f->codec->decode(Node(*it), *this, out)) return false;
+                if (!f->codec->decode(Node(*m->value), *this, out)) return false;
             }
         }
         return true;
@@ -271,8 +218,8 @@ private:
         if (!only_keys(t, {"position", "rotation", "scale"}, &unknown)) return fail_pop("unknown key '" + unknown + "'");
         Transform tr;
         auto read = [&](const char* key, auto* value) {
-            auto it = t.find(key);
-            if (it == t.end()) return true;
+            const json* it = t.find(key);
+            if (!it) return true;
             push(std::string(".") + key);
             bool ok = Codec<std::remove_pointer_t<decltype(value)>>::decode(Node(*it), *this, value);
             pop();
@@ -332,29 +279,25 @@ std::shared_ptr<SceneFile> SceneFile::read(const std::filesystem::path& path, st
 
 std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string label, std::string scene_name,
                                             std::string* error) {
-    if (std::size_t at = too_deep_at(text); at != std::string_view::npos) {
-        *error = label + ": " + line_and_column(text, at) + ": nesting deeper than " + std::to_string(max_nesting) +
-                 " levels";
+    JsonError bad;
+    auto doc = read_json(text, &bad, max_nesting);
+    if (!doc) {
+        *error = label + ": " + json_line_and_column(text, bad.offset) + ": " +
+                 (bad.kind == JsonError::Kind::too_deep ? bad.reason : "malformed JSON (" + bad.reason + ")");
         return nullptr;
     }
-    auto doc = std::make_shared<json>();
-    DomParser sax(*doc);
-    if (!json::sax_parse(text, &sax) || sax.failed()) {
-        std::size_t at = sax.position();
-        *error = label + ": " + line_and_column(text, at ? at - 1 : 0) + ": malformed JSON (" + sax.reason() + ")";
-        return nullptr;
-    }
+    const json& root = doc->root();
     std::string unknown;
-    if (!doc->is_object()) {
+    if (!root.is_object()) {
         *error = label + ": top level: expected an object with \"objects\"";
         return nullptr;
     }
-    if (!only_keys(*doc, {"objects", "templates"}, &unknown)) {
+    if (!only_keys(root, {"objects", "templates"}, &unknown)) {
         *error = label + ": top level: unknown key '" + unknown + "'";
         return nullptr;
     }
-    auto objects = doc->find("objects");
-    if (objects == doc->end()) {
+    const json* objects = root.find("objects");
+    if (!objects) {
         *error = label + ": top level: missing \"objects\"";
         return nullptr;
     }
@@ -366,8 +309,8 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
             return nullptr;
         }
     }
-    auto templates = doc->find("templates");
-    if (templates != doc->end()) {
+    const json* templates = root.find("templates");
+    if (templates) {
         if (!templates->is_array()) {
             *error = label + ": templates: expected an array of objects";
             return nullptr;
@@ -393,27 +336,27 @@ std::vector<Object*> SceneFile::build(World& world, Object* parent) const {
     std::vector<Object*> roots;
     builder.push("objects");
     // Validated already; a failure here would be an engine fault, so say so loudly.
-    if (!builder.index(doc_->at("objects"), "", parent, 0, &roots) || !builder.decode_fields())
+    if (!builder.index(*doc_->root().find("objects"), "", parent, 0, &roots) || !builder.decode_fields())
         log_warning("internal: a validated scene failed to build: " + builder.error());
     return roots;
 }
 
 bool SceneFile::has_template(std::string_view name) const {
-    auto t = doc_->find("templates");
-    if (t == doc_->end()) return false;
-    for (auto& o : *t)
-        if (o.value("name", "") == name) return true;
+    const json* t = doc_->root().find("templates");
+    if (!t) return false;
+    for (std::size_t i = 0; i < t->size(); ++i)
+        if (string_at((*t)[i], "name") == name) return true;
     return false;
 }
 
 Object* SceneFile::build_template(World& world, std::string_view name, Object* parent) const {
-    auto& templates = doc_->at("templates");
-    for (std::size_t i = 0; i < templates.size(); ++i) {
-        if (templates[i].value("name", "") != name) continue;
+    const json* templates = doc_->root().find("templates");
+    for (std::size_t i = 0; templates && i < templates->size(); ++i) {
+        if (string_at((*templates)[i], "name") != name) continue;
         SceneBuilder builder(label_, &world, true);
         std::vector<Object*> created;
         builder.push("templates[" + std::to_string(i) + "]");
-        if (!builder.index_object(templates[i], "", parent, 0, &created) || !builder.decode_fields())
+        if (!builder.index_object((*templates)[i], "", parent, 0, &created) || !builder.decode_fields())
             log_warning("internal: a validated template failed to build: " + builder.error());
         return created.empty() ? nullptr : created.front();
     }
@@ -422,33 +365,34 @@ Object* SceneFile::build_template(World& world, std::string_view name, Object* p
 
 bool read_build_list(const std::filesystem::path& path,
                      std::vector<std::pair<std::string, std::filesystem::path>>* out, std::string* error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = path.string() + ": cannot be read";
         return false;
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = json::parse(text.str(), nullptr, false);
-    auto scenes = doc.is_object() ? doc.find("scenes") : doc.end();
-    if (doc.is_discarded() || !doc.is_object() || scenes == doc.end() || !scenes->is_array()) {
+    auto doc = read_json(text.str(), nullptr);
+    const json* scenes = doc ? doc->root().find("scenes") : nullptr;
+    if (!scenes || !scenes->is_array()) {
         *error = path.string() + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}]}";
         return false;
     }
     out->clear();
     for (std::size_t i = 0; i < scenes->size(); ++i) {
-        auto& s = (*scenes)[i];
-        if (!s.is_object() || !s.contains("name") || !s["name"].is_string() || !s.contains("file") ||
-            !s["file"].is_string()) {
+        const json& s = (*scenes)[i];
+        const json* name = s.find("name");
+        const json* file_name = s.find("file");
+        if (!name || !name->is_string() || !file_name || !file_name->is_string()) {
             *error = path.string() + ": scenes[" + std::to_string(i) + "]: needs a \"name\" and a \"file\"";
             return false;
         }
-        std::filesystem::path file = s["file"].get<std::string>();
+        std::filesystem::path file = file_name->as_string();
         if (file.is_absolute() || file.lexically_normal().string().rfind("..", 0) == 0) {
             *error = path.string() + ": scenes[" + std::to_string(i) + "]: the file must lie inside scenes/";
             return false;
         }
-        out->emplace_back(s["name"].get<std::string>(), file);
+        out->emplace_back(name->as_string(), file);
     }
     return true;
 }

@@ -15,16 +15,18 @@
 //   range; a float operation also takes a whole number.
 // - text nesting deeper than 200 brackets, or objects deeper than 64 levels of
 //   children, is refused. A key written twice in one object: the last counts.
+// - the text is read by engine/json_value.h: strict JSON, a leading UTF-8 byte
+//   order mark skipped; the first fault in the text is the one reported.
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
+class JsonDocument;
 class World;
 class Object;
 
@@ -45,7 +47,7 @@ public:
     bool persistent_templates() const { return false; }
 
 private:
-    std::shared_ptr<const nlohmann::json> doc_;
+    std::shared_ptr<const JsonDocument> doc_;
     std::string label_;
     std::string scene_;
 };

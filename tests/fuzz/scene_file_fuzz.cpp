@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets.h"
 #include "engine/button.h"
+#include "engine/json_value.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/registry.h"
@@ -139,13 +138,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         World world;
         if (!world.load_scene_text_now(text, "fuzz.json", "Fuzz")) __builtin_trap();  // parse said it was valid
-        auto doc = nlohmann::json::parse(text, nullptr, false);
+        auto doc = read_json(text, nullptr);
+        if (!doc) __builtin_trap();  // the loader read this very text
+        const JsonValue* templates = doc->root().find("templates");
         for (int frame = 0; frame < 4; ++frame) {
             if (frame == 1) click_all(world);
-            if (frame == 2 && doc.is_object() && doc.contains("templates"))
-                for (auto& t : doc["templates"])
+            if (frame == 2 && templates)
+                for (std::size_t i = 0; i < templates->size(); ++i)
                     for (int copy = 0; copy < 2; ++copy)
-                        if (Object* o = world.instantiate(t["name"].get<std::string>())) {
+                        if (Object* o = world.instantiate((*templates)[i].find("name")->as_string())) {
                             if (copy == 1) o->remove();
                         }
             world.step(1.0 / 30);

@@ -1,0 +1,590 @@
+#include "engine/json_value.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+// Bytes a string may hold as they stand (no quote, backslash, control or non-ASCII byte).
+constexpr auto plain_bytes = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0x20; c < 0x80; ++c) t[c] = c != '"' && c != '\\';
+    return t;
+}();
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+char* put_utf8(char* w, std::uint32_t cp) {
+    if (cp < 0x80) {
+        *w++ = static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        *w++ = static_cast<char>(0xC0 | (cp >> 6));
+        *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        *w++ = static_cast<char>(0xE0 | (cp >> 12));
+        *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        *w++ = static_cast<char>(0xF0 | (cp >> 18));
+        *w++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *w++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *w++ = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    return w;
+}
+
+// Length of the well-formed UTF-8 sequence at p (lead byte >= 0x80), or 0:
+// no overlong forms, no encoded surrogates, nothing past U+10FFFF.
+std::size_t utf8_length(const unsigned char* p, const unsigned char* end) {
+    auto cont = [&](std::size_t i, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return p + i < end && p[i] >= lo && p[i] <= hi;
+    };
+    unsigned char c = p[0];
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+    if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+    if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+    if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+    if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+    if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+    return 0;
+}
+
+// from_chars says only "out of range"; the written magnitude tells overflow
+// (refused) from underflow (read as zero, as other readers do).
+bool overflows(std::string_view number) {
+    std::size_t i = number[0] == '-' ? 1 : 0;
+    long power = 0;
+    bool found = false;
+    std::size_t int_digits = 0;
+    for (; i < number.size() && is_digit(number[i]); ++i)
+        if (found || number[i] != '0') {
+            found = true;
+            ++int_digits;
+        }
+    if (found) power = static_cast<long>(int_digits) - 1;
+    if (i < number.size() && number[i] == '.') {
+        for (long j = 1; ++i < number.size() && is_digit(number[i]); ++j)
+            if (!found && number[i] != '0') {
+                found = true;
+                power = -j;
+            }
+    }
+    if (!found) return false;
+    long exponent = 0;
+    if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+        bool negative = number[++i] == '-';
+        if (number[i] == '-' || number[i] == '+') ++i;
+        for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000L);
+        if (negative) exponent = -exponent;
+    }
+    return power + exponent > 0;
+}
+
+}  // namespace
+
+// ---- values -----------------------------------------------------------------
+
+std::int64_t JsonValue::as_int() const {
+    if (type_ == JsonType::integer && !big_) return u_.integer;
+    if (type_ == JsonType::integer)
+        return u_.real < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    return 0;
+}
+
+double JsonValue::as_number() const {
+    if (type_ == JsonType::integer) return big_ ? u_.real : static_cast<double>(u_.integer);
+    return type_ == JsonType::real ? u_.real : 0.0;
+}
+
+const std::string& JsonValue::as_string() const {
+    static const std::string empty;
+    return is_string() ? *u_.string : empty;
+}
+
+const JsonValue* JsonValue::find(std::string_view key) const {
+    if (!is_object()) return nullptr;
+    for (std::uint32_t i = 0; i < count_; ++i)
+        if (u_.members[i].key == key) return u_.members[i].value;
+    return nullptr;
+}
+
+namespace {
+void quote(std::string& out, std::string_view s) {
+    out += '"';
+    for (char ch : s) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+// An explicit stack: a document may be as deep as its reader allowed.
+void write_text(const JsonValue& root, std::string& out) {
+    struct Step {
+        const JsonValue* value;
+        std::size_t next;
+    };
+    std::vector<Step> stack;
+    auto open = [&](const JsonValue& v) {
+        switch (v.type()) {
+            case JsonType::null: out += "null"; break;
+            case JsonType::boolean: out += v.as_bool() ? "true" : "false"; break;
+            case JsonType::integer:
+            case JsonType::real: out += v.number_text(); break;
+            case JsonType::string: quote(out, v.as_string()); break;
+            case JsonType::array: out += '['; stack.push_back({&v, 0}); break;
+            case JsonType::object: out += '{'; stack.push_back({&v, 0}); break;
+        }
+    };
+    open(root);
+    while (!stack.empty()) {
+        Step& s = stack.back();
+        const JsonValue& v = *s.value;
+        if (s.next == v.size()) {
+            out += v.is_array() ? ']' : '}';
+            stack.pop_back();
+            continue;
+        }
+        std::size_t i = s.next++;
+        if (i) out += ',';
+        if (v.is_array()) {
+            open(v[i]);
+        } else {
+            quote(out, v.member(i).key);
+            out += ':';
+            open(*v.member(i).value);
+        }
+    }
+}
+}  // namespace
+
+std::string JsonValue::to_text() const {
+    std::string out;
+    write_text(*this, out);
+    return out;
+}
+
+// ---- reader -----------------------------------------------------------------
+
+class JsonReader {
+public:
+    JsonReader(JsonDocument& doc, std::string_view text, int max_depth) : doc_(doc), max_depth_(max_depth) {
+        doc_.text_.assign(text);
+    }
+
+    bool run(JsonError* error) {
+        error_ = error;
+        char* begin = doc_.text_.data();
+        p_ = begin;
+        end_ = begin + doc_.text_.size();
+        begin_ = begin;
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
+        // Generous guesses: growing would copy, while untouched capacity costs little.
+        doc_.values_.reserve(doc_.text_.size() / 8 + 1);
+        doc_.members_.reserve(doc_.text_.size() / 12 + 1);
+        doc_.strings_.reserve(doc_.text_.size() / 16 + 1);
+        if (!read_all()) return false;
+        doc_.values_.push_back(pending_.back().value);
+        link();
+        return true;
+    }
+
+private:
+    struct Frame {
+        bool object;
+        std::size_t first;     // its first item in pending_
+        std::string_view key;  // its own key in the enclosing object
+        std::uint32_t offset;
+    };
+
+    bool read_all() {
+        skip_space();
+        for (;;) {
+            // A value is due here.
+            if (p_ == end_) return fail("expected a value");
+            char c = *p_;
+            if (c == '{' || c == '[') {
+                if (frames_.size() >= static_cast<std::size_t>(max_depth_)) {
+                    error_->kind = JsonError::Kind::too_deep;
+                    error_->offset = here();
+                    error_->reason = "nesting deeper than " + std::to_string(max_depth_) + " levels";
+                    return false;
+                }
+                frames_.push_back({c == '{', pending_.size(), key_, here()});
+                ++p_;
+                skip_space();
+                char close = c == '{' ? '}' : ']';
+                if (p_ != end_ && *p_ == close) {
+                    ++p_;
+                    close_frame();
+                } else {
+                    if (c == '{' && !read_key()) return false;
+                    continue;
+                }
+            } else if (!read_scalar()) {
+                return false;
+            }
+            // After a value: a comma, a closing bracket, or the end.
+            for (;;) {
+                skip_space();
+                if (frames_.empty()) {
+                    if (p_ != end_) return fail("unexpected text after the value");
+                    return true;
+                }
+                bool object = frames_.back().object;
+                if (p_ != end_ && *p_ == ',') {
+                    ++p_;
+                    skip_space();
+                    if (object && !read_key()) return false;
+                    break;
+                }
+                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+                    ++p_;
+                    close_frame();
+                    continue;
+                }
+                return fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
+            }
+        }
+    }
+
+    bool read_key() {
+        if (p_ == end_ || *p_ != '"') return fail("expected a string key");
+        if (!read_string(&key_)) return false;
+        skip_space();
+        if (p_ == end_ || *p_ != ':') return fail("expected ':'");
+        ++p_;
+        skip_space();
+        return true;
+    }
+
+    bool read_scalar() {
+        JsonValue v;
+        v.offset_ = here();
+        char c = *p_;
+        if (c == '"') {
+            std::string_view s;
+            if (!read_string(&s)) return false;
+            v.type_ = JsonType::string;
+            v.u_.index = doc_.strings_.size();
+            doc_.strings_.emplace_back(s);
+        } else if (c == '-' || is_digit(c)) {
+            if (!read_number(&v)) return false;
+        } else if (literal("true")) {
+            v.type_ = JsonType::boolean;
+            v.u_.boolean = true;
+        } else if (literal("false")) {
+            v.type_ = JsonType::boolean;
+            v.u_.boolean = false;
+        } else if (literal("null")) {
+            v.type_ = JsonType::null;
+        } else {
+            return fail("expected a value");
+        }
+        push(v);
+        return true;
+    }
+
+    bool literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
+            return false;
+        p_ += word.size();
+        return true;
+    }
+
+    bool read_number(JsonValue* v) {
+        char* start = p_;
+        bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ == end_ || !is_digit(*p_)) return fail("invalid number");
+        bool whole = true;
+        std::uint64_t magnitude = 0;
+        bool wide = false;  // more than fits 64 bits
+        if (*p_ == '0') {
+            ++p_;
+            if (p_ != end_ && is_digit(*p_)) return fail("leading zeros are not allowed");
+        } else {
+            for (; p_ != end_ && is_digit(*p_); ++p_) {
+                auto d = static_cast<std::uint64_t>(*p_ - '0');
+                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) wide = true;
+                else magnitude = magnitude * 10 + d;
+            }
+        }
+        if (p_ != end_ && *p_ == '.') {
+            whole = false;
+            ++p_;
+            if (p_ == end_ || !is_digit(*p_)) return fail("expected a digit after '.'");
+            while (p_ != end_ && is_digit(*p_)) ++p_;
+        }
+        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+            whole = false;
+            ++p_;
+            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ == end_ || !is_digit(*p_)) return fail("expected a digit in the exponent");
+            while (p_ != end_ && is_digit(*p_)) ++p_;
+        }
+        std::string_view text(start, static_cast<std::size_t>(p_ - start));
+        v->number_ = start;
+        v->count_ = static_cast<std::uint32_t>(text.size());
+        constexpr std::uint64_t int64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        if (whole && !wide && magnitude <= int64_max + (negative ? 1 : 0)) {
+            v->type_ = JsonType::integer;
+            v->u_.integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+            return true;
+        }
+        double d = 0;
+        auto [end, ec] = std::from_chars(start, p_, d);
+        if (ec == std::errc::result_out_of_range) {
+            if (overflows(text)) {
+                p_ = start;
+                return fail("number out of range: '" + std::string(text) + "'");
+            }
+            d = negative ? -0.0 : 0.0;
+        } else if (ec != std::errc() || end != p_) {
+            p_ = start;
+            return fail("invalid number");
+        }
+        v->type_ = whole ? JsonType::integer : JsonType::real;
+        v->big_ = whole;
+        v->u_.real = d;
+        return true;
+    }
+
+    // Decodes in place in the document's copy: escapes only ever shorten.
+    bool read_string(std::string_view* out) {
+        char* start = ++p_;
+        char* w = p_;
+        for (;;) {
+            if (w == p_) {
+                while (p_ != end_ && plain_bytes[static_cast<unsigned char>(*p_)]) ++p_;
+                w = p_;
+            } else {
+                while (p_ != end_ && plain_bytes[static_cast<unsigned char>(*p_)]) *w++ = *p_++;
+            }
+            if (p_ == end_) return fail("unterminated string");
+            auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                *out = std::string_view(start, static_cast<std::size_t>(w - start));
+                ++p_;
+                return true;
+            }
+            if (c == '\\') {
+                if (!read_escape(&w)) return false;
+            } else if (c < 0x20) {
+                return fail("control character in a string");
+            } else {
+                std::size_t n = utf8_length(reinterpret_cast<const unsigned char*>(p_),
+                                            reinterpret_cast<const unsigned char*>(end_));
+                if (n == 0) return fail("invalid UTF-8 in a string");
+                std::memmove(w, p_, n);
+                w += n;
+                p_ += n;
+            }
+        }
+    }
+
+    bool read_escape(char** w) {
+        char* at = p_;
+        if (end_ - p_ < 2) return fail("unterminated string");
+        char e = p_[1];
+        char simple = 0;
+        switch (e) {
+            case '"': simple = '"'; break;
+            case '\\': simple = '\\'; break;
+            case '/': simple = '/'; break;
+            case 'b': simple = '\b'; break;
+            case 'f': simple = '\f'; break;
+            case 'n': simple = '\n'; break;
+            case 'r': simple = '\r'; break;
+            case 't': simple = '\t'; break;
+            case 'u': break;
+            default: return fail("invalid escape");
+        }
+        if (simple) {
+            *(*w)++ = simple;
+            p_ += 2;
+            return true;
+        }
+        std::uint32_t cp = 0;
+        if (!hex4(p_ + 2, &cp)) return fail("invalid \\u escape");
+        p_ += 6;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) {
+            p_ = at;
+            return fail("unpaired surrogate");
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            std::uint32_t low = 0;
+            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !hex4(p_ + 2, &low) || low < 0xDC00 ||
+                low > 0xDFFF) {
+                p_ = at;
+                return fail("unpaired surrogate");
+            }
+            p_ += 6;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+        }
+        *w = put_utf8(*w, cp);
+        return true;
+    }
+
+    bool hex4(const char* p, std::uint32_t* out) {
+        if (end_ - p < 4) return false;
+        std::uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) {
+            int d = hex_digit(p[i]);
+            if (d < 0) return false;
+            v = v * 16 + static_cast<std::uint32_t>(d);
+        }
+        *out = v;
+        return true;
+    }
+
+    void push(const JsonValue& v) { pending_.push_back({v, key_}); }
+
+    // Moves a finished container's items out of pending_ into the document.
+    void close_frame() {
+        Frame f = frames_.back();
+        frames_.pop_back();
+        std::size_t n = pending_.size() - f.first;
+        JsonValue v;
+        v.offset_ = f.offset;
+        if (f.object) {
+            v.type_ = JsonType::object;
+            v.u_.index = doc_.members_.size();
+            drop_repeated_keys(f.first, n);
+            std::size_t kept = 0;
+            for (std::size_t i = f.first; i < pending_.size(); ++i) {
+                if (dropped_[i - f.first]) continue;
+                doc_.members_.push_back({pending_[i].key, nullptr});
+                member_values_.push_back(doc_.values_.size());
+                doc_.values_.push_back(pending_[i].value);
+                ++kept;
+            }
+            v.count_ = static_cast<std::uint32_t>(kept);
+        } else {
+            v.type_ = JsonType::array;
+            v.u_.index = doc_.values_.size();
+            for (std::size_t i = f.first; i < pending_.size(); ++i) doc_.values_.push_back(pending_[i].value);
+            v.count_ = static_cast<std::uint32_t>(n);
+        }
+        pending_.resize(f.first);
+        key_ = f.key;
+        push(v);
+    }
+
+    // A key written twice: the last counts. Few keys is the common case.
+    void drop_repeated_keys(std::size_t first, std::size_t n) {
+        dropped_.assign(n, false);
+        auto key = [&](std::size_t i) { return pending_[first + i].key; };
+        if (n <= 16) {
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = i + 1; j < n && !dropped_[i]; ++j) dropped_[i] = key(i) == key(j);
+            return;
+        }
+        order_.resize(n);
+        for (std::size_t i = 0; i < n; ++i) order_[i] = i;
+        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+        for (std::size_t i = 0; i + 1 < n; ++i) dropped_[order_[i]] = key(order_[i]) == key(order_[i + 1]);
+    }
+
+    // Indices become pointers once the vectors have stopped growing.
+    void link() {
+        for (JsonValue& v : doc_.values_) {
+            if (v.type_ == JsonType::array) v.u_.items = doc_.values_.data() + v.u_.index;
+            else if (v.type_ == JsonType::object) v.u_.members = doc_.members_.data() + v.u_.index;
+            else if (v.type_ == JsonType::string) v.u_.string = doc_.strings_.data() + v.u_.index;
+        }
+        for (std::size_t i = 0; i < doc_.members_.size(); ++i)
+            doc_.members_[i].value = doc_.values_.data() + member_values_[i];
+    }
+
+    void skip_space() {
+        while (p_ != end_ && is_space(*p_)) ++p_;
+    }
+
+    std::uint32_t here() const { return static_cast<std::uint32_t>(p_ - begin_); }
+
+    bool fail(std::string reason) {
+        error_->kind = JsonError::Kind::syntax;
+        error_->offset = here();
+        if (p_ == end_) {
+            reason += ", found the end of the text";
+        } else {
+            auto c = static_cast<unsigned char>(*p_);
+            char buf[32];
+            if (c >= 0x20 && c < 0x7F) std::snprintf(buf, sizeof buf, ", found '%c'", c);
+            else std::snprintf(buf, sizeof buf, ", found byte 0x%02X", c);
+            if (reason.rfind("number out of range", 0) != 0) reason += buf;
+        }
+        error_->reason = std::move(reason);
+        return false;
+    }
+
+    JsonDocument& doc_;
+    int max_depth_;
+    JsonError* error_ = nullptr;
+    char* begin_ = nullptr;
+    char* p_ = nullptr;
+    char* end_ = nullptr;
+    std::string_view key_;
+    std::vector<Frame> frames_;
+    struct Pending {
+        JsonValue value;
+        std::string_view key;  // meaningful inside objects only
+    };
+    std::vector<Pending> pending_;
+    std::vector<std::size_t> member_values_;
+    std::vector<bool> dropped_;
+    std::vector<std::size_t> order_;
+};
+
+std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* error, int max_depth) {
+    JsonError ignored;
+    if (!error) error = &ignored;
+    *error = JsonError{};
+    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+        error->kind = JsonError::Kind::syntax;
+        error->reason = "text too large";
+        return nullptr;
+    }
+    auto doc = std::make_shared<JsonDocument>();
+    JsonReader reader(*doc, text, max_depth < 1 ? 1 : max_depth);
+    if (!reader.run(error)) return nullptr;
+    return doc;
+}
+
+std::string json_line_and_column(std::string_view text, std::size_t offset) {
+    std::size_t line = 1, line_start = 0;
+    offset = std::min(offset, text.size());
+    for (std::size_t i = 0; i < offset; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            line_start = i + 1;
+        }
+    return "line " + std::to_string(line) + ", column " + std::to_string(offset - line_start + 1);
+}
+
+}  // namespace engine

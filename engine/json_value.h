@@ -1,0 +1,107 @@
+#pragma once
+// A small strict JSON reader for the engine's data files, and the read-only
+// tree it produces. All values live in a few flat vectors owned by the
+// document; keys are views into the document's own copy of the text, so a
+// parse costs a handful of allocations however large the file.
+//
+// What it accepts, as the scene loader needs it:
+// - plain JSON text: no comments, no trailing commas, nothing after the value.
+//   A UTF-8 byte order mark at the very start is skipped (editors write one).
+// - strings must be valid UTF-8; escapes (\uXXXX with surrogate pairs too) are
+//   decoded, raw control characters and unpaired surrogates are refused.
+// - a number without fraction or exponent is whole, also beyond int64 (as_int
+//   then clamps and the text keeps its digits for messages); any other number
+//   is a double, and one too big for a double is refused.
+// - a key written twice in one object: the last counts, in its own place.
+// - brackets nested deeper than the reader's limit are refused; nothing here
+//   recurses over the input, so no text can exhaust the stack.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class JsonType : std::uint8_t { null, boolean, integer, real, string, array, object };
+
+class JsonValue;
+
+struct JsonMember {
+    std::string_view key;
+    const JsonValue* value;
+};
+
+class JsonValue {
+public:
+    JsonType type() const { return type_; }
+    bool is_null() const { return type_ == JsonType::null; }
+    bool is_bool() const { return type_ == JsonType::boolean; }
+    bool is_int() const { return type_ == JsonType::integer; }
+    bool is_number() const { return type_ == JsonType::integer || type_ == JsonType::real; }
+    bool is_string() const { return type_ == JsonType::string; }
+    bool is_array() const { return type_ == JsonType::array; }
+    bool is_object() const { return type_ == JsonType::object; }
+
+    bool as_bool() const { return is_bool() && u_.boolean; }
+    std::int64_t as_int() const;  // whole numbers beyond int64 clamp to its ends
+    double as_number() const;
+    const std::string& as_string() const;  // "" for a non-string
+
+    // Arrays: items; objects: members. Zero for anything else.
+    std::size_t size() const { return is_array() || is_object() ? count_ : 0; }
+    const JsonValue& operator[](std::size_t i) const { return u_.items[i]; }
+    const JsonMember& member(std::size_t i) const { return u_.members[i]; }
+    const JsonMember* begin_members() const { return is_object() ? u_.members : nullptr; }
+    const JsonMember* end_members() const { return is_object() ? u_.members + count_ : nullptr; }
+    const JsonValue* find(std::string_view key) const;  // null when absent or not an object
+
+    std::size_t offset() const { return offset_; }  // where the value starts in the text
+    std::string_view number_text() const { return is_number() ? std::string_view(number_, count_) : std::string_view(); }
+    std::string to_text() const;  // compact JSON, numbers as written
+
+private:
+    friend class JsonReader;
+    JsonType type_ = JsonType::null;
+    bool big_ = false;  // a whole number beyond int64: the payload is its double
+    std::uint32_t count_ = 0;  // items, members, or a number's length of text
+    std::uint32_t offset_ = 0;
+    const char* number_ = nullptr;  // a number as written, in the document's text
+    union {
+        bool boolean;
+        std::int64_t integer;
+        double real;
+        const std::string* string;
+        const JsonValue* items;
+        const JsonMember* members;
+        std::size_t index;  // while reading: where the payload will be
+    } u_{};
+};
+
+class JsonDocument {
+public:
+    const JsonValue& root() const { return values_.back(); }
+
+private:
+    friend class JsonReader;
+    std::string text_;  // the text, with keys decoded in place
+    std::vector<JsonValue> values_;
+    std::vector<JsonMember> members_;
+    std::vector<std::string> strings_;
+};
+
+struct JsonError {
+    enum class Kind { none, syntax, too_deep };
+    Kind kind = Kind::none;
+    std::size_t offset = 0;  // byte of the text where reading stopped
+    std::string reason;
+};
+
+// Reads one JSON text. Returns null and fills *error on refusal.
+std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* error, int max_depth = 200);
+
+// "line L, column C" of a byte offset (both from 1, columns in bytes).
+std::string json_line_and_column(std::string_view text, std::size_t offset);
+
+}  // namespace engine
