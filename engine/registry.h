@@ -410,7 +410,7 @@ public:
         return *this;
     }
 
-    // A static the design names; reset to `initial` at the start of every run.
+    // A named static of the type; reset to `initial` at the start of every run.
     template <class F>
     TypeBuilder& static_field(std::string name, F* address, F initial = F{}) {
         type_.statics.push_back({std::move(name), &codec_for<F>(), address, [address, initial] { *address = initial; }});
