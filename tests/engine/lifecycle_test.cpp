@@ -14,24 +14,8 @@ using engine::ObjectRef;
 using engine::Ref;
 using Events = std::vector<std::string>;
 
-Events g_events;
-
-// Records every callback as "<label>:<callback>"; the label defaults to the object name.
-class Probe : public Component {
-public:
-    std::string label;
-
-protected:
-    void awake() override { record("wake"); }
-    void on_enable() override { record("enable"); }
-    void start() override { record("start"); }
-    void update() override { record("update"); }
-    void on_disable() override { record("disable"); }
-    void on_destroy() override { record("destroy"); }
-    void record(const char* what) { g_events.push_back((label.empty() ? object().name() : label) + ":" + what); }
-};
-const engine::Registration<Probe> probe_registration("LifeProbe",
-                                                     [](auto& t) { t.field("label", &Probe::label); });
+using Probe = test_support::CallbackProbe;
+Events& g_events = test_support::callback_events();
 
 // Hides its own object while it wakes, like a panel that starts closed.
 class HideOnWake : public Component {
@@ -79,13 +63,13 @@ protected:
 
 constexpr const char* kScene = R"({"objects": [
   {"name": "A", "components": [
-      {"type": "LifeProbe", "fields": {"label": "a1"}},
-      {"type": "LifeProbe", "fields": {"label": "a2"}}],
-   "children": [{"name": "B", "components": [{"type": "LifeProbe"}]},
-                {"name": "Hidden", "active": false, "components": [{"type": "LifeProbe"}],
-                 "children": [{"name": "Inner", "components": [{"type": "LifeProbe"}]}]}]},
-  {"name": "C", "components": [{"type": "LifeProbe", "enabled": false}]},
-  {"name": "D", "components": [{"type": "LifeProbe"}]}
+      {"type": "CallbackProbe", "fields": {"label": "a1"}},
+      {"type": "CallbackProbe", "fields": {"label": "a2"}}],
+   "children": [{"name": "B", "components": [{"type": "CallbackProbe"}]},
+                {"name": "Hidden", "active": false, "components": [{"type": "CallbackProbe"}],
+                 "children": [{"name": "Inner", "components": [{"type": "CallbackProbe"}]}]}]},
+  {"name": "C", "components": [{"type": "CallbackProbe", "enabled": false}]},
+  {"name": "D", "components": [{"type": "CallbackProbe"}]}
 ]})";
 
 TEST_F(LifecycleTest, SceneLoadWakesAndEnablesAllBeforeAnyFirstRun) {
@@ -157,7 +141,7 @@ TEST_F(LifecycleTest, ComponentAddedAtRunTime) {
 }
 
 TEST_F(LifecycleTest, DisabledComponentWakesButIsNotEnabledNorRun) {
-    load_text(R"({"objects": [{"name": "X", "components": [{"type": "LifeProbe", "enabled": false}]}]})");
+    load_text(R"({"objects": [{"name": "X", "components": [{"type": "CallbackProbe", "enabled": false}]}]})");
     EXPECT_EQ(take(), (Events{"X:wake"}));
     step(3);
     EXPECT_TRUE(take().empty());
@@ -194,11 +178,11 @@ TEST_F(LifecycleTest, RemovalEmptiesReferencesAtOnceAndDestroysAfterDisableAtEnd
 
 TEST_F(LifecycleTest, RemovalDuringTheFrameLoop) {
     load_text(R"({"objects": [
-      {"name": "P", "components": [{"type": "LifeProbe"}], "children": [
-         {"name": "Q", "components": [{"type": "LifeProbe"}], "children": [
-            {"name": "R", "components": [{"type": "LifeProbe"}]}]}]},
-      {"name": "S", "components": [{"type": "LifeRemover"}, {"type": "LifeProbe"}]},
-      {"name": "T", "components": [{"type": "LifeProbe"}]}]})");
+      {"name": "P", "components": [{"type": "CallbackProbe"}], "children": [
+         {"name": "Q", "components": [{"type": "CallbackProbe"}], "children": [
+            {"name": "R", "components": [{"type": "CallbackProbe"}]}]}]},
+      {"name": "S", "components": [{"type": "LifeRemover"}, {"type": "CallbackProbe"}]},
+      {"name": "T", "components": [{"type": "CallbackProbe"}]}]})");
     step();
     take();
     // S removes an object already updated this frame, one yet to come, a
@@ -215,9 +199,9 @@ TEST_F(LifecycleTest, RemovalDuringTheFrameLoop) {
 
 TEST_F(LifecycleTest, WakeThatHidesItsOwnObject) {
     load_text(R"({"objects": [
-      {"name": "Panel", "components": [{"type": "LifeHideOnWake"}, {"type": "LifeProbe"}],
-       "children": [{"name": "Child", "components": [{"type": "LifeProbe"}]}]},
-      {"name": "Next", "components": [{"type": "LifeProbe"}]}]})");
+      {"name": "Panel", "components": [{"type": "LifeHideOnWake"}, {"type": "CallbackProbe"}],
+       "children": [{"name": "Child", "components": [{"type": "CallbackProbe"}]}]},
+      {"name": "Next", "components": [{"type": "CallbackProbe"}]}]})");
     EXPECT_EQ(take(), (Events{"Panel:hide", "Next:wake", "Next:enable"}));
     Object* panel = world().find("Panel");
     EXPECT_FALSE(panel->active_self());

@@ -13,26 +13,14 @@ using engine::Object;
 using engine::ObjectRef;
 using Events = std::vector<std::string>;
 
-Events g_events;
-
-class LoadProbe : public Component {
-protected:
-    void awake() override { record("wake"); }
-    void on_enable() override { record("enable"); }
-    void start() override { record("start"); }
-    void update() override { record("update"); }
-    void on_disable() override { record("disable"); }
-    void on_destroy() override { record("destroy"); }
-    void record(const char* what) { g_events.push_back(object().name() + ":" + what); }
-};
-const engine::Registration<LoadProbe> probe_registration("LoadProbe", nullptr);
+Events& g_events = test_support::callback_events();
 
 constexpr const char* kSceneA = R"({"objects": [
-    {"name": "A1", "components": [{"type": "LoadProbe"}]},
-    {"name": "Keeper", "components": [{"type": "LoadProbe"}]}]})";
+    {"name": "A1", "components": [{"type": "CallbackProbe"}]},
+    {"name": "Keeper", "components": [{"type": "CallbackProbe"}]}]})";
 constexpr const char* kSceneB = R"({"objects": [
-    {"name": "B1", "components": [{"type": "LoadProbe"}]},
-    {"name": "B2", "components": [{"type": "LoadProbe"}]}]})";
+    {"name": "B1", "components": [{"type": "CallbackProbe"}]},
+    {"name": "B2", "components": [{"type": "CallbackProbe"}]}]})";
 
 // Asks for an immediate scene swap from inside its update.
 class Swapper : public Component {

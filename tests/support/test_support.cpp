@@ -1,12 +1,29 @@
 // Shared helpers for the test suites.
 #include "support/test_support.h"
 
+#include "engine/object.h"
+#include "engine/registry.h"
+
 #include <stdlib.h>
 
 #include <fstream>
 #include <stdexcept>
 
 namespace test_support {
+
+std::vector<std::string>& callback_events() {
+    static std::vector<std::string> events;
+    return events;
+}
+
+void CallbackProbe::record(const char* what) {
+    callback_events().push_back((label.empty() ? object().name() : label) + ":" + what);
+}
+
+namespace {
+const engine::Registration<CallbackProbe> callback_probe("CallbackProbe",
+                                                         [](auto& t) { t.field("label", &CallbackProbe::label); });
+}  // namespace
 
 engine::DateTime fixed_now() { return {2024, 3, 15, 12, 0, 0}; }
 

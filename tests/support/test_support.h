@@ -9,11 +9,33 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/component.h"
 #include "engine/log.h"
 #include "engine/services.h"
 #include "engine/world.h"
 
 namespace test_support {
+
+// Every callback of every CallbackProbe, as "<label>:<callback>".
+std::vector<std::string>& callback_events();
+
+// Records each lifecycle callback; the label defaults to the object's name.
+// Registered as "CallbackProbe".
+class CallbackProbe : public engine::Component {
+public:
+    std::string label;
+
+protected:
+    void awake() override { record("wake"); }
+    void on_enable() override { record("enable"); }
+    void start() override { record("start"); }
+    void update() override { record("update"); }
+    void on_disable() override { record("disable"); }
+    void on_destroy() override { record("destroy"); }
+
+private:
+    void record(const char* what);
+};
 
 inline constexpr double frame = 1.0 / 60.0;
 inline constexpr std::uint64_t seed = 12345;
