@@ -77,7 +77,8 @@ Arg Codec<ClickBinding>::read(const void* f) {
 }
 
 bool Button::click() {
-    if (!interactable || !object().active_in_hierarchy() || object().removed()) return false;
+    // A disabled Button component takes no clicks, like a hidden one.
+    if (!interactable || !is_active_and_enabled() || object().removed()) return false;
     // Bindings may hide this button; each still runs, as a click is one event.
     auto bindings = on_click;
     for (auto& b : bindings) {

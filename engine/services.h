@@ -48,7 +48,7 @@ public:
     void seed(std::uint64_t seed) { engine_.seed(seed); }
     // [min, max); min when the range is empty.
     int range(int min, int max_exclusive);
-    // [min, max]
+    // [min, max); min when the range is empty.
     float range(float min, float max);
 
 private:

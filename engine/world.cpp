@@ -551,10 +551,19 @@ std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
     return file;
 }
 
+void World::queue_load(PendingLoad load) {
+    // The newest request wins; an asynchronous one it replaces says it will not finish.
+    if (pending_load_ && pending_load_->async && !pending_load_->async->done) {
+        pending_load_->async->failed = true;
+        log_warning("loading scene '" + pending_load_->async->scene + "' was replaced by a newer load");
+    }
+    pending_load_ = std::move(load);
+}
+
 bool World::load_scene(std::string_view name) {
     auto file = read_scene(name);
     if (!file) return false;
-    pending_load_ = PendingLoad{file, nullptr};
+    queue_load(PendingLoad{file, nullptr});
     return true;
 }
 
@@ -574,7 +583,7 @@ std::shared_ptr<AsyncLoad> World::load_scene_async(std::string_view name) {
         async->failed = true;
         return async;
     }
-    pending_load_ = PendingLoad{file, async};
+    queue_load(PendingLoad{file, async});
     return async;
 }
 
@@ -598,7 +607,7 @@ bool World::load_scene_now(std::string_view name) {
 void World::apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file) {
     // Inside a frame the loops still hold the current objects: swap at its end.
     if (in_frame_)
-        pending_load_ = PendingLoad{std::move(file), nullptr};
+        queue_load(PendingLoad{std::move(file), nullptr});
     else
         apply_scene(*file);
 }

@@ -183,6 +183,7 @@ private:
     void cancel(const Component& c, std::string_view operation);
     bool invoking(const Component& c, std::string_view operation) const;
     std::shared_ptr<SceneFile> read_scene(std::string_view name);
+    void queue_load(PendingLoad load);
 
     WorldConfig config_;
     World* previous_current_ = nullptr;

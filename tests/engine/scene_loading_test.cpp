@@ -84,6 +84,18 @@ TEST_F(SceneLoadingTest, AsynchronousLoadRisesToNinetyPercentThenReplacesTheScen
     EXPECT_NE(world().find("B2"), nullptr);
 }
 
+TEST_F(SceneLoadingTest, AsynchronousLoadReplacedByANewerLoadSaysItWillNotFinish) {
+    auto load = world().load_scene_async("Beta");
+    step();
+    ASSERT_TRUE(world().load_scene("Alpha"));
+    EXPECT_TRUE(load->failed);
+    EXPECT_EQ(test_support::warnings(),
+              (std::vector<std::string>{"loading scene 'Beta' was replaced by a newer load"}));
+    step(5);
+    EXPECT_FALSE(load->done);
+    EXPECT_NE(world().find("A1"), nullptr);
+}
+
 TEST_F(SceneLoadingTest, ObjectsMarkedToSurviveMoveAcross) {
     Object* keeper = world().find("Keeper");
     ObjectRef kept(keeper);

@@ -74,6 +74,9 @@ TEST_F(WidgetTest, ClickIsRefusedWhenNotInteractableOrHiddenByAParent) {
     button->interactable = false;
     EXPECT_FALSE(button->click());
     button->interactable = true;
+    button->set_enabled(false);  // a disabled Button component is not clickable either
+    EXPECT_FALSE(button->click());
+    button->set_enabled(true);
     world().find("Canvas/Panel")->set_active(false);
     EXPECT_FALSE(button->click());
     EXPECT_TRUE(counter->calls.empty());
