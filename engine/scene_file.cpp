@@ -61,8 +61,13 @@ public:
 
     bool building() const override { return world_ != nullptr; }
     void fail(const std::string& message) override {
-        if (error_.empty()) error_ = label_ + ": " + place() + ": " + message;
+        if (!error_.empty()) return;
+        // The line of the value being checked helps a designer find it; the path says which it is.
+        std::string line = text_.empty() || at_ == npos ? "" : json_line_and_column(text_, at_) + ", ";
+        error_ = label_ + ": " + line + place() + ": " + message;
     }
+    // The text the values were read from, for line numbers in messages (checking only).
+    void locate_in(std::string_view text) { text_ = text; }
     void push(std::string segment) override { place_.push_back(std::move(segment)); }
     void pop() override { place_.pop_back(); }
 
@@ -92,6 +97,7 @@ public:
     // Pass one: structure, names, component types; creates objects when building.
     bool index(const json& objects, const std::string& prefix, Object* parent, int depth,
                std::vector<Object*>* created) {
+        at_ = objects.offset();
         if (!objects.is_array()) {
             fail("expected an array of objects");
             return false;
@@ -111,6 +117,7 @@ public:
 
     bool index_object(const json& o, const std::string& prefix, Object* parent, int depth,
                       std::vector<Object*>* created) {
+        at_ = o.offset();
         std::string unknown;
         if (!o.is_object()) return fail_here("expected an object");
         if (!only_keys(o, {"name", "tag", "active", "transform", "components", "children"}, &unknown))
@@ -165,6 +172,7 @@ public:
     }
 
     bool index_component(const json& c, Object* object, Entry* entry) {
+        at_ = c.offset();
         std::string unknown;
         if (!c.is_object()) return fail_here("expected a component object");
         if (!only_keys(c, {"type", "enabled", "fields"}, &unknown)) return fail_here("unknown key '" + unknown + "'");
@@ -198,6 +206,7 @@ public:
                 std::string_view key = m->key;
                 place_.resize(2);  // codecs pop what they push, but a failure may leave more
                 place_[1].assign(".fields.").append(key);
+                at_ = m->value->offset();
                 const FieldInfo* f = p.type->field(key);
                 if (!f) return fail_here(p.type->name + " has no field '" + std::string(key) + "'");
                 void* out = p.component ? f->at(static_cast<Component*>(p.component)) : nullptr;
@@ -212,6 +221,7 @@ public:
 private:
 
     bool read_transform(const json& t, Object* object) {
+        at_ = t.offset();
         push(".transform");
         std::string unknown;
         if (!t.is_object()) return fail_pop("expected an object");
@@ -255,7 +265,10 @@ private:
         return p.empty() ? "top level" : p;
     }
 
+    static constexpr std::size_t npos = std::string_view::npos;
     std::string label_;
+    std::string_view text_;
+    std::size_t at_ = npos;
     World* world_;
     bool relative_;
     bool root_taken_ = false;
@@ -303,6 +316,7 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
     }
     {
         SceneBuilder check(label, nullptr, false);
+        check.locate_in(text);
         check.push("objects");
         if (!check.index(*objects, "", nullptr, 0, nullptr) || !check.decode_fields()) {
             *error = check.error();
@@ -317,6 +331,7 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
         }
         for (std::size_t i = 0; i < templates->size(); ++i) {
             SceneBuilder check(label, nullptr, true);
+            check.locate_in(text);
             check.push("templates[" + std::to_string(i) + "]");
             if (!check.index_object((*templates)[i], "", nullptr, 0, nullptr) || !check.decode_fields()) {
                 *error = check.error();
