@@ -7,7 +7,7 @@
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/TopBarUI.h"
-#include "game/persistence/PrefsStore.h"
+#include "game/persistence/CappedBalance.h"
 
 namespace {
 constexpr int kReward = 500;
@@ -19,7 +19,7 @@ void Video_Screen::on_enable() {
         heading_Dialouge->text = "CONGRATULATIONS!";
         description_Dialouge->text = "Reward will be given after completion of ad!";
         // Credited before the video runs; the screen never learns how the ad went.
-        PrefsStore::SetInt("coins", PrefsStore::GetInt("coins", 0) + kReward);
+        AddToStoredBalance("coins", kReward);
         Game_Controller::Instance()->ref_TopBarUI->UpdateTopbar();
     } else {
         heading_Dialouge->text = "FAILED!";

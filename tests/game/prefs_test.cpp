@@ -1,5 +1,8 @@
 // What every reader sees on a fresh install, and what the game's keys share.
+#include <limits>
+
 #include "game/core/TopBarUI.h"
+#include "game/persistence/CappedBalance.h"
 #include "game/persistence/PrefsStore.h"
 #include "game_fixture.h"
 
@@ -49,6 +52,29 @@ TEST_F(PrefsTest, AConfiguredNameLikeAFixedKeyIsThatSameEntry) {
     component<TopBarUI>("Bar").UpdateTopbar();
     EXPECT_EQ(component<engine::Text>("Bar").text, "1");
     EXPECT_EQ(PrefsStore::GetInt("coins"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CappedBalance, AdditionsStopAtTheIntRangeInsteadOfWrapping) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        int value, amount, expected;
+    };
+    const Case cases[] = {{0, 700, 700},          {kMax - 100, 100, kMax}, {kMax - 100, 101, kMax},
+                          {kMax, kMax, kMax},      {kMin + 1, -5, kMin},    {kMax, -1, kMax - 1}};
+    for (const Case& c : cases) EXPECT_EQ(capped_add(c.value, c.amount), c.expected) << c.value << " + " << c.amount;
+}
+
+TEST_F(PrefsTest, AStoredBalanceNearTheLimitStaysAtTheLimit) {
+    PrefsStore::SetInt("coins", std::numeric_limits<int>::max() - 200);
+    EXPECT_EQ(AddToStoredBalance("coins", 500), std::numeric_limits<int>::max());
+    restart();
+    EXPECT_EQ(PrefsStore::GetInt("coins"), std::numeric_limits<int>::max());
+    EXPECT_EQ(AddToStoredBalance("Madikit", 1, 1), 2);  // a missing key starts from its reader's default
 }
 
 }  // namespace
