@@ -276,16 +276,25 @@ RunResult Runner::run_text(std::string_view text) {
     return run(script);
 }
 
+void Runner::start() {
+    std::string refused;
+    if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
+        throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
+    platform::mediation_sdk().reset();
+    log_cursor_ = engine::log().size();
+    DeviceSettings device;
+    device.clock.set(default_clock);
+    boot(device);
+}
+
+std::string Runner::perform(const Command& c) {
+    std::ostringstream ignored;
+    return execute(c, ignored);
+}
+
 RunResult Runner::run(const std::vector<Command>& script) {
     try {
-        std::string refused;
-        if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
-            throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
-        platform::mediation_sdk().reset();
-        log_cursor_ = engine::log().size();
-        DeviceSettings device;
-        device.clock.set(default_clock);
-        boot(device);
+        start();
     } catch (const std::exception& e) {
         std::string message = std::string("error: ") + e.what();
         out_ << message << '\n';

@@ -45,7 +45,7 @@ struct RunnerOptions {
     std::string scene;
     std::filesystem::path data_dir = DUSKLINE_DATA_DIR;
     std::filesystem::path prefs;  // empty: the player's store in the user's data folder
-    bool fresh_prefs = false;     // delete the store file before starting
+    bool fresh_prefs = false;     // delete the store before starting (only a store of this game)
     std::uint64_t seed = 1;
 };
 
@@ -64,6 +64,12 @@ public:
 
     RunResult run(const std::vector<Command>& script);
     RunResult run_text(std::string_view script);
+
+    // For a driver that picks each line from what the game shows (the soak):
+    // start() boots as run() does, then perform() runs one line and returns its
+    // note. Both throw (ScriptFailure or another exception) where run() would fail.
+    void start();
+    std::string perform(const Command& c);
 
     // The game as it stands after run() (null before it).
     engine::World* world() { return world_.get(); }

@@ -384,6 +384,11 @@ void World::cancel(const Component& c, std::string_view operation) {
         if (matches(p)) p.op = nullptr;  // cancelled by a call running before it
 }
 
+bool World::timer_pending() const {
+    return !invokes_.empty() || pending_load_.has_value() ||
+           std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.id != 0; });
+}
+
 bool World::invoking(const Component& c, std::string_view operation) const {
     auto matches = [&](const PendingInvoke& p) {
         return p.op && p.slot == c.slot_ && p.serial == c.serial_ && p.op->name == operation;

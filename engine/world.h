@@ -114,6 +114,8 @@ public:
     std::vector<Collider*> overlap_sphere(Vec3 center, float radius) const;
 
     std::size_t object_count() const { return live_objects_; }
+    // A delayed call, a running routine or a scene load still to come: the game is waiting, not stuck.
+    bool timer_pending() const;
 
 private:
     friend class Object;
