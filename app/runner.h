@@ -46,6 +46,12 @@ struct FieldSlot {
     bool secret = false;
 };
 FieldSlot find_field(engine::World& world, const FieldPath& path);
+// The same on the one component of the path's type on `object`.
+FieldSlot find_field(engine::Object& object, const FieldPath& path);
+// Sets a field from a script's word, read as a scene file reads the field
+// (enum members by name, references by path, none, [..] for arrays and
+// vectors); a value the field cannot take fails and leaves it as it was.
+void write_field(engine::World& world, const FieldSlot& slot, const Token& value, const std::string& where);
 
 // The active hierarchy (or one object's subtree) with each widget's state.
 void dump_hierarchy(engine::World& world, const engine::Object* root, std::ostream& out);

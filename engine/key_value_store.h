@@ -66,6 +66,8 @@ public:
     void set_int(std::string_view key, std::int32_t value);
     void set_float(std::string_view key, float value);
     void set_string(std::string_view key, std::string_view value);
+    // Deletes the key, durably like a write; a missing key is left alone.
+    void remove(std::string_view key);
 
     // A missing key, or one that holds another type, reads as the fallback.
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;

@@ -237,7 +237,7 @@ TEST_F(AppRunner, PressRunsBindingsOnlyOnAnActiveInteractableButton) {
     EXPECT_EQ(probe().hits, 1);
     EXPECT_EQ(RunnerProbe::runs, 0);
     EXPECT_NE(out_.str().find("line 2: press Canvas/Hidden/HiddenHit ignored (not active)"), std::string::npos);
-    EXPECT_EQ(run("press Canvas/A\n").failure, "line 1: 'Canvas/A' has no Button");
+    EXPECT_EQ(run("press Canvas/A\n").failure, "line 1: 'Canvas/A' has no Button or Collider");
 }
 
 TEST_F(AppRunner, LogExpectationsReadForwardFromTheLastMatch) {
