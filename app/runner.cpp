@@ -350,6 +350,11 @@ Runner::~Runner() {
 
 void Runner::boot(const DeviceSettings& device) {
     store_ = engine::KeyValueStore::open(prefs_path_);
+    if (store_->memory_only() && options_.warnings && !warned_memory_only_) {
+        *options_.warnings << "duskline: warning: cannot use the store " << prefs_path_.string()
+                           << "; this run keeps its values in memory only\n";
+        warned_memory_only_ = true;
+    }
     engine::WorldConfig config;
     config.data_dir = options_.data_dir;
     config.seed = options_.seed;

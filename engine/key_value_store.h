@@ -78,6 +78,8 @@ public:
     std::vector<Entry> entries() const;  // sorted by key (bytewise)
 
     const std::filesystem::path& path() const { return path_; }
+    // True when no file could be had at all: nothing of this run is kept.
+    bool memory_only() const { return memory_only_; }
 
     // True when the most recent set_* did not reach the disk. The value is
     // still readable and is written again with the next set_*.
