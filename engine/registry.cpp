@@ -335,7 +335,10 @@ bool decode_component_ref(const Node& n, DecodeContext& c, const TypeInfo* type,
         c.fail(n, "component type " + cpp_name + " is not registered");
         return false;
     }
-    if (n.is_null() || (n.is_string() && n.as_string().empty())) return true;  // left empty
+    if (n.is_null() || (n.is_string() && n.as_string().empty())) {
+        if (out) out->assign(nullptr);  // empty, as an object reference
+        return true;
+    }
     if (!n.is_string()) {
         c.fail(n, "expected a path to an object with a " + type->name + ", found " + n.kind_name());
         return false;
