@@ -12,6 +12,8 @@
 #include "game/persistence/PrefsStore.h"
 #include "game/progression/Level_Controller.h"
 #include "game/progression/Level_Controller2.h"
+#include "game/progression/Level_SelectionUI.h"
+#include "game/progression/Mission_SelectionUI.h"
 #include "game/progression/Mode_Selection.h"
 
 namespace {
@@ -53,6 +55,8 @@ const engine::Registration<Game_Controller> registration("Game_Controller", [](a
         .field("ref_Mode_Selection", &Game_Controller::ref_Mode_Selection)
         .field("ref_Level_Controller", &Game_Controller::ref_Level_Controller)
         .field("ref_Level_Controller2", &Game_Controller::ref_Level_Controller2)
+        .field("ref_Mission_SelectionUI", &Game_Controller::ref_Mission_SelectionUI)
+        .field("ref_Level_SelectionUI", &Game_Controller::ref_Level_SelectionUI)
         .field("totalMissions", &Game_Controller::totalMissions)
         .field("totalLevels", &Game_Controller::totalLevels)
         .field("selected_Mission", &Game_Controller::selected_Mission)

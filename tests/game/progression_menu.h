@@ -89,3 +89,73 @@ protected:
     bool press(const std::string& path) { return find(path).get<engine::Button>().click(); }
     bool interactable(const std::string& path) { return find(path).get<engine::Button>().interactable; }
 };
+
+namespace progression_menu {
+
+// The wallet the mission screen buys with.
+inline const char* const kWallet = R"({"type": "Store_Inventroy", "fields": {"ref_Inventory_Types": [
+    {"inventory_name": "Medikits"},
+    {"inventory_name": "Weapons", "ref_Inventory_Sub_Types": [{"inventory_Sub_name": "Gun0"}, {"inventory_Sub_name": "Gun1"}]}]}})";
+
+// Three missions (prices 0, 500, 0 for missions 1-3) with a carousel and a title.
+inline std::string mission_panel() {
+    const std::string self = "Canvas/Screens/Mode";
+    std::string missions, objects, panels;
+    const int prices[] = {0, 500, 0};
+    for (int n = 1; n <= 3; ++n) {
+        const std::string name = "Mission" + std::to_string(n);
+        missions += std::string(n > 1 ? "," : "") + R"({"ref_mission": ")" + self + "/" + name +
+                    R"(", "ref_lockImg": ")" + self + "/" + name + R"(/Lock", "price": )" + std::to_string(prices[n - 1]) + "}";
+        objects += button(name, self, "Mission_SelectionUI", std::to_string(n), R"({"name": "Lock"})") + ",";
+        panels += std::string(n > 1 ? "," : "") + R"({"name": "Panel)" + std::to_string(n - 1) + R"(", "active": false})";
+    }
+    return R"({"name": "Mode", "active": false, "components": [
+        {"type": "Mission_SelectionUI", "fields": {"ref_popUP": ")" + self + R"(/Popup",
+          "ref_heading": ")" + self + R"(/Popup/Heading", "ref_msg": ")" + self + R"(/Popup/Message",
+          "ref_total_missions": [)" + missions + R"(]}},
+        {"type": "change_Mission_Sprites", "fields": {"mission_Sprites": [")" + self + R"(/Carousel/Panel0", ")" + self +
+           R"(/Carousel/Panel1", ")" + self + R"(/Carousel/Panel2"]}},
+        {"type": "tittle_Change_Sprite", "fields": {"Tittle_Image": ")" + self + R"(/Title",
+          "tittle_Sprites": ["tab_click", "tab_normal", "toggle_on", "toggle_off", "checkbox_on", "checkbox_off", "male_icon"]}}],
+      "children": [)" + objects + R"(
+        {"name": "Popup", "active": false, "children": [
+          {"name": "Heading", "components": [{"type": "Text"}]}, {"name": "Message", "components": [{"type": "Text"}]}]},
+        {"name": "Carousel", "children": [)" + panels + R"(]},
+        {"name": "Title", "components": [{"type": "Image"}]}]})";
+}
+
+// Four mission levels and the animal picture beside them.
+inline std::string level_list_panel() {
+    const std::string self = "Canvas/Screens/Grid";
+    std::string levels, animals, objects;
+    for (int n = 1; n <= 4; ++n) {
+        const std::string name = "Level" + std::to_string(n);
+        levels += std::string(n > 1 ? "," : "") + R"({"ref_level": ")" + self + "/" + name + R"(", "ref_lockImg": ")" +
+                  self + "/" + name + R"(/Lock"})";
+        animals += std::string(n > 1 ? "," : "") + R"({"ref_animal_name": "Animal )" + std::to_string(n) +
+                   R"(", "ref_animal_sprite": ")" + (n % 2 ? "male_icon" : "female_icon") + R"(", "ref_animal_image": ")" +
+                   self + "/" + name + R"("})";
+        objects += button(name, self, "Level_SelectionUI", std::to_string(n), R"({"name": "Lock"})") + ",";
+    }
+    return R"({"name": "Grid", "active": false, "components": [
+        {"type": "Level_SelectionUI", "fields": {"NormalSprite": "toggle_off", "ClickedSprite": "toggle_on",
+          "LoadingScreen": ")" + self + R"(/Loading", "ref_total_levels": [)" + levels + R"(]}},
+        {"type": "Animal_Selection_Handler", "fields": {"animal_name": ")" + self + R"(/AnimalName",
+          "animal_Image": ")" + self + R"(/Animal", "Next_Btn": ")" + self + R"(/Next", "ref_Animals_Details": [)" + animals + R"(]}}],
+      "children": [)" + objects + R"(
+        {"name": "Loading"}, {"name": "AnimalName", "components": [{"type": "Text"}]},
+        {"name": "Animal", "components": [{"type": "Image"}]},)" +
+           R"({"name": "Next", "components": [{"type": "Image"}, {"type": "Button", "fields": {"on_click": [
+              {"target": ")" + self + R"(", "component": "Level_SelectionUI", "operation": "BasicButtonClick", "argument": "Next"}]}}]}]})";
+}
+
+// The menu with the mission screen at 1 and the mission level list at 2.
+inline std::string mission_scene() {
+    std::string s = kMenuScene;
+    replace(s, R"({"type": "Constants"},)", std::string(R"({"type": "Constants"}, )") + kWallet + ",");
+    replace(s, R"({"name": "Mode", "active": false})", mission_panel());
+    replace(s, R"({"name": "Grid", "active": false})", level_list_panel());
+    return s;
+}
+
+}  // namespace progression_menu
