@@ -179,7 +179,10 @@ TEST_F(AppRunner, FirstFailedExpectationStopsTheRunWithItsLine) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.failure, "line 4: expected text Canvas/A \"x\", got \"a\"");
     EXPECT_EQ(probe().hits, 0);  // line 5 never ran
-    EXPECT_EQ(out_.str(), "line 1: frames 1 ok\nline 4: expected text Canvas/A \"x\", got \"a\"\n");
+    // The failure explains itself: the target's subtree follows the verdict.
+    EXPECT_EQ(out_.str(),
+              "line 1: frames 1 ok\nline 4: expected text Canvas/A \"x\", got \"a\"\n"
+              "dump of Canvas/A:\nA  [text \"a\" color 1 1 1 1]\n");
 }
 
 TEST_F(AppRunner, ScriptErrorsFailBeforeTheGameStarts) {
