@@ -328,11 +328,9 @@ RunResult Runner::run(const std::vector<Command>& script) {
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(options_.timeout));
     try {
-        if (options_.fresh_prefs) {
-            std::error_code ignored;
-            for (const char* suffix : {"", "-wal", "-shm"})
-                std::filesystem::remove(prefs_path_.string() + suffix, ignored);
-        }
+        std::string refused;
+        if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
+            throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
         platform::mediation_sdk().reset();
         seen = {};
         seen.log = engine::log().size();
