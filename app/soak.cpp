@@ -11,7 +11,6 @@
 #include <set>
 #include <string_view>
 #include <system_error>
-#include <utility>
 #include <vector>
 
 #include "app/runner.h"
@@ -36,8 +35,8 @@ constexpr std::array<std::string_view, 4> progress_keys = {"unlocklevels", "unlo
                                                            "UnlockedMissions"};
 // The two currencies, and what may raise them: the rewarded-video dialog (coins), a daily
 // claim (coins and Gold, it also moves "CurrentItem"), a level's pickups and result
-// (coins, in any scene that is not one of the menu's). Packs pay Gold only inside
-// the editor, which the soak never turns on.
+// (coins, in any scene that is not one of the menu's), a pack paid through store
+// billing (Gold; the editor's free packs stay off, the soak never turns it on).
 constexpr std::array<std::string_view, 2> currency_keys = {"coins", "Gold"};
 constexpr std::int64_t video_reward = 500;
 constexpr std::array<std::string_view, 3> menu_scenes = {"Splash", "Main_MenuS", "Main_Menu"};
@@ -99,7 +98,7 @@ public:
             ++result_.inputs;
             play_one();
             // The player quit ("YES" on the exit dialog): they start the game again.
-            if (result_.broken.empty() && world().platform().quit_requested()) line("restart");
+            if (result_.broken.empty() && world().platform().quit_requested()) restart();
             if (result_.broken.empty()) check();
         }
         result_.scene = world().current_scene();
@@ -110,29 +109,43 @@ private:
     engine::World& world() { return *runner_->world(); }
     engine::KeyValueStore& store() { return *runner_->store(); }
 
-    // Runs one script line through the runner, exactly as the replay will. A wait runs
-    // frame by frame, so that a dialog opened and closed again within it is seen.
+    // Runs one script line through the runner, exactly as the replay will.
     bool line(const std::string& text) {
         replay_ << text << '\n' << std::flush;
         std::string error;
-        auto command = parse_line(text, ++line_number_, &error);
+        const auto command = parse_line(text, ++line_number_, &error);
         if (!command) {
             result_.broken = "the soak wrote a line the runner refuses: " + text + " (" + error + ")";
             return false;
         }
-        if (command->op == Op::restart) collect_video_openings();  // a dialog opened just before counts
-        const std::int64_t frames = command->op == Op::frames ? std::exchange(command->count, 1) : 1;
+        return perform(*command, text);
+    }
+
+    bool perform(const Command& command, const std::string& text) {
         try {
-            for (std::int64_t i = 0; i < frames; ++i) {
-                runner_->perform(*command);
-                if (frames > 1) collect_video_openings();
-            }
+            runner_->perform(command);
         } catch (const std::exception& e) {
             result_.broken = text + ": " + e.what();
             return false;
         }
-        if (command->op == Op::restart) forget_videos();  // a new app: handles of the old one mean nothing
         return true;
+    }
+
+    // A wait runs frame by frame, so that a dialog opened and closed again within it is seen.
+    void frames(int n) {
+        const std::string text = "frames " + std::to_string(n);
+        replay_ << text << '\n' << std::flush;
+        ++line_number_;
+        static const Command one_frame = [] {
+            std::string error;
+            return *parse_line("frames 1", 0, &error);
+        }();
+        for (int i = 0; i < n && perform(one_frame, text); ++i) collect_video_openings();
+    }
+
+    void restart() {
+        collect_video_openings();  // a dialog opened just before counts
+        if (line("restart")) forget_videos();  // a new app: handles of the old one mean nothing
     }
 
     int pick(int below) { return std::uniform_int_distribution<int>(0, below - 1)(rng_); }
@@ -175,13 +188,13 @@ private:
 
     void wait() {
         const int roll = pick(100);
-        line("frames " + std::to_string(roll < 70 ? between(1, 10) : roll < 95 ? between(10, 120) : between(120, 900)));
+        frames(roll < 70 ? between(1, 10) : roll < 95 ? between(10, 120) : between(120, 900));
     }
 
     void play_one() {
         const int roll = pick(1000);
         if (roll < 5) {
-            line("restart");
+            restart();
         } else if (roll < 125) {
             key("Escape");  // the back key
         } else if (roll < 150) {
@@ -269,6 +282,9 @@ private:
 
     void check_earnings(const std::string& scene) {
         collect_video_openings();
+        const int last_order = store().get_int("billing.last_order", 0);
+        paid_orders_ += static_cast<std::size_t>(std::max(0, last_order - last_order_));
+        last_order_ = last_order;
         // A dialog hidden and shown again within one frame looks never closed; the ad
         // request it makes on opening (logged "Rewarded") still shows it.
         video_credit_ += std::max(openings_, rewarded_requests_);
@@ -282,6 +298,11 @@ private:
             if (v <= before || claimed) continue;
             // A level pays as it ends, and the same input may already have left for the menu.
             if (k == "coins" && (!is_menu_scene(scene) || !is_menu_scene(previous_scene_))) continue;
+            // A pack the player paid for: its Gold may come as the sheet closes or at the next start.
+            if (k == "Gold" && paid_orders_ > 0) {
+                --paid_orders_;
+                continue;
+            }
             // In the menu only the video dialog pays coins: 500 per opening. An open dialog
             // vouches for one opening: it may have been hidden and shown within one frame.
             const std::size_t credits = k == "coins" ? video_credit_ + (open_videos_.empty() ? 0 : 1) : 0;
@@ -311,6 +332,8 @@ private:
     std::string videos_scene_;
     std::vector<engine::ObjectRef> videos_, open_videos_;
     std::size_t video_credit_ = 0, openings_ = 0, rewarded_requests_ = 0;
+    int last_order_ = 0;
+    std::size_t paid_orders_ = 0;
 };
 
 }  // namespace

@@ -542,16 +542,28 @@ int World::scene_index(std::string_view name) const {
     return -1;
 }
 
-std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
+bool World::scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const {
     int index = scene_index(name);
     if (index < 0) {
-        log_warning("scene '" + std::string(name) + "' is not in the build list");
+        *error = "scene '" + std::string(name) + "' is not in the build list";
+        return false;
+    }
+    *out = build_list_[index].second;
+    if (out->is_relative()) *out = config_.data_dir / "scenes" / *out;
+    return true;
+}
+
+std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
+    std::filesystem::path path;
+    std::string error;
+    if (!scene_path(name, &path, &error)) {
+        log_warning(error);
         return nullptr;
     }
-    std::filesystem::path path = build_list_[index].second;
-    if (path.is_relative()) path = config_.data_dir / "scenes" / path;
-    std::string error;
-    auto file = SceneFile::read(path, std::string(name), &error);
+    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
+        return scene_path(n, p, e);
+    };
+    auto file = SceneFile::read(path, std::string(name), &error, &lookup);
     if (!file) log_warning(error);
     return file;
 }
@@ -619,7 +631,10 @@ void World::apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file) {
 
 bool World::load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name) {
     std::string error;
-    auto file = SceneFile::parse(text, std::move(file_label), std::move(scene_name), &error);
+    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
+        return scene_path(n, p, e);
+    };
+    auto file = SceneFile::parse(text, std::move(file_label), std::move(scene_name), &error, &lookup);
     if (!file) {
         log_warning(error);
         return false;
@@ -661,7 +676,7 @@ Object* World::instantiate(std::string_view template_name, Object* parent) {
 // ---- named operations and failures ------------------------------------------
 
 bool World::call(Component& c, std::string_view operation, const Arg& arg, std::string* error) {
-    const OpInfo* op = c.type_->op(operation);
+    const OpInfo* op = c.type_->op(operation, arg);
     if (!op) {
         if (error) *error = c.type_->name + " has no operation '" + std::string(operation) + "'";
         return false;
@@ -675,6 +690,44 @@ bool World::call(Component& c, std::string_view operation, const Arg& arg, std::
         return false;
     }
     guarded(&c, op->name, [&] { op->call(c, coerced); });
+    return true;
+}
+
+bool World::call_with_args(Component& c, std::string_view operation, const std::vector<Arg>& args,
+                           std::string* error) {
+    const OpInfo* op = c.type_->op(operation);
+    if (!op || op->arg != ArgKind::several) {
+        if (op && args.size() > 1) {
+            if (error)
+                *error = c.type_->name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
+                         std::to_string(args.size()) + " arguments";
+            return false;
+        }
+        return call(c, operation, args.empty() ? Arg{} : args.front(), error);
+    }
+    auto kinds = [&] {
+        std::string out;
+        for (ArgKind k : op->params) out += (out.empty() ? "" : ", ") + std::string(arg_kind_name(k));
+        return out;
+    };
+    if (args.size() != op->params.size()) {
+        if (error)
+            *error = c.type_->name + "." + op->name + " takes " + std::to_string(op->params.size()) + " arguments (" +
+                     kinds() + "), not " + std::to_string(args.size());
+        return false;
+    }
+    std::vector<Arg> coerced(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool ok = true;
+        coerced[i] = detail::coerce(args[i], op->params[i], &ok);
+        if (!ok) {
+            if (error)
+                *error = c.type_->name + "." + op->name + " takes " + kinds() + "; argument " + std::to_string(i + 1) +
+                         " is " + arg_to_string(args[i]);
+            return false;
+        }
+    }
+    guarded(&c, op->name, [&] { op->call_args(c, coerced); });
     return true;
 }
 

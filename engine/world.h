@@ -95,6 +95,9 @@ public:
     // ---- named operations ----
     // Calls a registered operation; false with a message when it cannot.
     bool call(Component& component, std::string_view operation, const Arg& arg, std::string* error = nullptr);
+    // The same with any number of arguments, each converted to the kind the operation takes.
+    bool call_with_args(Component& component, std::string_view operation, const std::vector<Arg>& args,
+                        std::string* error = nullptr);
     // Runs `fn` as one callback of `component`: a configuration error or any
     // other failure is logged and ends this callback only.
     template <class Fn>
@@ -185,6 +188,7 @@ private:
     void cancel(const Component& c, std::string_view operation);
     bool invoking(const Component& c, std::string_view operation) const;
     std::shared_ptr<SceneFile> read_scene(std::string_view name);
+    bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
     void queue_load(PendingLoad load);
 
     WorldConfig config_;

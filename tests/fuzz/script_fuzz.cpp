@@ -22,7 +22,8 @@ void reparse_each(const std::vector<app::Command>& script) {
     for (const app::Command& c : script) {
         std::string error;
         const auto again = app::parse_line(c.source, c.line, &error);
-        check(again.has_value() && again->op == c.op && again->count == c.count && again->name == c.name);
+        check(again.has_value() && again->spec == c.spec && again->values.size() == c.values.size());
+        for (std::size_t i = 0; i < c.values.size(); ++i) check(again->values[i].text() == c.values[i].text());
     }
 }
 
