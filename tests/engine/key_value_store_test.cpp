@@ -27,6 +27,7 @@
 
 #include "engine/log.h"
 #include "tests/helpers/child.h"
+#include "tests/helpers/file_bytes.h"
 
 extern char** environ;
 
@@ -78,15 +79,8 @@ bool logged(LogLevel level, std::initializer_list<std::string_view> parts) {
     return false;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_helpers::read_file;
+using test_helpers::write_file;
 
 mode_t mode_of(const fs::path& p) {
     struct stat st {};

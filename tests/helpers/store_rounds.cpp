@@ -31,20 +31,14 @@
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 #include "tests/helpers/child.h"
+#include "tests/helpers/file_bytes.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_helpers::read_file;
+using test_helpers::write_file;
 
 // ---- power loss -----------------------------------------------------------------
 

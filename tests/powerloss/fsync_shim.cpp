@@ -105,53 +105,66 @@ void untrack(int fd) {
 
 mode_t mode_arg(int flags, va_list ap) { return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(ap, mode_t) : 0; }
 
+// The fd an open returned, now tracked when it is one of the watched files.
+int opened(int fd, int dirfd, const char* path, int flags) {
+    if (dirfd == AT_FDCWD || path[0] == '/') track(fd, path, flags);
+    return fd;
+}
+
 }  // namespace
+
+// Each pair (open and open64, pwrite and pwrite64...) shares one body.
+#define DUSKLINE_OPEN(name)                                          \
+    int name(const char* path, int flags, ...) {                     \
+        va_list ap;                                                  \
+        va_start(ap, flags);                                         \
+        const mode_t mode = mode_arg(flags, ap);                     \
+        va_end(ap);                                                  \
+        static open_fn real = next<open_fn>(#name);                  \
+        return opened(real(path, flags, mode), AT_FDCWD, path, flags); \
+    }
+#define DUSKLINE_OPENAT(name)                                          \
+    int name(int dirfd, const char* path, int flags, ...) {            \
+        va_list ap;                                                    \
+        va_start(ap, flags);                                           \
+        const mode_t mode = mode_arg(flags, ap);                       \
+        va_end(ap);                                                    \
+        static openat_fn real = next<openat_fn>(#name);                \
+        return opened(real(dirfd, path, flags, mode), dirfd, path, flags); \
+    }
+#define DUSKLINE_PWRITE(name)                                                                          \
+    ssize_t name(int fd, const void* buf, size_t n, off_t at) {                                        \
+        static pwrite_fn real = next<pwrite_fn>(#name);                                                \
+        if (const int j = journal_for(fd); j >= 0) record(j, 'W', buf, n, static_cast<std::uint64_t>(at), n); \
+        return real(fd, buf, n, at);                                                                   \
+    }
+#define DUSKLINE_FTRUNCATE(name)                                                                          \
+    int name(int fd, off_t size) {                                                                        \
+        static ftruncate_fn real = next<ftruncate_fn>(#name);                                             \
+        if (const int j = journal_for(fd); j >= 0) record(j, 'T', nullptr, 0, static_cast<std::uint64_t>(size), 0); \
+        return real(fd, size);                                                                            \
+    }
+// The mark goes in only once the sync has returned: what came before is on the disk.
+#define DUSKLINE_SYNC(name)                                                        \
+    int name(int fd) {                                                             \
+        static sync_fn real = next<sync_fn>(#name);                                \
+        const int rc = real(fd);                                                   \
+        if (const int j = journal_for(fd); j >= 0 && rc == 0) record(j, 'S', nullptr, 0, 0, 0); \
+        return rc;                                                                 \
+    }
 
 extern "C" {
 
-int open(const char* path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = mode_arg(flags, ap);
-    va_end(ap);
-    static open_fn real = next<open_fn>("open");
-    const int fd = real(path, flags, mode);
-    track(fd, path, flags);
-    return fd;
-}
-
-int open64(const char* path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = mode_arg(flags, ap);
-    va_end(ap);
-    static open_fn real = next<open_fn>("open64");
-    const int fd = real(path, flags, mode);
-    track(fd, path, flags);
-    return fd;
-}
-
-int openat(int dirfd, const char* path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = mode_arg(flags, ap);
-    va_end(ap);
-    static openat_fn real = next<openat_fn>("openat");
-    const int fd = real(dirfd, path, flags, mode);
-    if (dirfd == AT_FDCWD || path[0] == '/') track(fd, path, flags);
-    return fd;
-}
-
-int openat64(int dirfd, const char* path, int flags, ...) {
-    va_list ap;
-    va_start(ap, flags);
-    const mode_t mode = mode_arg(flags, ap);
-    va_end(ap);
-    static openat_fn real = next<openat_fn>("openat64");
-    const int fd = real(dirfd, path, flags, mode);
-    if (dirfd == AT_FDCWD || path[0] == '/') track(fd, path, flags);
-    return fd;
-}
+DUSKLINE_OPEN(open)
+DUSKLINE_OPEN(open64)
+DUSKLINE_OPENAT(openat)
+DUSKLINE_OPENAT(openat64)
+DUSKLINE_PWRITE(pwrite)
+DUSKLINE_PWRITE(pwrite64)
+DUSKLINE_FTRUNCATE(ftruncate)
+DUSKLINE_FTRUNCATE(ftruncate64)
+DUSKLINE_SYNC(fsync)
+DUSKLINE_SYNC(fdatasync)
 
 int close(int fd) {
     static close_fn real = next<close_fn>("close");
@@ -165,44 +178,6 @@ ssize_t write(int fd, const void* buf, size_t n) {
         record(j, 'W', buf, n, static_cast<std::uint64_t>(at), n);
     }
     return real_write()(fd, buf, n);
-}
-
-ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
-    static pwrite_fn real = next<pwrite_fn>("pwrite");
-    if (const int j = journal_for(fd); j >= 0) record(j, 'W', buf, n, static_cast<std::uint64_t>(at), n);
-    return real(fd, buf, n, at);
-}
-
-ssize_t pwrite64(int fd, const void* buf, size_t n, off_t at) {
-    static pwrite_fn real = next<pwrite_fn>("pwrite64");
-    if (const int j = journal_for(fd); j >= 0) record(j, 'W', buf, n, static_cast<std::uint64_t>(at), n);
-    return real(fd, buf, n, at);
-}
-
-int ftruncate(int fd, off_t size) {
-    static ftruncate_fn real = next<ftruncate_fn>("ftruncate");
-    if (const int j = journal_for(fd); j >= 0) record(j, 'T', nullptr, 0, static_cast<std::uint64_t>(size), 0);
-    return real(fd, size);
-}
-
-int ftruncate64(int fd, off_t size) {
-    static ftruncate_fn real = next<ftruncate_fn>("ftruncate64");
-    if (const int j = journal_for(fd); j >= 0) record(j, 'T', nullptr, 0, static_cast<std::uint64_t>(size), 0);
-    return real(fd, size);
-}
-
-int fsync(int fd) {
-    static sync_fn real = next<sync_fn>("fsync");
-    const int rc = real(fd);
-    if (const int j = journal_for(fd); j >= 0 && rc == 0) record(j, 'S', nullptr, 0, 0, 0);
-    return rc;
-}
-
-int fdatasync(int fd) {
-    static sync_fn real = next<sync_fn>("fdatasync");
-    const int rc = real(fd);
-    if (const int j = journal_for(fd); j >= 0 && rc == 0) record(j, 'S', nullptr, 0, 0, 0);
-    return rc;
 }
 
 int unlink(const char* path) {
