@@ -227,7 +227,11 @@ void Store_Controller::describe(engine::TypeBuilder<Store_Controller>& t) {
         .op("MainButtonClicked", &S::MainButtonClicked)
         .op("Button_Clicked", &S::Button_Clicked)
         .op("WeaponNo", &S::WeaponNo)
-        .op("MedikitNo", &S::MedikitNo);
+        .op("MedikitNo", &S::MedikitNo)
+        .op("CheckWeaponLock", &S::CheckWeaponLock)
+        .op("medikitEffect", &S::medikitEffect)
+        .op("ButItem", &S::ButItem)
+        .op("updateItemStatus", &S::updateItemStatus);
 }
 
 namespace {
