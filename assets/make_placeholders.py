@@ -33,6 +33,9 @@ PICTURES = {
     "game_halvern": (180, 40, 40),
     "game_trisk": (40, 160, 160),
     "game_maplow": (120, 80, 30),
+    "health_fill": (200, 30, 30),
+    "crosshair": (250, 250, 250),
+    "touch_pad": (90, 90, 110),
 }
 
 # name -> (seconds, tone in Hz)
@@ -56,7 +59,15 @@ CLIPS = {
     "enemy_down_a": (0.7, 700),
     "enemy_down_b": (0.7, 740),
     "enemy_down_c": (0.7, 780),
+    # fighting levels
+    "fight_start": (1.0, 600),
+    "level_music": (6.0, 200),
+    "hit": (0.15, 900),
+    "coin_pickup": (0.2, 1500),
 }
+
+# Materials are names only: the renderer picks them by name.
+MATERIALS = ["clothes_red", "clothes_blue", "clothes_green"]
 
 RATE = 8000
 
@@ -101,7 +112,10 @@ def main():
         audio = manifest["audio"] = {name: 0 for name in audio}
     for name, (seconds, _) in CLIPS.items():
         audio.setdefault(name, seconds)
-    manifest.setdefault("materials", [])
+    materials = manifest.setdefault("materials", [])
+    for name in MATERIALS:
+        if name not in materials:
+            materials.append(name)
     manifest_path.write_text(json.dumps(manifest, indent=2) + "\n")
 
 

@@ -3,6 +3,8 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/world.h"
+#include "platform/fighting/HeroControl.h"
 
 namespace platform {
 
@@ -14,11 +16,23 @@ void InputManager::SetInputType(int type) {
     inputType = type;
 }
 
+void InputManager::TouchMove(std::string direction) {
+    for (HeroControl* hero : world().find_components<HeroControl>())
+        if (hero->is_active_and_enabled()) hero->TouchMove(direction);
+}
+
+void InputManager::TouchAttack() {
+    for (HeroControl* hero : world().find_components<HeroControl>())
+        if (hero->is_active_and_enabled()) hero->TouchAttack();
+}
+
 void InputManager::describe(engine::TypeBuilder<InputManager>& t) {
     t.static_field("inputType", &InputManager::inputType, static_cast<int>(keyboard))
         .static_field("autoplay", &InputManager::autoplay, false)
         .op("SetInputType", &InputManager::SetInputType)
-        .op("SetAutoplay", &InputManager::SetAutoplay);
+        .op("SetAutoplay", &InputManager::SetAutoplay)
+        .op("TouchMove", &InputManager::TouchMove)
+        .op("TouchAttack", &InputManager::TouchAttack);
 }
 
 namespace {

@@ -3,6 +3,8 @@
 // joypad 5, touch screen 10) and whether the QA bot plays the hero. Both are
 // settings of the run, so they hold across scene loads; a new run starts from
 // keyboard and no bot.
+#include <string>
+
 #include "engine/component.h"
 #include "engine/registry.h"
 
@@ -19,6 +21,10 @@ public:
     // For scripts and QA menus.
     void SetInputType(int type);
     void SetAutoplay(bool on) { autoplay = on; }
+    // The on-screen touch controls: they sit in the scene, the hero is spawned
+    // later, so their presses go through here to whatever hero is playing.
+    void TouchMove(std::string direction);
+    void TouchAttack();
 
     static void describe(engine::TypeBuilder<InputManager>& t);
 };
