@@ -1,6 +1,5 @@
 #include "game/gameplay/Game_Play_Dialoge_Handler.h"
 
-#include "engine/log.h"
 #include "engine/object.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/LevelScene.h"
@@ -48,8 +47,7 @@ void Game_Play_Dialoge_Handler::_Set_Dialoge_Active() {
             break;
         case Dialoge_Status::complete: {
             // The day unlock, whatever the mode: this dialog only knows day levels.
-            std::string error;
-            if (!world().call(*Game_Controller::Instance(), "unlock_Next_Level", {}, &error)) engine::log_warning(error);
+            Game_Controller::Instance()->unlock_Next_Level();
             show("Level Completed",
                  "Good Job! \n You Just Successfully Completed This Level, \n Good Luck for the next Levels.",
                  ref_Level_Completed);

@@ -65,13 +65,13 @@ void uiManager::loadNextLevel() {
     leave("Next");
 }
 
-// The progression owns the unlock rules; they are operations of Game_Controller.
 void uiManager::unlockNextLevel() {
     std::string mode = PrefsStore::GetString("ModeType");
-    const char* op = mode == "Day" ? "unlock_Next_Level" : mode == "Night" ? "unlock_Next_Level_Night" : nullptr;
-    if (!op) return;
-    std::string error;
-    if (!world().call(*Game_Controller::Instance(), op, {}, &error)) engine::log_warning(error);
+    auto gc = Game_Controller::Instance();
+    if (mode == "Day")
+        gc->unlock_Next_Level();
+    else if (mode == "Night")
+        gc->unlock_Next_Level_Night();
 }
 
 void uiManager::GameEnd(int x) {
