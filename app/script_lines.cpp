@@ -435,6 +435,10 @@ const LineSpec lines[] = {
     {"set ad rewarded ready|none", "whether a rewarded video is filled",
      [](Runner& r, const Command& c) { return apply_setting(r, "ad rewarded", c[0]); }},
     {"set text TARGET \"TEXT\"", "types into an input field: the Text on TARGET takes the text", set_text},
+    {"set autoplay on|off", "whether the QA bot plays the hero of the fighting levels",
+     [](Runner& r, const Command& c) { return apply_setting(r, "autoplay", c[0]); }},
+    {"set input keyboard|joypad|touch", "the input type the fighting template's input manager reports",
+     [](Runner& r, const Command& c) { return apply_setting(r, "input", c[0]); }},
 
     // widgets
     {"expect active TARGET true|false", "the object is active in the hierarchy", expect_active},

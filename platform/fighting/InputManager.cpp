@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/test_setting.h"
 #include "engine/world.h"
 #include "platform/fighting/HeroControl.h"
 
@@ -37,6 +38,16 @@ void InputManager::describe(engine::TypeBuilder<InputManager>& t) {
 
 namespace {
 const engine::Registration<InputManager> registration("InputManager", &InputManager::describe);
+
+// For scripts: `set autoplay on|off`, `set input keyboard|joypad|touch`.
+const engine::TestSettingRegistration autoplay_setting("autoplay", [](engine::World&, std::string_view value) {
+    InputManager::autoplay = value == "on";
+});
+const engine::TestSettingRegistration input_setting("input", [](engine::World&, std::string_view value) {
+    InputManager::inputType = value == "touch"    ? InputManager::touch
+                              : value == "joypad" ? InputManager::joypad
+                                                  : InputManager::keyboard;
+});
 }  // namespace
 
 }  // namespace platform
