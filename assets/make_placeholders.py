@@ -33,7 +33,43 @@ PICTURES = {
     "game_halvern": (180, 40, 40),
     "game_trisk": (40, 160, 160),
     "game_maplow": (120, 80, 30),
+    # store, vehicles and the daily reward
+    "weapon_pistol": (90, 90, 100),
+    "weapon_rifle": (110, 100, 70),
+    "weapon_shotgun": (130, 80, 50),
+    "weapon_sniper": (60, 80, 60),
+    "medikit_small": (220, 40, 40),
+    "medikit_pack": (240, 90, 90),
+    "armor_vest": (70, 90, 60),
+    "armor_heavy": (50, 60, 40),
+    "car_jeep": (120, 130, 60),
+    "car_pickup": (180, 60, 40),
+    "car_truck": (60, 90, 160),
+    "car_tank": (80, 100, 70),
+    "day_normal": (200, 180, 120),
+    "day_claimed": (100, 200, 100),
+    "reward_gold": (240, 200, 40),
+    "reward_gems": (60, 200, 230),
+    "reward_medikit": (230, 60, 60),
 }
+
+# The level grids, missions and mission titles: one shade per entry so
+# neighbouring cells tell apart.
+for _i in range(1, 11):
+    PICTURES[f"day_level_{_i}"] = (200, 150 + 10 * _i, 40 + 15 * _i)
+    PICTURES[f"night_level_{_i}"] = (20 + 8 * _i, 30 + 6 * _i, 120 + 12 * _i)
+for _i in range(1, 4):
+    PICTURES[f"mission_{_i}"] = (90 + 50 * _i, 60, 60)
+for _i in range(1, 6):
+    PICTURES[f"animal_{_i}"] = (60, 90 + 30 * _i, 50 + 10 * _i)
+for _i, _language in enumerate(["english", "chinese", "dutch", "japanese", "portuguese", "french", "arabic"]):
+    PICTURES[f"title_{_language}"] = (240 - 25 * _i, 220, 30 + 30 * _i)
+PICTURES.update({
+    "level_frame_on": (250, 240, 90),
+    "level_frame_off": (60, 60, 60),
+    "lock_badge": (160, 30, 30),
+    "lock_open": (30, 160, 30),
+})
 
 # name -> (seconds, tone in Hz)
 CLIPS = {
