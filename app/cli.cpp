@@ -69,13 +69,9 @@ std::string not_a_store_path(const std::string& path) {
 }  // namespace
 
 int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        err << "duskline: no store at " << path.string() << '\n';
-        return 1;
-    }
-    auto store = engine::KeyValueStore::open(path);
-    for (const engine::Entry& e : store->entries()) {
+    // A support tool never changes what it inspects: read-only, whatever shape the file is in.
+    const auto report = engine::KeyValueStore::inspect(path);
+    for (const engine::Entry& e : report.entries) {
         out << (needs_quotes(e.key) ? quote(e.key) : e.key) << ' ';
         switch (e.type) {
             case engine::ValueType::int32: out << "int " << std::get<std::int32_t>(e.value); break;
@@ -84,7 +80,8 @@ int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostrea
         }
         out << '\n';
     }
-    return 0;
+    for (const std::string& problem : report.problems) err << "duskline: " << problem << '\n';
+    return report.problems.empty() ? 0 : 1;
 }
 
 int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {

@@ -202,22 +202,20 @@ class LiveValue final : public engine::DecodeContext {
 public:
     LiveValue(engine::World& world, bool write) : world_(world), write_(write) {}
     bool building() const override { return write_; }
-    void fail(const std::string& message) override {
+    void fail(const engine::Node&, const std::string& message) override {
         if (error_.empty()) error_ = message;
     }
-    void push(std::string) override {}
-    void pop() override {}
-    bool resolve_object(const std::string& path, engine::ObjectRef* out) override {
-        engine::Object* o = lookup(path);
+    bool resolve_object(const engine::Node& at, engine::ObjectRef* out) override {
+        engine::Object* o = lookup(at);
         if (o && out && write_) *out = engine::ObjectRef(o);
         return o != nullptr;
     }
-    bool resolve_component(const std::string& path, const engine::TypeInfo& type, engine::ComponentRefBase* out) override {
-        engine::Object* o = lookup(path);
+    bool resolve_component(const engine::Node& at, const engine::TypeInfo& type, engine::ComponentRefBase* out) override {
+        engine::Object* o = lookup(at);
         if (!o) return false;
         engine::Component* c = o->find_component(type);
         if (!c) {
-            fail("'" + path + "' has no " + type.name);
+            fail(at, "'" + at.as_string() + "' has no " + type.name);
             return false;
         }
         if (out && write_) out->assign(c);
@@ -229,11 +227,11 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    engine::Object* lookup(const std::string& path) {
+    engine::Object* lookup(const engine::Node& at) {
         try {
-            return &object_at(world_, path);
+            return &object_at(world_, at.as_string());
         } catch (const ScriptFailure& f) {
-            fail(f.what());
+            fail(at, f.what());
             return nullptr;
         }
     }
@@ -349,11 +347,17 @@ Runner::~Runner() {
 }
 
 void Runner::boot(const DeviceSettings& device) {
+    const std::size_t logged = engine::log().size();
     store_ = engine::KeyValueStore::open(prefs_path_);
-    if (store_->memory_only() && options_.warnings && !warned_memory_only_) {
-        *options_.warnings << "duskline: warning: cannot use the store " << prefs_path_.string()
-                           << "; this run keeps its values in memory only\n";
-        warned_memory_only_ = true;
+    // What the store says about itself on opening (memory only, read-only, set aside)
+    // matters to whoever runs the script, with or without --verbose.
+    if (options_.warnings && !warned_about_store_) {
+        auto lines = engine::log().lines();
+        for (std::size_t i = logged; i < lines.size(); ++i)
+            if (lines[i].level == engine::LogLevel::warning) {
+                *options_.warnings << "duskline: warning: " << lines[i].text << '\n';
+                warned_about_store_ = true;
+            }
     }
     engine::WorldConfig config;
     config.data_dir = options_.data_dir;
@@ -439,11 +443,9 @@ RunResult Runner::run(const std::vector<Command>& script) {
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(options_.timeout));
     try {
-        if (options_.fresh_prefs) {
-            std::error_code ignored;
-            for (const char* suffix : {"", "-wal", "-shm"})
-                std::filesystem::remove(prefs_path_.string() + suffix, ignored);
-        }
+        std::string refused;
+        if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
+            throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
         platform::mediation_sdk().reset();
         seen = {};
         seen.log = engine::log().size();

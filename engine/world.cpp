@@ -537,16 +537,28 @@ int World::scene_index(std::string_view name) const {
     return -1;
 }
 
-std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
+bool World::scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const {
     int index = scene_index(name);
     if (index < 0) {
-        log_warning("scene '" + std::string(name) + "' is not in the build list");
+        *error = "scene '" + std::string(name) + "' is not in the build list";
+        return false;
+    }
+    *out = build_list_[index].second;
+    if (out->is_relative()) *out = config_.data_dir / "scenes" / *out;
+    return true;
+}
+
+std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
+    std::filesystem::path path;
+    std::string error;
+    if (!scene_path(name, &path, &error)) {
+        log_warning(error);
         return nullptr;
     }
-    std::filesystem::path path = build_list_[index].second;
-    if (path.is_relative()) path = config_.data_dir / "scenes" / path;
-    std::string error;
-    auto file = SceneFile::read(path, std::string(name), &error);
+    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
+        return scene_path(n, p, e);
+    };
+    auto file = SceneFile::read(path, std::string(name), &error, &lookup);
     if (!file) log_warning(error);
     return file;
 }
@@ -614,7 +626,10 @@ void World::apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file) {
 
 bool World::load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name) {
     std::string error;
-    auto file = SceneFile::parse(text, std::move(file_label), std::move(scene_name), &error);
+    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
+        return scene_path(n, p, e);
+    };
+    auto file = SceneFile::parse(text, std::move(file_label), std::move(scene_name), &error, &lookup);
     if (!file) {
         log_warning(error);
         return false;

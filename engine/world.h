@@ -186,6 +186,7 @@ private:
     void cancel(const Component& c, std::string_view operation);
     bool invoking(const Component& c, std::string_view operation) const;
     std::shared_ptr<SceneFile> read_scene(std::string_view name);
+    bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
     void queue_load(PendingLoad load);
 
     WorldConfig config_;
