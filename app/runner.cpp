@@ -202,20 +202,20 @@ class LiveValue final : public engine::DecodeContext {
 public:
     LiveValue(engine::World& world, bool write) : world_(world), write_(write) {}
     bool building() const override { return write_; }
-    void fail(const engine::Node&, const std::string& message) override {
-        if (error_.empty()) error_ = message;
-    }
+    void fail(const engine::Node&, const std::string& message) override { note(message); }
     bool resolve_object(const engine::Node& at, engine::ObjectRef* out) override {
-        engine::Object* o = lookup(at);
+        engine::Object* o = lookup(at.as_string());
         if (o && out && write_) *out = engine::ObjectRef(o);
         return o != nullptr;
     }
-    bool resolve_component(const engine::Node& at, const engine::TypeInfo& type, engine::ComponentRefBase* out) override {
-        engine::Object* o = lookup(at);
+    bool resolve_component(const engine::Node& at, const engine::TypeInfo& type,
+                           engine::ComponentRefBase* out) override {
+        const std::string& path = at.as_string();
+        engine::Object* o = lookup(path);
         if (!o) return false;
         engine::Component* c = o->find_component(type);
         if (!c) {
-            fail(at, "'" + at.as_string() + "' has no " + type.name);
+            note("'" + path + "' has no " + type.name);
             return false;
         }
         if (out && write_) out->assign(c);
@@ -227,11 +227,14 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-    engine::Object* lookup(const engine::Node& at) {
+    void note(const std::string& message) {
+        if (error_.empty()) error_ = message;
+    }
+    engine::Object* lookup(const std::string& path) {
         try {
-            return &object_at(world_, at.as_string());
+            return &object_at(world_, path);
         } catch (const ScriptFailure& f) {
-            fail(at, f.what());
+            note(f.what());
             return nullptr;
         }
     }
@@ -347,17 +350,12 @@ Runner::~Runner() {
 }
 
 void Runner::boot(const DeviceSettings& device) {
-    const std::size_t logged = engine::log().size();
     store_ = engine::KeyValueStore::open(prefs_path_);
-    // What the store says about itself on opening (memory only, read-only, set aside)
-    // matters to whoever runs the script, with or without --verbose.
-    if (options_.warnings && !warned_about_store_) {
-        auto lines = engine::log().lines();
-        for (std::size_t i = logged; i < lines.size(); ++i)
-            if (lines[i].level == engine::LogLevel::warning) {
-                *options_.warnings << "duskline: warning: " << lines[i].text << '\n';
-                warned_about_store_ = true;
-            }
+    if (store_->cannot_save() && options_.warnings && !warned_memory_only_) {
+        *options_.warnings << "duskline: warning: cannot use the store " << prefs_path_.string()
+                           << "; this run keeps its values in memory only"
+                           << (store_->memory_only() ? "" : " until the store can be written") << "\n";
+        warned_memory_only_ = true;
     }
     engine::WorldConfig config;
     config.data_dir = options_.data_dir;

@@ -63,7 +63,7 @@ struct RunnerOptions {
     bool fresh_prefs = false;     // delete the store file before starting
     std::uint64_t seed = 1;
     double timeout = 0;  // wall-clock seconds for the whole run; 0: none
-    std::ostream* warnings = nullptr;  // told what the store warns of when it opens (memory only, ...)
+    std::ostream* warnings = nullptr;  // told when the store cannot be used and values stay in memory
 };
 
 struct RunResult {
@@ -124,7 +124,7 @@ private:
     RunnerOptions options_;
     std::ostream& out_;
     std::ostream* notes_ = nullptr;
-    bool warned_about_store_ = false;  // once per run, not once per restart
+    bool warned_memory_only_ = false;  // once per run, not once per restart
     std::filesystem::path prefs_path_;
     std::unique_ptr<engine::KeyValueStore> store_;
     std::unique_ptr<engine::World> world_;

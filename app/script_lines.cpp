@@ -567,6 +567,8 @@ const LineSpec lines[] = {
      }},
     {"set ad rewarded ready|none", "whether a rewarded video is filled",
      [](Runner& r, const Command& c) { return apply_setting(r, "ad rewarded", c[0]); }},
+    {"set billing approve|decline|cancel", "how the next store-billing payment sheets end",
+     [](Runner& r, const Command& c) { return apply_setting(r, "billing", c[0]); }},
     {"set text TARGET \"TEXT\"", "types into an input field: the Text on TARGET takes the text", set_text},
     {"set timescale SCALE", "the time scale, as the game sets it (0 freezes waits and delayed calls)",
      [](Runner& r, const Command& c) {

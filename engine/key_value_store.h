@@ -94,6 +94,11 @@ public:
     std::vector<Entry> entries() const;  // sorted by key (bytewise)
 
     const std::filesystem::path& path() const { return path_; }
+    // True when no file could be had at all: nothing of this run is kept.
+    bool memory_only() const { return memory_only_; }
+    // True while changes cannot reach the file: memory only, or not writable
+    // (yet). Read it on the thread that writes.
+    bool cannot_save() const { return memory_only_ || failing_; }
 
     // True when the most recent set_* did not reach the disk. The value is
     // still readable and is written again with the next set_*.

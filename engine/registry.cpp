@@ -111,6 +111,15 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
     return nullptr;
 }
 
+const OpInfo* TypeInfo::op(std::string_view n, const Arg& arg) const {
+    for (auto& o : ops) {
+        bool ok = false;
+        if (o.name == n) detail::coerce(arg, o.arg, &ok);
+        if (ok && (o.arg != ArgKind::none || arg.index() == 0)) return &o;
+    }
+    return op(n);
+}
+
 bool TypeInfo::is_a(const TypeInfo& other) const {
     return this == &other || std::find(ancestors.begin(), ancestors.end(), &other) != ancestors.end();
 }
