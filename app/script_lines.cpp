@@ -44,8 +44,6 @@ namespace app {
 
 namespace {
 
-using Action = std::string (*)(Runner&, const Command&);
-
 const std::string ok = "ok";
 
 std::string yes_no(bool b) { return b ? "true" : "false"; }
