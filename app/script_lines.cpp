@@ -592,6 +592,10 @@ const LineSpec lines[] = {
          return ok;
      }},
     {"load scene NAME", "loads the scene as the game's synchronous load does: at the end of the next frame", load_scene},
+    {"set autoplay on|off", "whether the QA bot plays the hero of the fighting levels",
+     [](Runner& r, const Command& c) { return apply_setting(r, "autoplay", c[0]); }},
+    {"set input keyboard|joypad|touch", "the input type the fighting template's input manager reports",
+     [](Runner& r, const Command& c) { return apply_setting(r, "input", c[0]); }},
 
     // widgets
     {"expect active TARGET true|false", "the object is active in the hierarchy", expect_active},
