@@ -57,6 +57,24 @@ PICTURES = {
     "touch_pad": (90, 90, 110),
 }
 
+# The level grids, missions and mission titles: one shade per entry so
+# neighbouring cells tell apart.
+for _i in range(1, 11):
+    PICTURES[f"day_level_{_i}"] = (200, 150 + 10 * _i, 40 + 15 * _i)
+    PICTURES[f"night_level_{_i}"] = (20 + 8 * _i, 30 + 6 * _i, 120 + 12 * _i)
+for _i in range(1, 4):
+    PICTURES[f"mission_{_i}"] = (90 + 50 * _i, 60, 60)
+for _i in range(1, 6):
+    PICTURES[f"animal_{_i}"] = (60, 90 + 30 * _i, 50 + 10 * _i)
+for _i, _language in enumerate(["english", "chinese", "dutch", "japanese", "portuguese", "french", "arabic"]):
+    PICTURES[f"title_{_language}"] = (240 - 25 * _i, 220, 30 + 30 * _i)
+PICTURES.update({
+    "level_frame_on": (250, 240, 90),
+    "level_frame_off": (60, 60, 60),
+    "lock_badge": (160, 30, 30),
+    "lock_open": (30, 160, 30),
+})
+
 # name -> (seconds, tone in Hz)
 CLIPS = {
     "click": (0.1, 1800),

@@ -53,6 +53,7 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
             return false;
         }
     }
+    op = type->op(op->name, arg);  // the form that takes this argument
     bool ok = true;
     Arg coerced = detail::coerce(arg, op->arg, &ok);
     if (!ok || (op->arg == ArgKind::none && arg.index() != 0)) {
@@ -99,7 +100,7 @@ bool Button::click() {
 }
 
 void Button::add_binding(Component& target, std::string_view operation, Arg argument) {
-    const OpInfo* op = target.type().op(operation);
+    const OpInfo* op = target.type().op(operation, argument);
     if (!op) throw std::logic_error(target.type().name + " has no operation " + std::string(operation));
     on_click.push_back({&target.object(), &target.type(), op, std::move(argument)});
 }

@@ -111,6 +111,15 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
     return nullptr;
 }
 
+const OpInfo* TypeInfo::op(std::string_view n, const Arg& arg) const {
+    for (auto& o : ops) {
+        bool ok = false;
+        if (o.name == n) detail::coerce(arg, o.arg, &ok);
+        if (ok && (o.arg != ArgKind::none || arg.index() == 0)) return &o;
+    }
+    return op(n);
+}
+
 bool TypeInfo::is_a(const TypeInfo& other) const {
     return this == &other || std::find(ancestors.begin(), ancestors.end(), &other) != ancestors.end();
 }
@@ -335,7 +344,10 @@ bool decode_component_ref(const Node& n, DecodeContext& c, const TypeInfo* type,
         c.fail(n, "component type " + cpp_name + " is not registered");
         return false;
     }
-    if (n.is_null() || (n.is_string() && n.as_string().empty())) return true;  // left empty
+    if (n.is_null() || (n.is_string() && n.as_string().empty())) {
+        if (out) out->assign(nullptr);  // empty, as an object reference
+        return true;
+    }
     if (!n.is_string()) {
         c.fail(n, "expected a path to an object with a " + type->name + ", found " + n.kind_name());
         return false;

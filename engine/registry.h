@@ -115,6 +115,9 @@ struct TypeInfo : RecordInfo {
     bool is_a(const TypeInfo& other) const;
 
     const OpInfo* op(std::string_view name) const;
+    // Among operations sharing a name (one per argument kind), the one that
+    // takes `arg`; else the first of that name, so the caller can say why.
+    const OpInfo* op(std::string_view name, const Arg& arg) const;
     const StaticField* static_field(std::string_view name) const;
 };
 

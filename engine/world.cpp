@@ -671,7 +671,7 @@ Object* World::instantiate(std::string_view template_name, Object* parent) {
 // ---- named operations and failures ------------------------------------------
 
 bool World::call(Component& c, std::string_view operation, const Arg& arg, std::string* error) {
-    const OpInfo* op = c.type_->op(operation);
+    const OpInfo* op = c.type_->op(operation, arg);
     if (!op) {
         if (error) *error = c.type_->name + " has no operation '" + std::string(operation) + "'";
         return false;
