@@ -178,7 +178,7 @@ def canvas():
     return obj("Canvas", children=[
         obj("HUD", children=[text("Level", ""), text("Enemies", ""), text("Coins", "0"), text("Timeshow", "")]),
         text("Enemy_Down_Text", "ENEMY DOWN"),
-        text("Go_Caption", "GO!"),
+        text("Go_Caption", "GO!", active=False),
         obj("Gameplay_Buttons", children=[
             obj("Touch", children=[
                 button(d, "Services", "InputManager", "TouchMove", d) for d in ("Left", "Right", "Up", "Down")
