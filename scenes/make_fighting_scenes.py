@@ -423,8 +423,21 @@ def main_scene():
     ]}
 
 
+def dumps(value, indent=0, width=120):
+    """JSON with short values on one line and long ones broken by key or item."""
+    flat = json.dumps(value)
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad, inner = " " * indent, " " * (indent + 2)
+    if isinstance(value, dict):
+        items = [f"{inner}{json.dumps(k)}: {dumps(v, indent + 2, width).lstrip()}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    items = [inner + dumps(v, indent + 2, width).lstrip() for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+
+
 def write(name, scene_):
-    (HERE / name).write_text(json.dumps(scene_, indent=1) + "\n")
+    (HERE / name).write_text(dumps(scene_) + "\n")
 
 
 def main():
