@@ -63,8 +63,9 @@ void BM_WholeLevelByTheBot(benchmark::State& state) {
     state.counters["simulated_s_per_level"] = simulated / static_cast<double>(state.iterations());
     state.counters["peak_rss_MiB"] = peak_rss_mib();
 }
-// Level 1 (two raiders) and level 6 (seven).
-BENCHMARK(BM_WholeLevelByTheBot)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond);
+// Level 1 (two raiders) and level 6 (seven); rates per wall second, the
+// store's durable writes included.
+BENCHMARK(BM_WholeLevelByTheBot)->Arg(0)->Arg(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
