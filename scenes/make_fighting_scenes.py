@@ -176,7 +176,8 @@ def leave_buttons(*names):
 
 def canvas():
     return obj("Canvas", children=[
-        obj("HUD", children=[text("Level", ""), text("Enemies", ""), text("Coins", "0"), text("Timeshow", "")]),
+        obj("HUD", children=[text("Level", ""), text("Enemies", ""), text("Timeshow", ""),
+                             obj("Coins", [comp("Text", text="0"), comp("get_variable")])]),
         text("Enemy_Down_Text", "ENEMY DOWN"),
         text("Go_Caption", "GO!", active=False),
         obj("Gameplay_Buttons", children=[
