@@ -112,6 +112,7 @@ def level(mode, index):
             coin("Coin_2", (-6, 0, -2)),
             obj("Crate", [comp("Collider", radius=0.6), comp("Destructible", destroyedVersion="Crate_Broken")],
                 position=(-3, 0, -3)),
+            obj("First_Aid", [comp("HealthPickup", amount=5, reach=1)], position=(-2, 0, 4)),
         ], active=False),
         obj("Colliders", children=[
             obj("Wall_North", [comp("Collider", radius=1)], position=(0, 0, 8)),
@@ -232,7 +233,7 @@ def scene():
         obj("Services", [comp("InputManager")], [
             obj("Music", [comp("AudioSource"), comp("MusicPlayer", tracks=[{"name": "Music", "clip": "level_music"}])]),
             obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[
-                {"name": "Hit", "clip": "hit"}, {"name": "Coin", "clip": "coin_pickup"}])]),
+                {"name": "Hit", "clip": "hit"}, {"name": "Coin", "clip": "coin_pickup"}, {"name": "Heal", "clip": "coin_pickup"}])]),
         ]),
         # Stands in for the hero until the chosen one is spawned.
         obj("PlayerRig", position=(0, 0, 0)),
