@@ -435,21 +435,35 @@ RunResult Runner::run_text(std::string_view text) {
     return run(script);
 }
 
+void Runner::start() {
+    std::string refused;
+    if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
+        throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
+    platform::mediation_sdk().reset();
+    seen = {};
+    seen.log = engine::log().size();
+    DeviceSettings device;
+    device.clock.set(default_clock);
+    boot(device);
+}
+
+std::string Runner::perform(const Command& c) {
+    std::ostringstream ignored;
+    notes_ = &ignored;
+    struct Reset {
+        std::ostream*& notes;
+        ~Reset() { notes = nullptr; }
+    } reset{notes_};
+    return c.spec->run(*this, c);
+}
+
 RunResult Runner::run(const std::vector<Command>& script) {
     if (options_.timeout > 0)
         deadline_ = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(options_.timeout));
     try {
-        std::string refused;
-        if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
-            throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
-        platform::mediation_sdk().reset();
-        seen = {};
-        seen.log = engine::log().size();
-        DeviceSettings device;
-        device.clock.set(default_clock);
-        boot(device);
+        start();
     } catch (const std::exception& e) {
         std::string message = std::string("error: ") + e.what();
         out_ << message << '\n';
