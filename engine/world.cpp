@@ -73,11 +73,27 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
     g_live.push_back(this);
     g_current = this;
     Registry::instance().reset_statics();
-    if (!config_.data_dir.empty()) {
-        auto manifest = config_.data_dir / "assets" / "manifest.json";
-        if (std::filesystem::exists(manifest)) AssetCatalog::instance().load(manifest);
-        if (std::filesystem::exists(config_.data_dir / "scenes" / "build_list.json")) load_build_list();
+    if (!config_.data_dir.empty()) read_data_folder();
+}
+
+// Why no scene can be found is kept and said when one is asked for: a missing
+// folder is not "scene 'X' is not in the build list".
+void World::read_data_folder() {
+    std::error_code ec;
+    const auto& dir = config_.data_dir;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        data_problem_ = "the data folder '" + dir.string() + "' " +
+                        (std::filesystem::exists(dir, ec) ? "is not a folder" : "does not exist");
+        return;
     }
+    auto manifest = dir / "assets" / "manifest.json";
+    if (std::filesystem::exists(manifest, ec)) {
+        if (inside_folder(dir, manifest)) AssetCatalog::instance().load(manifest);
+        else log_warning(manifest.string() + " leaves the data folder; no assets read");
+    }
+    auto list = dir / "scenes" / "build_list.json";
+    if (std::filesystem::exists(list, ec)) load_build_list();
+    else data_problem_ = list.string() + " is missing";
 }
 
 bool World::load_build_list() {
@@ -85,8 +101,10 @@ bool World::load_build_list() {
     auto path = config_.data_dir / "scenes" / "build_list.json";
     if (!read_build_list(path, &build_list_, &error)) {
         log_warning(error);
+        data_problem_ = error;
         return false;
     }
+    data_problem_.clear();
     return true;
 }
 
@@ -718,11 +736,19 @@ int World::scene_index(std::string_view name) const {
 bool World::scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const {
     int index = scene_index(name);
     if (index < 0) {
-        *error = "scene '" + std::string(name) + "' is not in the build list";
+        *error = "scene '" + std::string(name) + "' " +
+                 (build_list_.empty() && !data_problem_.empty() ? "cannot be loaded: " + data_problem_
+                                                                 : "is not in the build list");
         return false;
     }
     *out = build_list_[index].second;
-    if (out->is_relative()) *out = config_.data_dir / "scenes" / *out;
+    if (out->is_absolute()) return true;  // given in code, not read from the data
+    auto folder = config_.data_dir / "scenes";
+    *out = folder / *out;
+    if (!inside_folder(folder, *out)) {  // checked when the list was read; a link may have changed since
+        *error = "scene '" + std::string(name) + "': " + out->string() + " leaves the data folder's scenes/";
+        return false;
+    }
     return true;
 }
 
