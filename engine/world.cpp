@@ -21,6 +21,18 @@ std::atomic<std::uint64_t> g_next_serial{1};
 constexpr double time_epsilon = 1e-9;
 constexpr std::uint32_t none = UINT32_MAX;
 
+// A free slot of `slots` (reused first, so the lists stay as long as the most ever alive at once).
+template <class T>
+std::uint32_t take_slot(std::vector<T>& slots, std::vector<std::uint32_t>& free) {
+    if (free.empty()) {
+        slots.emplace_back();
+        return static_cast<std::uint32_t>(slots.size() - 1);
+    }
+    std::uint32_t slot = free.back();
+    free.pop_back();
+    return slot;
+}
+
 // Delays are written as floats (0.1f is 1.49e-9 above 0.1): a value that is
 // exactly a float counts as the decimal it was written as.
 double as_written(double seconds) {
@@ -139,14 +151,7 @@ World& world() { return *g_current; }
 Object& World::create_object(std::string name, Object* parent) { return new_object(std::move(name), parent, true); }
 
 Object& World::new_object(std::string name, Object* parent, bool activate_now) {
-    std::uint32_t slot;
-    if (!free_objects_.empty()) {
-        slot = free_objects_.back();
-        free_objects_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(objects_.size());
-        objects_.emplace_back();
-    }
+    std::uint32_t slot = take_slot(objects_, free_objects_);
     auto object = std::unique_ptr<Object>(new Object(*this, std::move(name)));
     object->slot_ = slot;
     object->serial_ = g_next_serial++;
@@ -175,14 +180,7 @@ Object& World::new_object(std::string name, Object* parent, bool activate_now) {
 }
 
 void World::register_component(Object& object, std::unique_ptr<Component> component, const TypeInfo& type) {
-    std::uint32_t slot;
-    if (!free_components_.empty()) {
-        slot = free_components_.back();
-        free_components_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(components_.size());
-        components_.emplace_back();
-    }
+    std::uint32_t slot = take_slot(components_, free_components_);
     Component& c = *component;
     c.object_ = &object;
     c.type_ = &type;
@@ -580,14 +578,7 @@ void World::start_routine(Component& c, Routine routine) {
         log_warning(describe(c) + ": routine not started, the object is inactive");
         return;
     }
-    std::uint32_t index;
-    if (!free_routines_.empty()) {
-        index = free_routines_.back();
-        free_routines_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(routines_.size());
-        routines_.emplace_back();
-    }
+    std::uint32_t index = take_slot(routines_, free_routines_);
     RoutineState& r = routines_[index];
     r.in_use = true;
     r.owner_slot = c.slot_;
