@@ -247,30 +247,14 @@ private:
 // null, numbers and true/false as they are, [..] and {..} as written, any
 // other word (an enum member, a path) a string.
 std::string as_json(const Token& value) {
-    auto json_string = [](const std::string& text) {
-        std::string out = "\"";
-        for (unsigned char ch : text) {
-            if (ch == '"' || ch == '\\') {
-                out += '\\';
-                out += static_cast<char>(ch);
-            } else if (ch < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                out += buf;
-            } else {
-                out += static_cast<char>(ch);
-            }
-        }
-        return out + "\"";
-    };
     const std::string& v = value.text;
-    if (value.quoted) return json_string(v);
+    if (value.quoted) return json_quote(v);
     if (v == "none") return "null";
     if (v == "true" || v == "false" || v.starts_with('[') || v.starts_with('{')) return v;
     engine::Arg number;
     std::string ignored;
     if (parse_arg(value, &number, &ignored) && !std::holds_alternative<std::string>(number)) return v;
-    return json_string(v);
+    return json_quote(v);
 }
 
 }  // namespace

@@ -186,6 +186,7 @@ TEST_F(LevelTest, AWinPaysUnlocksAndShowsThePanelLater) {
     seconds(1.9);
     EXPECT_EQ(sounds().size(), sounds_before + 1);  // only the fight-start cue so far
     seconds(0.2);
+    ASSERT_FALSE(sounds().empty());
     EXPECT_EQ(sounds().back(), "level_complete");
     seconds(2.8);
     EXPECT_FALSE(shown("Canvas/Won"));
