@@ -44,8 +44,6 @@ namespace app {
 
 namespace {
 
-using Action = std::string (*)(Runner&, const Command&);
-
 const std::string ok = "ok";
 
 std::string yes_no(bool b) { return b ? "true" : "false"; }
@@ -575,6 +573,8 @@ const LineSpec lines[] = {
      }},
     {"set ad rewarded ready|none", "whether a rewarded video is filled",
      [](Runner& r, const Command& c) { return apply_setting(r, "ad rewarded", c[0]); }},
+    {"set billing approve|decline|cancel", "how the next store-billing payment sheets end",
+     [](Runner& r, const Command& c) { return apply_setting(r, "billing", c[0]); }},
     {"set text TARGET \"TEXT\"", "types into an input field: the Text on TARGET takes the text", set_text},
     {"set timescale SCALE", "the time scale, as the game sets it (0 freezes waits and delayed calls)",
      [](Runner& r, const Command& c) {
@@ -596,6 +596,10 @@ const LineSpec lines[] = {
          return ok;
      }},
     {"load scene NAME", "loads the scene as the game's synchronous load does: at the end of the next frame", load_scene},
+    {"set autoplay on|off", "whether the QA bot plays the hero of the fighting levels",
+     [](Runner& r, const Command& c) { return apply_setting(r, "autoplay", c[0]); }},
+    {"set input keyboard|joypad|touch", "the input type the fighting template's input manager reports",
+     [](Runner& r, const Command& c) { return apply_setting(r, "input", c[0]); }},
 
     // widgets
     {"expect active TARGET true|false", "the object is active in the hierarchy", expect_active},

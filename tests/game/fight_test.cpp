@@ -1,0 +1,54 @@
+// The fighting scene end to end: the level set-up from the menu's choices,
+// the template's fighters, and the result they decide.
+#include <string>
+
+#include "engine/image.h"
+#include "engine/object.h"
+#include "fight_scene.h"
+#include "game/gameplay/HealthSystem.h"
+#include "platform/fighting/Fighter.h"
+
+namespace {
+
+TEST_F(FightSceneTest, TheBotWinsTheFirstLevelsAndAStillHeroLoses) {
+    for (int level : {0, 1, 2}) {
+        restart();
+        enter({.level = level});
+        double t = fight();
+        EXPECT_TRUE(manager().is_game_Finished) << "level " << level;
+        EXPECT_FALSE(manager().heroDied) << "level " << level << " after " << t << " s";
+        EXPECT_EQ(manager().totalEnemiesDefeated, level + 2);
+    }
+    for (int level : {0, 1}) {
+        restart();
+        enter({.level = level, .autoplay = false});
+        double t = fight();
+        EXPECT_TRUE(manager().heroDied) << "level " << level << " after " << t << " s";
+    }
+}
+
+TEST_F(FightSceneTest, BarsOverTheFightersFollowTheirHealth) {
+    enter({.level = 0});
+    fight();
+    auto bar = [&](const std::string& fighter) { return component<engine::Image>(fighter + "/HealthBar").fill_amount(); };
+    EXPECT_EQ(bar("Levels/Day_1/Enemies/Enemy_1"), 0);
+    EXPECT_EQ(bar("Levels/Day_1/Enemies/Enemy_2"), 0);
+    auto& hero = manager().ref_Player->get<HealthSystem>();
+    EXPECT_LT(hero.CurrentHp, hero.MaxHp);  // it was hit, and its own bar shows it
+    EXPECT_FLOAT_EQ(bar(manager().ref_Player->path()), static_cast<float>(hero.CurrentHp) / hero.MaxHp);
+}
+
+TEST_F(FightSceneTest, AFirstAidKitHealsTheHeroOnce) {
+    enter({.level = 0, .autoplay = false});
+    frames(2);
+    auto& hero = manager().ref_Player->get<HealthSystem>();
+    hero.SubstractHealth(7);
+    manager().ref_Player->transform.position = find("Levels/Day_1/Props/First_Aid").transform.position;
+    frames(1);
+    EXPECT_EQ(hero.CurrentHp, 8);
+    EXPECT_EQ(world().find("Levels/Day_1/Props/First_Aid"), nullptr);
+    frames(1);
+    EXPECT_EQ(hero.CurrentHp, 8);
+}
+
+}  // namespace
