@@ -87,7 +87,7 @@ int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostrea
 int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CLI::App cli{"duskline: the game, headless.\n"
                  "  duskline --headless --scene NAME --script FILE [--prefs PATH]   run an automation script\n"
-                 "  duskline test DIR [--jobs N] [--junit FILE]                       run every script of a folder\n"
+                 "  duskline test DIR [--jobs N] [--junit FILE]                      run every script of a folder\n"
                  "  duskline prefs list [--prefs PATH]                               print the player's stored values\n",
                  "duskline"};
     cli.footer("Script lines: duskline --help-script");

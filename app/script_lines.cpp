@@ -44,8 +44,6 @@ namespace app {
 
 namespace {
 
-using Action = std::string (*)(Runner&, const Command&);
-
 const std::string ok = "ok";
 
 std::string yes_no(bool b) { return b ? "true" : "false"; }
@@ -301,16 +299,22 @@ std::string expect_pref_missing(Runner& r, const Command& c) {
 // ---- what the game did: searched forward from the last match of the same kind -------------
 
 std::string expect_log(Runner& r, const Command& c) {
-    auto lines = engine::log().lines();
-    for (std::size_t i = r.seen.log; i < lines.size(); ++i)
+    std::size_t first = 0;  // the log's number of lines[0]
+    auto lines = engine::log().lines_since(r.seen.log, &first);
+    for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].text == c[0].text()) {
-            r.seen.log = i + 1;
+            r.seen.log = first + i + 1;
             return ok;
         }
     std::vector<std::string> recent;
-    for (std::size_t i = std::max(r.seen.log, lines.size() > 5 ? lines.size() - 5 : 0); i < lines.size(); ++i)
+    for (std::size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i)
         recent.push_back(quote(lines[i].text));
-    r.mismatch(c, recent.empty() ? "nothing logged" : join(recent, ", "));
+    std::string gone = first > r.seen.log ? "; the log keeps only its newest " +
+                                                std::to_string(engine::log().capacity()) + " lines and " +
+                                                std::to_string(first - r.seen.log) +
+                                                " written since the previous expectation are gone: expect sooner"
+                                          : "";
+    r.mismatch(c, (recent.empty() ? "nothing logged" : join(recent, ", ")) + gone);
 }
 
 // CLIP: a clip's name, or `@Type.field` for the clip (or sound name) that field holds.
@@ -569,11 +573,9 @@ const LineSpec lines[] = {
      }},
     {"set ad rewarded ready|none", "whether a rewarded video is filled",
      [](Runner& r, const Command& c) { return apply_setting(r, "ad rewarded", c[0]); }},
+    {"set billing approve|decline|cancel", "how the next store-billing payment sheets end",
+     [](Runner& r, const Command& c) { return apply_setting(r, "billing", c[0]); }},
     {"set text TARGET \"TEXT\"", "types into an input field: the Text on TARGET takes the text", set_text},
-    {"set autoplay on|off", "whether the QA bot plays the hero of the fighting levels",
-     [](Runner& r, const Command& c) { return apply_setting(r, "autoplay", c[0]); }},
-    {"set input keyboard|joypad|touch", "the input type the fighting template's input manager reports",
-     [](Runner& r, const Command& c) { return apply_setting(r, "input", c[0]); }},
     {"set timescale SCALE", "the time scale, as the game sets it (0 freezes waits and delayed calls)",
      [](Runner& r, const Command& c) {
          r.game().set_time_scale(c[0].number);
@@ -594,6 +596,10 @@ const LineSpec lines[] = {
          return ok;
      }},
     {"load scene NAME", "loads the scene as the game's synchronous load does: at the end of the next frame", load_scene},
+    {"set autoplay on|off", "whether the QA bot plays the hero of the fighting levels",
+     [](Runner& r, const Command& c) { return apply_setting(r, "autoplay", c[0]); }},
+    {"set input keyboard|joypad|touch", "the input type the fighting template's input manager reports",
+     [](Runner& r, const Command& c) { return apply_setting(r, "input", c[0]); }},
 
     // widgets
     {"expect active TARGET true|false", "the object is active in the hierarchy", expect_active},

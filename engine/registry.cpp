@@ -70,8 +70,8 @@ const FieldInfo* RecordInfo::field(std::string_view n) const {
 }
 
 namespace {
+// The innermost field at `address`: a record shares its address with its first field.
 bool locate_in(const FieldCodec& codec, void* field, const void* address, std::string& path) {
-    if (field == address) return true;
     if (codec.record) {
         const RecordInfo* r = codec.record();
         std::string sub;
@@ -90,7 +90,7 @@ bool locate_in(const FieldCodec& codec, void* field, const void* address, std::s
             }
         }
     }
-    return false;
+    return field == address;
 }
 }  // namespace
 

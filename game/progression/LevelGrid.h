@@ -69,6 +69,8 @@ void LevelGrid::describe(engine::TypeBuilder<Grid>& t) {
         .field("previous_level", &LevelGrid::previous_level)
         .field("available_levels", &LevelGrid::available_levels)
         .field("ref_Countinue_Btn", &LevelGrid::ref_Countinue_Btn)
+        .op("Change_Sprite", &LevelGrid::Change_Sprite)
+        .op("unlockedLevels", &LevelGrid::unlockedLevels)
         .op("ButtonClicked", static_cast<void (LevelGrid::*)(int)>(&LevelGrid::ButtonClicked))
         .op("ButtonClicked", static_cast<void (LevelGrid::*)(std::string)>(&LevelGrid::ButtonClicked));
 }

@@ -90,7 +90,9 @@ void Level_SelectionUI::describe(engine::TypeBuilder<Level_SelectionUI>& t) {
         .field("Level_Cash_Reward", &Level_SelectionUI::Level_Cash_Reward)
         .field("Level_Reward_Description", &Level_SelectionUI::Level_Reward_Description)
         .op("ButtonClicked", &Level_SelectionUI::ButtonClicked)
-        .op("BasicButtonClick", &Level_SelectionUI::BasicButtonClick);
+        .op("BasicButtonClick", &Level_SelectionUI::BasicButtonClick)
+        .op("unlockedLevels", &Level_SelectionUI::unlockedLevels)
+        .op("changeSprite", &Level_SelectionUI::changeSprite);
 }
 
 namespace {

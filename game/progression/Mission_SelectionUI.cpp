@@ -90,7 +90,8 @@ void Mission_SelectionUI::describe(engine::TypeBuilder<Mission_SelectionUI>& t) 
         .field("ref_msg", &Mission_SelectionUI::ref_msg)
         .field("ref_total_missions", &Mission_SelectionUI::ref_total_missions)
         .op("ButtonClicked", &Mission_SelectionUI::ButtonClicked)
-        .op("Disable_POPUP", &Mission_SelectionUI::Disable_POPUP);
+        .op("Disable_POPUP", &Mission_SelectionUI::Disable_POPUP)
+        .op("unlockedMisssions", &Mission_SelectionUI::unlockedMisssions);
 }
 
 namespace {

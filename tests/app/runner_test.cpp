@@ -435,7 +435,7 @@ TEST(AppBinary, RefusesWhatCannotBeAScriptOrAStore) {
         {script + " --prefs /dev/null", 2, "/dev/null is not a regular file"},
         {script + " --prefs " + dir.path().string(), 2, " is a folder; give the path of a store file"},
         // No file can be had under a regular file: the run goes on, and says so without --verbose.
-        {script + " --prefs " + (dir.path() / "file" / "p.db").string(), 0, "this run keeps its values in memory only"},
+        {script + " --prefs " + (dir.path() / "file" / "p.db").string(), 0, "duskline: warning: cannot use the store "},
         {script + " --prefs " + (dir.path() / "p.db").string() + " --timeout -1", 105, "--timeout"},
     };
     for (const Case& c : cases) {

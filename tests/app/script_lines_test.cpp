@@ -243,6 +243,10 @@ TEST_F(ScriptLines, SecretFieldsAreNeverComparedOrShown) {
     }
     EXPECT_EQ(run("dump @LineProbe").exit_code, 0);
     EXPECT_EQ(out_.str().find("k-123"), std::string::npos) << out_.str();
+    // The demo's SDK key is one of them.
+    const engine::FieldInfo* key = engine::Registry::instance().find("DemoShell")->field("appKey");
+    ASSERT_NE(key, nullptr);
+    EXPECT_TRUE(key->secret);
 }
 
 TEST_F(ScriptLines, ComponentsAndAnimators) {
