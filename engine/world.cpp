@@ -507,6 +507,11 @@ void World::cancel(Component& c, std::string_view operation) {
         }
 }
 
+bool World::timer_pending() const {
+    return !invokes_.empty() || pending_load_.has_value() ||
+           std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.id != 0; });
+}
+
 bool World::invoking(const Component& c, std::string_view operation) const {
     if (c.pending_invokes_ == 0) return false;
     auto matches = [&](const PendingInvoke& p) {

@@ -123,6 +123,8 @@ public:
         std::size_t object_slots, component_slots, routine_slots, pending_invokes, updatables, start_queue;
     };
     Footprint footprint() const;
+    // A delayed call, a running routine or a scene load still to come: the game is waiting, not stuck.
+    bool timer_pending() const;
 
 private:
     friend class Object;
