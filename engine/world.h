@@ -209,6 +209,7 @@ private:
     bool invoking(const Component& c, std::string_view operation) const;
     std::shared_ptr<SceneFile> read_scene(std::string_view name);
     bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
+    void read_data_folder();
     void queue_load(PendingLoad load);
 
     WorldConfig config_;
@@ -245,6 +246,7 @@ private:
     WaitRequest* wait_target_ = nullptr;  // where the running routine's awaiter writes its wait
 
     std::vector<std::pair<std::string, std::filesystem::path>> build_list_;
+    std::string data_problem_;  // why the build list is empty, if it should not be
     std::string current_scene_;
     std::optional<PendingLoad> pending_load_;
     std::vector<std::shared_ptr<SceneFile>> loaded_files_;  // for templates
