@@ -531,7 +531,9 @@ void World::cancel(Component& c, std::string_view operation) {
 }
 
 bool World::timer_pending() const {
-    return !invokes_.empty() || pending_load_.has_value() ||
+    // Calls of removed components stay in the list until it is swept: they do not count.
+    const auto live = [](const PendingInvoke& p) { return p.op && detail::lookup_component(p.slot, p.serial); };
+    return std::any_of(invokes_.begin(), invokes_.end(), live) || pending_load_.has_value() ||
            std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.in_use; });
 }
 
