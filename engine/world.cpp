@@ -132,9 +132,10 @@ World::~World() {
         for (Object* root : std::vector<Object*>(roots_)) mark_removed(*root);
         destroy_removed();
     }
-    for (auto& r : routines_)
-        if (r.handle) std::exchange(r.handle, {}).destroy();
+    auto left = std::move(routines_);  // a frame's locals may start routines as it goes
     routines_.clear();
+    for (auto& r : left)
+        if (r.handle) r.handle.destroy();
     bool newest = g_live.back() == this;
     std::erase(g_live, this);
     bool outer_alive = std::find(g_live.begin(), g_live.end(), outer) != g_live.end();
@@ -306,7 +307,8 @@ void World::mark_removed(Object& o) {
     o.removed_ = true;
     stop_routines_on(o);
     removed_.emplace_back(o.slot_, o.serial_);
-    for (Object* child : o.children_) mark_removed(*child);
+    // Index loop: a stopped routine's locals may make children here.
+    for (std::size_t i = 0; i < o.children_.size(); ++i) mark_removed(*o.children_[i]);
 }
 
 void World::destroy_subtree(Object& o) {
@@ -357,25 +359,30 @@ void World::destroy_removed() {
     }
 }
 
-// Each parent's list (or the roots) drops all its destroyed children in one
-// pass: removing many siblings costs one walk of the list, not one each.
+// Each parent's list (or the roots) drops its destroyed children at once: a
+// few are found by address, many go in one pass over the list. Either way
+// removing many siblings costs one walk of their list, not one each.
 void World::detach_and_free(const std::vector<Object*>& subtree_roots) {
-    bool roots_changed = false;
-    std::vector<Object*> parents;
-    for (Object* o : subtree_roots) {
-        if (!o->parent_) {
-            roots_changed = true;
-        } else if (!o->parent_->children_changed_) {
-            o->parent_->children_changed_ = true;
-            parents.push_back(o->parent_);
+    std::vector<std::pair<Object*, Object*>> by_parent;  // parent (null: the roots), child
+    by_parent.reserve(subtree_roots.size());
+    for (Object* o : subtree_roots) by_parent.emplace_back(o->parent_, o);
+    std::sort(by_parent.begin(), by_parent.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < by_parent.size();) {
+        Object* parent = by_parent[i].first;
+        std::size_t end = i;
+        while (end < by_parent.size() && by_parent[end].first == parent) ++end;
+        auto& list = parent ? parent->children_ : roots_;
+        if (end - i <= 8) {
+            for (std::size_t k = i; k < end; ++k) {
+                // Usually among the newest: look from the back.
+                auto it = std::find(list.rbegin(), list.rend(), by_parent[k].second);
+                if (it != list.rend()) list.erase(std::next(it).base());
+            }
+        } else {
+            std::erase_if(list, [](Object* c) { return c->detached_; });
         }
+        i = end;
     }
-    auto detached = [](Object* c) { return c->detached_; };
-    for (Object* p : parents) {
-        std::erase_if(p->children_, detached);
-        p->children_changed_ = false;
-    }
-    if (roots_changed) std::erase_if(roots_, detached);
     for (Object* o : subtree_roots) free_subtree(*o);
 }
 

@@ -1,5 +1,6 @@
 // The fighting level: health and deaths, the level manager's set-up and end
 // check, and the level UI manager's end of level, caption and pause.
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -59,12 +60,14 @@ TEST_F(LevelTest, HealthStaysWithinZeroAndMaxAndEveryChangeIsHeard) {
     enemy.invulnerable = false;
     enemy.AddHealth(100);
     EXPECT_EQ(enemy.CurrentHp, 20);
+    enemy.SubstractHealth(std::numeric_limits<int>::min());  // no overflow at the edges
+    EXPECT_EQ(enemy.CurrentHp, 20);
     enemy.SubstractHealth(50);
     EXPECT_EQ(enemy.CurrentHp, 0);
     EXPECT_TRUE(enemy.isDead());
     std::vector<float> heard;
     for (auto& [p, who] : listener.heard) heard.push_back(p);
-    EXPECT_EQ(heard, (std::vector<float>{1.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(heard, (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f}));
     EXPECT_EQ(manager().totalEnemiesDefeated, 1);
 }
 
@@ -81,6 +84,29 @@ TEST_F(LevelTest, AFighterDiesOnceUntilHealthBringsItBack) {
     EXPECT_EQ(manager().totalEnemiesDefeated, 1);  // healing reports nothing
     kill("D1/E1");
     EXPECT_EQ(manager().totalEnemiesDefeated, 2);
+}
+
+// Leaves the event from inside its own handler, as a bar hidden by a death does.
+class OneShotEar : public engine::Component {
+public:
+    int heard = 0;
+    void OnHealthChange(float, engine::Object*) {
+        ++heard;
+        HealthSystem::onHealthChange.unsubscribe(*this, &OneShotEar::OnHealthChange);
+    }
+};
+const engine::Registration<OneShotEar> one_shot_registration("OneShotEar", nullptr);
+
+TEST_F(LevelTest, AHandlerMayLeaveTheEventWhileItIsRaised) {
+    enter("Day", 0);
+    auto& host = world().create_object("Ears");
+    auto& once = host.add_component<OneShotEar>();
+    HealthSystem::onHealthChange.subscribe(once, &OneShotEar::OnHealthChange);
+    auto& listener = ear();  // subscribed after it: still hears the same raise
+    fighter("D0/E1").SubstractHealth(1);
+    fighter("D0/E1").SubstractHealth(1);
+    EXPECT_EQ(once.heard, 1);
+    EXPECT_EQ(listener.heard.size(), 2u);
 }
 
 // ---- the level manager -------------------------------------------------------
