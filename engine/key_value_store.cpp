@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <bit>
 #include <cctype>
@@ -672,14 +673,13 @@ KeyValueStore::KeyValueStore(fs::path path) : path_(std::move(path)) {}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(fs::path path) {
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(absolute_path(path)));
-    std::lock_guard lock(store->write_mutex_);
-    store->open_locked();
+    store->open_file();
     return store;
 }
 
-void KeyValueStore::open_locked() {
+void KeyValueStore::open_file() {
     std::string reason;
-    const OpenStatus status = attach_locked(true, reason);
+    const OpenStatus status = attach(true, reason);
     if (status == OpenStatus::ok) return;
     if (status == OpenStatus::unusable) {
         memory_only_ = true;
@@ -692,7 +692,6 @@ void KeyValueStore::open_locked() {
     const bool loaded = ro.status == OpenStatus::ok || ro.status == OpenStatus::newer;
     if (loaded) {
         log_dropped(path_, ro);
-        std::unique_lock mirror_lock(mirror_mutex_);
         mirror_ = std::move(ro.values);
     }
     const std::string what = loaded ? std::to_string(mirror_.size()) + " value(s) loaded read-only" : "defaults";
@@ -709,15 +708,15 @@ void KeyValueStore::open_locked() {
 }
 
 KeyValueStore::~KeyValueStore() {
-    std::lock_guard lock(write_mutex_);
+    assert(on_owner_thread());
     if (memory_only_ || dirty_.empty()) return;
-    flush_locked(std::nullopt);
+    flush(std::nullopt);
     if (!dirty_.empty())
         log().warning("prefs: " + std::to_string(dirty_.size()) + " value(s) could not be saved to " + quoted(path_) +
                       " and are lost");
 }
 
-OpenStatus KeyValueStore::attach_locked(bool at_open, std::string& reason) {
+OpenStatus KeyValueStore::attach(bool at_open, std::string& reason) {
     OpenResult r = open_connection(path_, Access::read_write);
     if (r.status == OpenStatus::corrupt) {
         std::string error;
@@ -738,7 +737,6 @@ OpenStatus KeyValueStore::attach_locked(bool at_open, std::string& reason) {
     log_dropped(path_, r);
     conn_ = std::move(r.conn);
     if (at_open) {
-        std::unique_lock mirror_lock(mirror_mutex_);
         mirror_ = std::move(r.values);
     } else {
         // A replacement file: everything this run knows has to go into it.
@@ -781,35 +779,28 @@ void KeyValueStore::set_float(std::string_view key, float value) { set_value(key
 void KeyValueStore::set_string(std::string_view key, std::string_view value) { set_value(key, std::string(value)); }
 
 void KeyValueStore::set_value(std::string_view key, StoreValue value) {
-    std::lock_guard lock(write_mutex_);
-    // Only writers change the mirror and we are the writer, so it can be read without its lock.
+    assert(on_owner_thread());
     auto it = mirror_.find(key);
     // Setting what is already on disk costs an fsync for nothing (think sliders set every frame).
     if (it != mirror_.end() && dirty_.empty() && same_value(it->second, value)) return;
-    {
-        std::unique_lock mirror_lock(mirror_mutex_);
-        if (it != mirror_.end())
-            it->second = std::move(value);
-        else
-            mirror_.emplace(std::string(key), std::move(value));
-    }
+    if (it != mirror_.end())
+        it->second = std::move(value);
+    else
+        mirror_.emplace(std::string(key), std::move(value));
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
-    flush_locked(key);
+    flush(key);
 }
 
 void KeyValueStore::remove(std::string_view key) {
-    std::lock_guard lock(write_mutex_);
+    assert(on_owner_thread());
     auto it = mirror_.find(key);
     if (it == mirror_.end()) return;
-    {
-        std::unique_lock mirror_lock(mirror_mutex_);
-        mirror_.erase(it);
-    }
+    mirror_.erase(it);
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
-    flush_locked(key);
+    flush(key);
 }
 
-void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
+void KeyValueStore::flush(std::optional<std::string_view> key) {
     if (memory_only_) {
         last_write_failed_ = true;
         return;
@@ -821,15 +812,15 @@ void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
         for (const auto& kv : mirror_) dirty_.insert(kv.first);
     }
     std::string reason;
-    if (!conn_ && attach_locked(false, reason) != OpenStatus::ok) {
-        write_failed_locked(key, reason);
+    if (!conn_ && attach(false, reason) != OpenStatus::ok) {
+        write_failed(key, reason);
         return;
     }
 
     StoreConnection& c = *conn_;
     int rc = step_reset(c.begin);
     if (rc != SQLITE_DONE) {
-        write_failed_locked(key, sqlite_text(c.db, rc));
+        write_failed(key, sqlite_text(c.db, rc));
         return;
     }
     for (const std::string& k : dirty_) {
@@ -856,7 +847,7 @@ void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
     if (rc != SQLITE_DONE) {
         // Some errors end the transaction by themselves; otherwise undo it so the next write starts clean.
         if (!sqlite3_get_autocommit(c.db)) step_reset(c.rollback);
-        write_failed_locked(key, reason);
+        write_failed(key, reason);
         return;
     }
     dirty_.clear();
@@ -867,7 +858,7 @@ void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
     }
 }
 
-void KeyValueStore::write_failed_locked(std::optional<std::string_view> key, const std::string& reason) {
+void KeyValueStore::write_failed(std::optional<std::string_view> key, const std::string& reason) {
     last_write_failed_ = true;
     if (failing_) return;  // one line per streak, not one per frame
     failing_ = true;
@@ -877,7 +868,7 @@ void KeyValueStore::write_failed_locked(std::optional<std::string_view> key, con
 }
 
 std::int32_t KeyValueStore::get_int(std::string_view key, std::int32_t fallback) const {
-    std::shared_lock lock(mirror_mutex_);
+    assert(on_owner_thread());
     auto it = mirror_.find(key);
     if (it == mirror_.end()) return fallback;
     const auto* v = std::get_if<std::int32_t>(&it->second);
@@ -885,7 +876,7 @@ std::int32_t KeyValueStore::get_int(std::string_view key, std::int32_t fallback)
 }
 
 float KeyValueStore::get_float(std::string_view key, float fallback) const {
-    std::shared_lock lock(mirror_mutex_);
+    assert(on_owner_thread());
     auto it = mirror_.find(key);
     if (it == mirror_.end()) return fallback;
     const auto* v = std::get_if<float>(&it->second);
@@ -893,7 +884,7 @@ float KeyValueStore::get_float(std::string_view key, float fallback) const {
 }
 
 std::string KeyValueStore::get_string(std::string_view key, std::string_view fallback) const {
-    std::shared_lock lock(mirror_mutex_);
+    assert(on_owner_thread());
     auto it = mirror_.find(key);
     if (it != mirror_.end())
         if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
@@ -901,12 +892,12 @@ std::string KeyValueStore::get_string(std::string_view key, std::string_view fal
 }
 
 bool KeyValueStore::has(std::string_view key) const {
-    std::shared_lock lock(mirror_mutex_);
+    assert(on_owner_thread());
     return mirror_.find(key) != mirror_.end();
 }
 
 std::vector<Entry> KeyValueStore::entries() const {
-    std::shared_lock lock(mirror_mutex_);
+    assert(on_owner_thread());
     return sorted_entries(mirror_);
 }
 

@@ -6,18 +6,18 @@
 // Nothing here throws for bad files or failing disks: problems are logged
 // once through engine::log() and the game carries on with what it has.
 //
-// Safe to use from several threads: writes are serialised, reads only share
-// a lock with the moment a write updates the mirror (not with the fsync).
-#include <atomic>
+// A store belongs to the thread that opened it (the game's main thread): every
+// read and write is made there, so nothing here locks and a read is a plain
+// look-up in the mirror. Debug builds check the thread. Other processes may
+// write the same file; SQLite's own file locks keep them apart.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -96,38 +96,33 @@ public:
     const std::filesystem::path& path() const { return path_; }
     // True when nothing of this run is kept: no usable file, or a newer version's store.
     bool memory_only() const { return memory_only_; }
-    // True while changes cannot reach the file: memory only, or not writable
-    // (yet). Read it on the thread that writes.
+    // True while changes cannot reach the file: memory only, or not writable (yet).
     bool cannot_save() const { return memory_only_ || failing_; }
 
     // True when the most recent set_* did not reach the disk. The value is
     // still readable and is written again with the next set_*.
-    bool last_write_failed() const { return last_write_failed_.load(std::memory_order_relaxed); }
+    bool last_write_failed() const { return last_write_failed_; }
 
 private:
     explicit KeyValueStore(std::filesystem::path path);
 
     void set_value(std::string_view key, StoreValue value);
-    void flush_locked(std::optional<std::string_view> key);  // key: the one being set, for the log
-    void open_locked();
-    detail::OpenStatus attach_locked(bool at_open, std::string& reason);
-    void write_failed_locked(std::optional<std::string_view> key, const std::string& reason);
+    void flush(std::optional<std::string_view> key);  // key: the one being set, for the log
+    void open_file();
+    detail::OpenStatus attach(bool at_open, std::string& reason);
+    void write_failed(std::optional<std::string_view> key, const std::string& reason);
+    bool on_owner_thread() const { return std::this_thread::get_id() == owner_; }
 
     std::filesystem::path path_;
 
-    // Serialises writers; guards conn_, dirty_ and the failure flags. The
-    // mirror is only modified with this held, so writers may read it freely.
-    std::mutex write_mutex_;
+    std::thread::id owner_ = std::this_thread::get_id();
     std::unique_ptr<detail::StoreConnection> conn_;
     detail::KeySet dirty_;  // set but not yet on disk
     bool memory_only_ = false;  // never written: nothing usable at the path, or a newer version's file
     bool failing_ = false;  // inside a streak of failed writes (logged once)
 
-    // Readers take it shared; a writer takes it exclusively only to update the mirror.
-    mutable std::shared_mutex mirror_mutex_;
-    detail::StoreMirror mirror_;
-
-    std::atomic<bool> last_write_failed_{false};
+    detail::StoreMirror mirror_;  // every value of this run; only set_* and remove change it
+    bool last_write_failed_ = false;
 };
 
 }  // namespace engine
