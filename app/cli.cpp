@@ -9,6 +9,7 @@
 
 #include "app/runner.h"
 #include "app/script.h"
+#include "app/window/window_game.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 
@@ -96,7 +97,8 @@ int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostrea
 int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CLI::App cli{"duskline: the game, headless.\n"
                  "  duskline --headless --scene NAME --script FILE [--prefs PATH]   run an automation script\n"
-                 "  duskline prefs list [--prefs PATH]                               print the player's stored values\n",
+                 "  duskline prefs list [--prefs PATH]                               print the player's stored values\n"
+                 "  duskline play [--scene NAME] [--prefs PATH] [--record FILE]     play in a window\n",
                  "duskline"};
     cli.footer(script_help);
     cli.require_subcommand(0, 1);
@@ -117,6 +119,16 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string list_path;
     list->add_option("--prefs", list_path, "Store file (default: the player's)");
 
+    auto* play_cmd = cli.add_subcommand("play", "Play the game in a window");
+    PlayOptions play_options;
+    std::string play_prefs, play_data, play_record;
+    play_cmd->add_option("--scene", play_options.scene, "Start scene (default: Splash)");
+    play_cmd->add_option("--prefs", play_prefs, "Store file (default: the player's)");
+    play_cmd->add_option("--data", play_data, "Folder holding scenes/ and assets/");
+    play_cmd->add_option("--record", play_record, "Write what you do as a runner script to FILE");
+    play_cmd->add_option("--frames", play_options.max_frames, "Quit after this many frames (0: never)");
+    play_cmd->add_flag("--verbose", verbose, "Echo the engine log to stderr");
+
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -126,6 +138,15 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (list->parsed()) {
         std::string path = !list_path.empty() ? list_path : prefs;
         return list_prefs(path.empty() ? engine::default_store_path() : std::filesystem::path(path), out, err);
+    }
+    if (play_cmd->parsed()) {
+        play_options.prefs = play_prefs;
+        play_options.record = play_record;
+        if (!play_data.empty()) play_options.data_dir = play_data;
+        if (verbose) engine::log().set_echo(&err);
+        int code = play(play_options, err);
+        if (verbose) engine::log().set_echo(nullptr);
+        return code;
     }
     if (!headless || scene.empty() || script.empty()) {
         err << "duskline: a run needs --headless --scene NAME --script FILE (see --help)\n";

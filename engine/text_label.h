@@ -3,14 +3,37 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/registry.h"
 
 namespace engine {
 
-// A text label widget.
+// Where the lines of a text sit in its rectangle.
+enum class TextAlignment {
+    upper_left, upper_center, upper_right,
+    middle_left, middle_center, middle_right,
+    lower_left, lower_center, lower_right,
+};
+
+// A font size in reference pixels, 1 to 200.
+struct FontSize {
+    int value = 28;
+};
+
+template <>
+struct Codec<FontSize> {
+    static std::string name() { return "font size"; }
+    static bool decode(const Node& n, DecodeContext& c, void* out);
+    static Arg read(const void* f) { return static_cast<const FontSize*>(f)->value; }
+};
+
+// A text label widget. Line breaks in the text start new lines; long lines
+// wrap at the width of its rectangle.
 class Text : public Component {
 public:
     std::string text;
     Color color;
+    FontSize font_size;
+    TextAlignment alignment = TextAlignment::middle_center;
 };
 
 }  // namespace engine

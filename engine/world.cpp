@@ -323,6 +323,7 @@ void World::step(double dt) {
     run_updates();
     run_invokes();
     run_routines();
+    if (draw_) draw_();
     in_frame_ = false;
     end_of_frame();
 }

@@ -1,0 +1,76 @@
+#include "engine/layout.h"
+
+#include <algorithm>
+
+#include "engine/button.h"
+#include "engine/image.h"
+#include "engine/picture_size.h"
+#include "engine/scroll_bar.h"
+#include "engine/slider.h"
+#include "engine/text_label.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+
+bool is_widget(const Object& o) {
+    for (const auto& c : o.components())
+        if (dynamic_cast<const Image*>(c.get()) || dynamic_cast<const Text*>(c.get()) ||
+            dynamic_cast<const Button*>(c.get()) || dynamic_cast<const Slider*>(c.get()) ||
+            dynamic_cast<const Scrollbar*>(c.get()))
+            return true;
+    return false;
+}
+
+Rect flow_cell(const Rect& parent, int slot) {
+    const float inner = parent.w - 2 * flow_gap;
+    const int per_row = std::max(1, int((inner + flow_gap) / (flow_cell_width + flow_gap)));
+    const int row = slot / per_row, column = slot % per_row;
+    return {parent.x + flow_gap + column * (flow_cell_width + flow_gap),
+            parent.y + flow_gap + row * (flow_cell_height + flow_gap), flow_cell_width, flow_cell_height};
+}
+
+Rect resized_about(const Rect& r, Vec2 pivot, PixelSize size) {
+    const float px = r.x + pivot.x * r.w, py = r.y + pivot.y * r.h;
+    const float w = float(size.width), h = float(size.height);
+    return {px - pivot.x * w, py - pivot.y * h, w, h};
+}
+
+}  // namespace
+
+Layout Layout::of(const World& world) {
+    Layout layout;
+    layout.world_ = &world;
+    int root_slot = 0;
+    for (Object* root : world.roots())
+        if (root->active_in_hierarchy() && !root->removed()) layout.place(*root, canvas_rect(), -1, &root_slot);
+    return layout;
+}
+
+void Layout::place(Object& object, const Rect& parent, std::int32_t parent_index, int* flow_slot) {
+    Rect rect = parent;
+    Vec2 pivot{0, 0};
+    if (const auto* t = object.find_component<RectTransform>()) {
+        rect = t->place(parent);
+        pivot = t->pivot.value;
+    } else if (is_widget(object)) {
+        rect = flow_cell(parent, (*flow_slot)++);
+    }
+    if (const auto* image = object.find_component<Image>(); image && image->native_size() && !image->sprite.empty())
+        if (auto size = picture_size(world_->config().data_dir, image->sprite.name)) rect = resized_about(rect, pivot, *size);
+
+    const auto index = static_cast<std::int32_t>(items_.size());
+    items_.push_back({&object, rect, parent_index});
+    int children_slot = 0;
+    for (Object* child : object.children())
+        if (child->active_in_hierarchy() && !child->removed()) place(*child, rect, index, &children_slot);
+}
+
+const Placed* Layout::find(const Object* object) const {
+    for (const Placed& p : items_)
+        if (p.object == object) return &p;
+    return nullptr;
+}
+
+}  // namespace engine
