@@ -1,11 +1,42 @@
 #include "game/core/Game_Controller.h"
 
+#include <string>
+
+#include "engine/log.h"
 #include "engine/registry.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/MainMenuUI.h"
 #include "game/core/TopBarUI.h"
 #include "game/core/UIScreens.h"
 #include "game/persistence/Constants.h"
+#include "game/persistence/PrefsStore.h"
+
+namespace {
+
+// One progression's rule; day and night differ only in key and fields.
+void unlock_next(const std::string& key, int& selected, int& available, int totalLevels) {
+    const int progress = PrefsStore::GetInt(key, 0);
+    available = progress;
+    engine::log_info(key + ": available " + std::to_string(progress) + ", won " + std::to_string(selected) +
+                     " of " + std::to_string(totalLevels));
+    if (selected >= totalLevels) {
+        selected = totalLevels;
+        // A shorter grid shown last must not take earned levels away.
+        if (totalLevels >= progress) PrefsStore::SetInt(key, totalLevels);
+    } else if (selected == progress) {
+        PrefsStore::SetInt(key, progress + 1);
+    }
+}
+
+}  // namespace
+
+void Game_Controller::unlock_Next_Level() {
+    unlock_next("unlocklevels", selected_Level, available_level, totalLevels);
+}
+
+void Game_Controller::unlock_Next_Level_Night() {
+    unlock_next("unlockLevelsNight", selected_Level_Night, available_level_night, totalLevels);
+}
 
 namespace {
 const engine::Registration<Game_Controller> registration("Game_Controller", [](auto& t) {
@@ -30,6 +61,8 @@ const engine::Registration<Game_Controller> registration("Game_Controller", [](a
         .field("selected_mode", &Game_Controller::selected_mode)
         .field("selected_Control", &Game_Controller::selected_Control)
         .field("Current_Screen", &Game_Controller::Current_Screen)
+        .op("unlock_Next_Level", &Game_Controller::unlock_Next_Level)
+        .op("unlock_Next_Level_Night", &Game_Controller::unlock_Next_Level_Night)
         .static_field("_instance", &Game_Controller::_instance)
         .on_reset([] { SingletonManager::host = nullptr; });
 });

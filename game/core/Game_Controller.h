@@ -53,4 +53,10 @@ public:
     int selected_mode = 0;
     int selected_Control = 0;
     int Current_Screen = 0;
+
+    // A won level's unlock: the level after the front of progress opens; a
+    // selection at or past the level count snaps to the count. Stored
+    // progress is never lowered.
+    void unlock_Next_Level();
+    void unlock_Next_Level_Night();
 };

@@ -1,0 +1,22 @@
+#pragma once
+// A carousel that shows exactly one of its weapon buttons at a time.
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/registry.h"
+
+class Change_Weapons_Button : public engine::Component {
+public:
+    engine::Array<engine::ObjectRef> weapons_Buttons;
+    int btn_index = 0;
+
+    void Next_button();
+    void Back_button();
+
+    static void describe(engine::TypeBuilder<Change_Weapons_Button>& t);
+
+protected:
+    void start() override;
+
+private:
+    void show_only(int shown, int hidden);
+};

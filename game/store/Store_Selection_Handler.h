@@ -1,0 +1,74 @@
+#pragma once
+// The store screen's item area: weapon mode previews weapons and buys them
+// straight from the wallet; medikit mode previews medikits and buys them
+// through the store screen's own purchase (same scene object).
+#include <string>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/image.h"
+#include "engine/registry.h"
+#include "engine/text_label.h"
+
+class Store_Inventroy;
+
+class Store_Selection_Handler : public engine::Component {
+public:
+    class weapons_Details : public engine::Record {
+    public:
+        std::string ref_weapon_name;
+        engine::Ref<engine::Image> ref_weapon_image;
+        int ref_price = 0;
+        int ref_weapon_id = 0;
+        engine::Sprite ref_weapon_sprite;
+    };
+    class Medikit_Details : public engine::Record {
+    public:
+        std::string ref_medikit_name;
+        int ref_medikit_id = 0;  // item index in the store screen's open category
+        int ref_medikit_price = 0;
+        engine::Sprite ref_medikit_sprite;
+        engine::Ref<engine::Image> ref_medikit_image;
+    };
+
+    engine::Ref<engine::Text> Object_name;
+    engine::Ref<engine::Image> Object_Image;
+    engine::Ref<engine::Text> object_price;
+    engine::ObjectRef Buy_Objects;
+    int temp_weapon_no = 1;
+    int temp_medikit_no = 0;
+    bool isweaponactive = true;
+    engine::Ref<Store_Inventroy> ref_store_Setting;
+    engine::ObjectRef Continue_Btn;
+    engine::Array<weapons_Details> ref_weapons_Details;
+    engine::Array<Medikit_Details> ref_Medikit_Details;
+    int previous_medikit = 0;
+    int current_medikit = 0;
+    engine::ObjectRef ref_buy_Popup;
+    engine::ObjectRef ref_fail_buy_Popup;
+    engine::ObjectRef ref_comp_buy_Popup;
+
+    void Clicks_Handler(std::string Btn_name);
+    void Click_weapon(int weapon_no);
+    void click_Medikit(int medikitno);
+    void Buy_Click();
+    void Basic_Store_Settings();
+
+    static void describe(engine::TypeBuilder<Store_Selection_Handler>& t);
+
+protected:
+    void on_enable() override;
+    void start() override;
+
+private:
+    bool weapon_owned(int index);
+    void click_Weapon_Effect();
+    void preview(const std::string& name, const engine::Sprite& sprite);
+    void tint_weapon(int index, const engine::Color& tint);
+    void tint_medikit(int index, const engine::Color& tint);
+    void weapon_mode();
+    void medikit_mode();
+};
+
+// An empty component of the store screen.
+class Store_Selection_Controller : public engine::Component {};

@@ -1,0 +1,43 @@
+#include "game/store/Weapons_Screen.h"
+
+#include "engine/object.h"
+#include "game/core/ButtonRoutine.h"
+#include "game/persistence/PrefsStore.h"
+
+void Weapons_Screen::ButtonClicked(int gunClick) {
+    ButtonRoutine::press_index<Weapons_Screen>(*this, gunClick, [](Weapons_Screen& s, int i) {
+        (void)s.ref_Weapons_Meta[static_cast<std::size_t>(i)];  // a button without an entry ends here
+        s.DialougeHeadingText->text = "Not Enough Cash";
+        s.DialougeDescriptionText->text = "You Dont Have Enough Cash To Buy!";
+        s.IsPurchaseSuccesDialouge->set_active(true);
+    });
+}
+
+void Weapons_Screen::BasicButtonClicked(int gunClick) {
+    ButtonRoutine::press_index<Weapons_Screen>(*this, gunClick, [](Weapons_Screen&, int) {});
+}
+
+void Weapons_Screen::Set_Weapons(int id) { PrefsStore::SetInt("WeaponsId", id); }
+
+int Weapons_Screen::Get_Weapons() { return PrefsStore::GetInt("WeaponsId", 0); }
+
+void Weapons_Screen::describe(engine::TypeBuilder<Weapons_Screen>& t) {
+    t.field("ref_Weapons_Meta", &Weapons_Screen::ref_Weapons_Meta)
+        .field("IsPurchaseSuccesDialouge", &Weapons_Screen::IsPurchaseSuccesDialouge)
+        .field("DialougeHeadingText", &Weapons_Screen::DialougeHeadingText)
+        .field("DialougeDescriptionText", &Weapons_Screen::DialougeDescriptionText)
+        .op("ButtonClicked", &Weapons_Screen::ButtonClicked)
+        .op("BasicButtonClicked", &Weapons_Screen::BasicButtonClicked)
+        .op("Set_Weapons", &Weapons_Screen::Set_Weapons);
+}
+
+namespace {
+const engine::Registration<Weapons_Screen> registration("Weapons_Screen", &Weapons_Screen::describe);
+const engine::RecordRegistration<Weapons_Screen::Weapons_Meta> meta("Weapons_Meta", [](auto& t) {
+    using M = Weapons_Screen::Weapons_Meta;
+    t.field("Weapon_Name", &M::Weapon_Name)
+        .field("Weapon_Id", &M::Weapon_Id)
+        .field("Weapon_Price", &M::Weapon_Price)
+        .field("EquiptSprite", &M::EquiptSprite);
+});
+}  // namespace
