@@ -28,7 +28,7 @@ ScriptRecorder::ScriptRecorder(const std::filesystem::path& path, const std::str
 }
 
 ScriptRecorder::~ScriptRecorder() {
-    if (frames_) line("frames " + std::to_string(frames_));
+    if (frames_) out_ << "frames " << frames_ << '\n';
 }
 
 void ScriptRecorder::press(const engine::Object& button) { line("press " + target_text(button.path())); }
