@@ -121,12 +121,13 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     auto* play_cmd = cli.add_subcommand("play", "Play the game in a window");
     PlayOptions play_options;
-    std::string play_prefs, play_data, play_record;
+    std::string play_prefs, play_data, play_record, play_shot;
     play_cmd->add_option("--scene", play_options.scene, "Start scene (default: Splash)");
     play_cmd->add_option("--prefs", play_prefs, "Store file (default: the player's)");
     play_cmd->add_option("--data", play_data, "Folder holding scenes/ and assets/");
     play_cmd->add_option("--record", play_record, "Write what you do as a runner script to FILE");
     play_cmd->add_option("--frames", play_options.max_frames, "Quit after this many frames (0: never)");
+    play_cmd->add_option("--screenshot", play_shot, "When the game ends, write its last frame to FILE (PNG)");
     play_cmd->add_flag("--verbose", verbose, "Echo the engine log to stderr");
 
     try {
@@ -142,6 +143,7 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (play_cmd->parsed()) {
         play_options.prefs = play_prefs;
         play_options.record = play_record;
+        play_options.screenshot = play_shot;
         if (!play_data.empty()) play_options.data_dir = play_data;
         if (verbose) engine::log().set_echo(&err);
         int code = play(play_options, err);

@@ -23,6 +23,12 @@ bool is_widget(const Object& o) {
     return false;
 }
 
+bool is_label(const Object& o) {
+    for (const auto& c : o.components())
+        if (!dynamic_cast<const Text*>(c.get())) return false;
+    return !o.components().empty();
+}
+
 Rect flow_cell(const Rect& parent, int slot) {
     const float inner = parent.w - 2 * flow_gap;
     const int per_row = std::max(1, int((inner + flow_gap) / (flow_cell_width + flow_gap)));
@@ -42,29 +48,34 @@ Rect resized_about(const Rect& r, Vec2 pivot, PixelSize size) {
 Layout Layout::of(const World& world) {
     Layout layout;
     layout.world_ = &world;
-    int root_slot = 0;
+    Flow flow{canvas_rect()};
     for (Object* root : world.roots())
-        if (root->active_in_hierarchy() && !root->removed()) layout.place(*root, canvas_rect(), -1, &root_slot);
+        if (root->active_in_hierarchy() && !root->removed()) layout.place(*root, canvas_rect(), false, -1, flow);
     return layout;
 }
 
-void Layout::place(Object& object, const Rect& parent, std::int32_t parent_index, int* flow_slot) {
-    Rect rect = parent;
+void Layout::place(Object& object, const Rect& parent, bool parent_is_widget, std::int32_t parent_index, Flow& flow) {
+    const bool widget = is_widget(object);
+    Rect rect = flow.area;
     Vec2 pivot{0, 0};
     if (const auto* t = object.find_component<RectTransform>()) {
         rect = t->place(parent);
         pivot = t->pivot.value;
-    } else if (is_widget(object)) {
-        rect = flow_cell(parent, (*flow_slot)++);
+    } else if (parent_is_widget && is_label(object)) {
+        rect = parent;
+    } else if (widget) {
+        rect = flow_cell(flow.area, flow.next++);
     }
     if (const auto* image = object.find_component<Image>(); image && image->native_size() && !image->sprite.empty())
         if (auto size = picture_size(world_->config().data_dir, image->sprite.name)) rect = resized_about(rect, pivot, *size);
 
     const auto index = static_cast<std::int32_t>(items_.size());
     items_.push_back({&object, rect, parent_index});
-    int children_slot = 0;
+    const bool opens_flow = widget || object.find_component<RectTransform>();
+    Flow own{rect};
+    Flow& children_flow = opens_flow ? own : flow;
     for (Object* child : object.children())
-        if (child->active_in_hierarchy() && !child->removed()) place(*child, rect, index, &children_slot);
+        if (child->active_in_hierarchy() && !child->removed()) place(*child, rect, widget, index, children_flow);
 }
 
 const Placed* Layout::find(const Object* object) const {

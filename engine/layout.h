@@ -3,12 +3,15 @@
 // in drawing order (parents before children, siblings in file order, the
 // current scene's roots before those that survive loads).
 //
-// An object with a RectTransform is placed by it. One without:
-//  - a container (no Image, Text, Button, Slider or Scrollbar on it) fills
-//    its parent;
-//  - a widget takes the next cell of its parent's flow: cells of 240x64
-//    reference pixels, 16 apart and 16 inside the parent, left to right and
-//    then top to bottom. Screens get usable before they get a layout.
+// An object with a RectTransform is placed by it. One without (screens get
+// usable before they get a layout, and nothing lands on top of another):
+//  - a widget (an Image, Text, Button, Slider or Scrollbar on it) takes the
+//    next cell of the flow it is in: cells of 240x64 reference pixels, 16
+//    apart and 16 inside the flow's rectangle, left to right, then down;
+//  - but a Text on a button or an image fills it, as its label;
+//  - a container fills the flow's rectangle, and its children go on in the
+//    same flow, so the widgets of sibling containers never overlap.
+// Laid-out objects and widgets start a new flow in their own rectangle.
 // An Image set to its native size takes its picture's pixel size, about its pivot.
 #include <cstdint>
 #include <vector>
@@ -40,7 +43,11 @@ public:
     const Placed* find(const Object* object) const;
 
 private:
-    void place(Object& object, const Rect& parent, std::int32_t parent_index, int* flow_slot);
+    struct Flow {
+        Rect area;
+        int next = 0;
+    };
+    void place(Object& object, const Rect& parent, bool parent_is_widget, std::int32_t parent_index, Flow& flow);
     std::vector<Placed> items_;
     const World* world_ = nullptr;
 };

@@ -49,6 +49,19 @@ void draw_image(const Image& image, const Rect& r, bool dim, Painter& painter) {
         painter.picture(image.sprite, area, source, tint);
 }
 
+float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+// A button's name as its label: dark on a light flat colour, else light with a shadow.
+void draw_name_label(const Object& o, const Rect& r, bool dim, Painter& painter) {
+    const Image* image = enabled_component<Image>(o);
+    if (image && image->sprite.empty() && luminance(image->color) > 0.6f) {
+        painter.text(o.name(), r, {label_size, TextAlignment::middle_center, palette::dark_label});
+        return;
+    }
+    painter.text(o.name(), {r.x + 2, r.y + 2, r.w, r.h}, {label_size, TextAlignment::middle_center, palette::shadow});
+    painter.text(o.name(), r, {label_size, TextAlignment::middle_center, dim ? dimmed(palette::label) : palette::label});
+}
+
 void draw_track(const Rect& r, float value, bool vertical, bool filled, Painter& painter) {
     painter.fill(r, palette::track);
     if (vertical) {
@@ -74,9 +87,7 @@ void draw_object(const Placed& p, Painter& painter) {
         painter.fill(p.rect, dim ? dimmed(palette::plate) : palette::plate);
         painter.outline(p.rect, dim ? dimmed(palette::plate_edge) : palette::plate_edge);
     }
-    if (button && !has_own_label(o))
-        painter.text(o.name(), p.rect,
-                     {label_size, TextAlignment::middle_center, dim ? dimmed(palette::label) : palette::label});
+    if (button && !has_own_label(o)) draw_name_label(o, p.rect, dim, painter);
     if (const Text* text = enabled_component<Text>(o); text && !text->text.empty() && text->color.a > 0)
         painter.text(text->text, p.rect, {text->font_size.value, text->alignment, text->color});
     if (const Slider* slider = enabled_component<Slider>(o))

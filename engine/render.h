@@ -8,8 +8,8 @@
 //    rectangle of its colour; a fill amount below 1 cuts it from the left
 //    (horizontal) or from the bottom (vertical);
 //  - a Button without an Image: a plain plate; a Button with neither its own
-//    Text nor a child's: its object's name as the label; one that is not
-//    interactable is drawn dimmed;
+//    Text nor a child's: its object's name as the label (dark on a light flat
+//    colour, else light with a shadow); one not interactable is drawn dimmed;
 //  - a Text: its lines in its rectangle, with its size, alignment and colour;
 //  - a Slider: a track filled up to its value and a handle; a Scrollbar: a
 //    track and a handle at its value (vertical when taller than wide).
@@ -46,6 +46,8 @@ inline constexpr Color track{0.12f, 0.13f, 0.16f, 1};
 inline constexpr Color track_fill{0.30f, 0.62f, 0.92f, 1};
 inline constexpr Color handle{0.92f, 0.93f, 0.95f, 1};
 inline constexpr Color label{1, 1, 1, 1};
+inline constexpr Color dark_label{0.08f, 0.09f, 0.12f, 1};
+inline constexpr Color shadow{0, 0, 0, 0.6f};
 }  // namespace palette
 
 // A dimmed colour, as a button that is not interactable shows.

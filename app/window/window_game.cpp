@@ -6,6 +6,7 @@
 #include <ostream>
 #include <stdexcept>
 
+#include "app/window/offscreen_frame.h"
 #include "app/window/sdl_audio.h"
 #include "engine/log.h"
 
@@ -182,10 +183,22 @@ int WindowGame::run() {
     }
 }
 
+bool WindowGame::save_screenshot(const std::filesystem::path& path, std::string* error) const {
+    OffscreenFrame frame(options_.data_dir);
+    frame.render(*world_);
+    return frame.save_png(path, error);
+}
+
 int play(const PlayOptions& options, std::ostream& err) {
     try {
         WindowGame game(options);
-        return game.run();
+        int code = game.run();
+        std::string error;
+        if (!options.screenshot.empty() && !game.save_screenshot(options.screenshot, &error)) {
+            err << "duskline: cannot write the screenshot " << options.screenshot.string() << ": " << error << '\n';
+            return 1;
+        }
+        return code;
     } catch (const std::exception& e) {
         err << "duskline: " << e.what() << '\n';
         return 3;

@@ -30,6 +30,7 @@ struct PlayOptions {
     std::filesystem::path prefs;   // empty: the player's store in the user's data folder
     std::filesystem::path record;  // empty: no recording
     std::uint64_t max_frames = 0;  // 0: until the player quits
+    std::filesystem::path screenshot;  // the last frame, drawn offscreen, when the game ends
     bool vsync = true;
 };
 
@@ -53,6 +54,8 @@ public:
     bool frame(double elapsed);
     // Real time until the game quits (or max_frames steps); the exit code.
     int run();
+    // The current frame as a PNG, drawn by the software renderer.
+    bool save_screenshot(const std::filesystem::path& path, std::string* error) const;
 
     engine::World& world() { return *world_; }
     // Window pixels of a point of the reference canvas (for tests that click).

@@ -98,24 +98,28 @@ TEST_F(LayoutTest, BadLayoutAndDrawingValuesRefuseTheFileNamingThePlace) {
     }
 }
 
-TEST_F(LayoutTest, ObjectsWithoutALayoutFillOrFlowAndHiddenOnesAreNotPlaced) {
+TEST_F(LayoutTest, ObjectsWithoutALayoutFlowWithoutOverlapAndLabelsFillTheirButton) {
     load_text(scene_of(R"(
         {"name": "Panel", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [600, 400])") + R"(],
          "children": [
             {"name": "Group", "children": [{"name": "Deep", "components": [{"type": "Text"}]}]},
-            {"name": "A", "components": [{"type": "Text"}]},
             {"name": "Hidden", "active": false, "components": [{"type": "Text"}]},
-            {"name": "B", "components": [{"type": "Button"}]},
+            {"name": "Other", "children": [
+              {"name": "B", "components": [{"type": "Button"}], "children": [
+                {"name": "Label", "components": [{"type": "Text"}]},
+                {"name": "Icon", "components": [{"type": "Image"}]}]}]},
             {"name": "C", "components": [{"type": "Image"}]}
          ]})"));
     EXPECT_EQ(rect_of("Canvas"), canvas_rect());
     EXPECT_EQ(rect_of("Canvas/Panel/Group"), (Rect{0, 0, 600, 400}));  // a container fills
+    // Two cells fit across 600 - 2*16; containers' widgets share the flow, the hidden one takes no cell.
     EXPECT_EQ(rect_of("Canvas/Panel/Group/Deep"), (Rect{16, 16, 240, 64}));
-    // Two cells fit in 600 - 2*16; the hidden one takes none.
-    EXPECT_EQ(rect_of("Canvas/Panel/A"), (Rect{16, 16, 240, 64}));
-    EXPECT_EQ(rect_of("Canvas/Panel/B"), (Rect{272, 16, 240, 64}));
+    EXPECT_EQ(rect_of("Canvas/Panel/Other/B"), (Rect{272, 16, 240, 64}));
     EXPECT_EQ(rect_of("Canvas/Panel/C"), (Rect{16, 96, 240, 64}));
     EXPECT_EQ(Layout::of(world()).find(&at("Canvas/Panel/Hidden")), nullptr);
+    // Inside a widget: a text fills it as its label, other widgets flow in it.
+    EXPECT_EQ(rect_of("Canvas/Panel/Other/B/Label"), (Rect{272, 16, 240, 64}));
+    EXPECT_EQ(rect_of("Canvas/Panel/Other/B/Icon"), (Rect{288, 32, 240, 64}));
 }
 
 TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivot) {
@@ -186,6 +190,7 @@ TEST_F(LayoutTest, DrawsPicturesFlatColoursFillsLabelsAndDimmedButtonsInHierarch
         "fill [0 25 200 75] (0 1 0 1)",
         "fill [0 0 200 100] (0.22 0.26 0.34 1)",
         "outline [0 0 200 100]",
+        "text 'Play' [2 2 200 100] size 22 (0 0 0 0.6)",
         "text 'Play' [0 0 200 100] size 22 (1 1 1 1)",
         "fill [0 0 200 100] (0.5 0.5 0.5 1)",
         "text 'Level\n2' [0 0 200 100] size 40 (0 0 1 1)",
