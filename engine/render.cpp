@@ -11,7 +11,13 @@ namespace engine {
 
 namespace {
 
-constexpr int label_size = 22;
+// A name label grows with its button and shrinks to fit its width (DejaVu
+// Sans averages about 0.6 of its size per letter).
+int label_size(const std::string& name, const Rect& r) {
+    const float by_height = r.h * 0.4f;
+    const float by_width = r.w / (0.62f * float(std::max<std::size_t>(name.size(), 1)));
+    return std::clamp(int(std::min(by_height, by_width)), 12, 36);
+}
 constexpr float handle_thickness = 14;
 
 template <class T>
@@ -54,12 +60,13 @@ float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f
 // A button's name as its label: dark on a light flat colour, else light with a shadow.
 void draw_name_label(const Object& o, const Rect& r, bool dim, Painter& painter) {
     const Image* image = enabled_component<Image>(o);
+    const int size = label_size(o.name(), r);
     if (image && image->sprite.empty() && luminance(image->color) > 0.6f) {
-        painter.text(o.name(), r, {label_size, TextAlignment::middle_center, palette::dark_label});
+        painter.text(o.name(), r, {size, TextAlignment::middle_center, palette::dark_label});
         return;
     }
-    painter.text(o.name(), {r.x + 2, r.y + 2, r.w, r.h}, {label_size, TextAlignment::middle_center, palette::shadow});
-    painter.text(o.name(), r, {label_size, TextAlignment::middle_center, dim ? dimmed(palette::label) : palette::label});
+    painter.text(o.name(), {r.x + 2, r.y + 2, r.w, r.h}, {size, TextAlignment::middle_center, palette::shadow});
+    painter.text(o.name(), r, {size, TextAlignment::middle_center, dim ? dimmed(palette::label) : palette::label});
 }
 
 void draw_track(const Rect& r, float value, bool vertical, bool filled, Painter& painter) {

@@ -190,8 +190,8 @@ TEST_F(LayoutTest, DrawsPicturesFlatColoursFillsLabelsAndDimmedButtonsInHierarch
         "fill [0 25 200 75] (0 1 0 1)",
         "fill [0 0 200 100] (0.22 0.26 0.34 1)",
         "outline [0 0 200 100]",
-        "text 'Play' [2 2 200 100] size 22 (0 0 0 0.6)",
-        "text 'Play' [0 0 200 100] size 22 (1 1 1 1)",
+        "text 'Play' [2 2 200 100] size 36 (0 0 0 0.6)",  // as large as the button allows
+        "text 'Play' [0 0 200 100] size 36 (1 1 1 1)",
         "fill [0 0 200 100] (0.5 0.5 0.5 1)",
         "text 'Level\n2' [0 0 200 100] size 40 (0 0 1 1)",
     };
