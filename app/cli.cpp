@@ -9,6 +9,7 @@
 
 #include "app/runner.h"
 #include "app/script.h"
+#include "app/script_lines.h"
 #include "app/window/window_game.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
@@ -16,30 +17,6 @@
 namespace app {
 
 namespace {
-
-const char* const script_help = R"(Script lines (# starts a comment, strings in double quotes):
-  frames N | seconds S                     advance 1/60 s frames
-  press TARGET                             click the button of that object
-  tap TYPE OPERATION [ARG]                 click the one active button bound to TYPE.OPERATION(ARG)
-  call TARGET OPERATION [ARG]              call a registered operation by name
-  key down NAME | key up NAME              Escape is the back key
-  restart                                  quit and start again on the same store
-  set network none|mobile|local | set editor true|false
-  set clock "YYYY-MM-DD HH:MM:SS" | advance clock SECONDS
-  set ad rewarded ready|none
-  set text TARGET "TEXT"                   type into an input field
-  expect active|interactable|playing TARGET true|false
-  expect text TARGET "TEXT" | expect sprite TARGET NAME
-  expect fill|slider TARGET NUMBER | expect color TARGET R G B A
-  expect scene NAME | expect timescale NUMBER | expect field TYPE.FIELD VALUE
-  expect pref int|float KEY VALUE | expect pref string KEY "VALUE" | expect pref missing KEY
-  expect log "LINE" | expect sound CLIP | expect url "ADDRESS" | expect quit
-  expect ad interstitial|rewarded | expect no ad | expect no sound CLIP
-  dump [TARGET]
-TARGET: Canvas/TopBar (path from the scene root), @Type (the one component of
-that type), @Type.field, @Type.field[2].sub (what a reference field points to).
-ARG: "text", true/false, 12 (int) or 1.5 (float). Numbers compare within 1e-4.
-The run stops with exit code 1 at the first failed line.)";
 
 bool needs_quotes(const std::string& key) {
     if (key.empty()) return true;
@@ -76,13 +53,9 @@ int run_script(const RunnerOptions& options, const std::string& script_path, boo
 }  // namespace
 
 int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostream& err) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        err << "duskline: no store at " << path.string() << '\n';
-        return 1;
-    }
-    auto store = engine::KeyValueStore::open(path);
-    for (const engine::Entry& e : store->entries()) {
+    // A support tool never changes what it inspects: read-only, whatever shape the file is in.
+    const auto report = engine::KeyValueStore::inspect(path);
+    for (const engine::Entry& e : report.entries) {
         out << (needs_quotes(e.key) ? quote(e.key) : e.key) << ' ';
         switch (e.type) {
             case engine::ValueType::int32: out << "int " << std::get<std::int32_t>(e.value); break;
@@ -91,7 +64,8 @@ int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostrea
         }
         out << '\n';
     }
-    return 0;
+    for (const std::string& problem : report.problems) err << "duskline: " << problem << '\n';
+    return report.problems.empty() ? 0 : 1;
 }
 
 int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
@@ -100,10 +74,10 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
                  "  duskline prefs list [--prefs PATH]                               print the player's stored values\n"
                  "  duskline play [--scene NAME] [--prefs PATH] [--record FILE]     play in a window\n",
                  "duskline"};
-    cli.footer(script_help);
+    cli.footer("Script lines: duskline --help-script");
     cli.require_subcommand(0, 1);
 
-    bool headless = false, fresh = false, verbose = false;
+    bool headless = false, fresh = false, verbose = false, help_script = false;
     std::string scene, script, prefs, data;
     cli.add_flag("--headless", headless, "Run without a window (the only mode for now)");
     cli.add_option("--scene", scene, "Start scene, by its name in scenes/build_list.json");
@@ -112,6 +86,7 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     cli.add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
     cli.add_flag("--fresh-prefs", fresh, "Delete the store file given with --prefs before starting");
     cli.add_flag("--verbose", verbose, "Echo the engine log to stderr");
+    cli.add_flag("--help-script", help_script, "Print every script line with its help");
 
     auto* prefs_cmd = cli.add_subcommand("prefs", "Support commands for the player's store");
     prefs_cmd->require_subcommand(1);
@@ -136,6 +111,10 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         return cli.exit(e, out, err);
     }
 
+    if (help_script) {
+        out << script_help();
+        return 0;
+    }
     if (list->parsed()) {
         std::string path = !list_path.empty() ? list_path : prefs;
         return list_prefs(path.empty() ? engine::default_store_path() : std::filesystem::path(path), out, err);

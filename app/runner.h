@@ -1,6 +1,7 @@
 #pragma once
 // The headless automation runner: plays a script against the real engine and
 // the shipped scenes, and stops at the first expectation that does not hold.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
@@ -20,6 +21,14 @@ namespace app {
 struct ScriptFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+
+// Small pieces the actions of script lines share.
+[[noreturn]] void fail(const std::string& message);  // throws ScriptFailure
+bool near(double a, double b);                       // numbers compare within 1e-4
+std::string join(const std::vector<std::string>& parts, std::string_view sep);
+std::string describe_color(const engine::Color& c);
+std::string list_objects(const std::vector<engine::Object*>& objects);  // 'A/B', 'C'
+const engine::TypeInfo& type_named(std::string_view name);              // or fails
 
 // What a target names: an object, and the component when the target meant one.
 struct Resolved {
@@ -47,6 +56,7 @@ struct RunnerOptions {
     std::filesystem::path prefs;  // empty: the player's store in the user's data folder
     bool fresh_prefs = false;     // delete the store file before starting
     std::uint64_t seed = 1;
+    double timeout = 0;  // wall-clock seconds for the whole run; 0: none
 };
 
 struct RunResult {
@@ -65,11 +75,34 @@ public:
     RunResult run(const std::vector<Command>& script);
     RunResult run_text(std::string_view script);
 
-    // The game as it stands after run() (null before it).
+    // The game as it stands (null before run()).
     engine::World* world() { return world_.get(); }
     engine::KeyValueStore* store() { return store_.get(); }
 
     static inline const engine::DateTime default_clock{2026, 1, 1, 12, 0, 0};
+
+    // ---- for the actions of script lines ----
+    engine::World& game() { return *world_; }
+    engine::KeyValueStore& prefs() { return *store_; }
+    Resolved resolve(const Target& target) { return resolve_target(*world_, target); }
+    // Frames of 1/60 s; both stop with a failure when the run's time is up.
+    void step_frames(std::int64_t frames);
+    void step_seconds(double seconds);
+    // Quits and starts again on the same store; the device stays as it is.
+    void restart();
+    // Extra output of the current line, printed before its verdict (dump).
+    std::ostream& notes() { return *notes_; }
+    // An expectation that does not hold: "expected <the line's words>, got <actual>".
+    [[noreturn]] void mismatch(const Command& c, const std::string& actual);
+
+    // What the forward-searching expectations matched last.
+    struct Seen {
+        std::size_t log = 0;
+        std::size_t sound = 0;
+        std::size_t ad = 0;
+        std::vector<std::string> urls;  // opened before a restart
+    };
+    Seen seen;
 
 private:
     struct DeviceSettings {
@@ -78,23 +111,16 @@ private:
         engine::Clock clock;
     };
     void boot(const DeviceSettings& device);
-    void restart();
-    // Returns what to print after "line N: SOURCE" ("ok" or a note); extra output goes to `extra`.
-    std::string execute(const Command& c, std::ostream& extra);
-    std::string expect(const Command& c);
-    std::string tap(const Command& c);
-    std::string call(const Command& c);
+    void check_time() const;
+    void dump_after_failure(const Command& c, std::ostream& out);
 
     RunnerOptions options_;
     std::ostream& out_;
+    std::ostream* notes_ = nullptr;
     std::filesystem::path prefs_path_;
     std::unique_ptr<engine::KeyValueStore> store_;
     std::unique_ptr<engine::World> world_;
-    // Each of these expectations searches what came after the previous match of its kind.
-    std::size_t log_cursor_ = 0;
-    std::size_t sound_cursor_ = 0;
-    std::size_t ad_cursor_ = 0;
-    std::vector<std::string> earlier_urls_;  // opened before a restart
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 
 }  // namespace app

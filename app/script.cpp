@@ -1,9 +1,13 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
+
+#include "app/script_lines.h"
 
 namespace app {
 
@@ -34,311 +38,400 @@ bool parse_double(std::string_view text, double* out) {
     return ec == std::errc{} && end == text.data() + text.size() && std::isfinite(*out);
 }
 
-// Reads the words of one command, with messages that say what was missing.
+bool valid_name(std::string_view name) {
+    if (name.empty()) return false;
+    for (char ch : name)
+        if (ch == '.' || ch == '[' || ch == ']' || ch == '/' || is_blank(ch) || ch == '@' || ch == '"' || ch == '(' ||
+            ch == ')')
+            return false;
+    return true;
+}
+
+// "a, b or c"
+std::string either(const std::vector<std::string>& words) {
+    std::string out;
+    for (std::size_t i = 0; i < words.size(); ++i)
+        out += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i];
+    return out;
+}
+
+// ---- placeholders: the uppercase words of a grammar ----------------------------
+
+// Reads the words of one line, with messages that say what was missing.
 class Reader {
 public:
-    Reader(const std::vector<Token>& tokens, std::string* error) : tokens_(tokens), error_(error) {}
+    Reader(const std::vector<Token>& tokens, std::size_t at) : tokens_(tokens), at_(at) {}
 
     bool done() const { return at_ == tokens_.size(); }
+    const Token* peek() const { return done() ? nullptr : &tokens_[at_]; }
+    std::size_t at() const { return at_; }
+    const std::string& error() const { return error_; }
     bool fail(const std::string& message) {
-        if (error_->empty()) *error_ = message;
+        if (error_.empty()) error_ = message;
         return false;
     }
-    const Token* next(const char* what) {
+    const Token* next(std::string_view what) {
         if (done()) {
-            fail(std::string("missing ") + what);
+            fail("missing " + std::string(what));
             return nullptr;
         }
         return &tokens_[at_++];
     }
-    bool word(const char* what, std::string* out) {
+    const Token* bare(std::string_view what) {
         const Token* t = next(what);
-        if (!t) return false;
-        *out = t->text;
-        return true;
-    }
-    bool bare(const char* what, std::string* out) {
-        const Token* t = next(what);
-        if (!t) return false;
-        if (t->quoted) return fail(std::string("expected ") + what + ", not a quoted string");
-        *out = t->text;
-        return true;
-    }
-    bool quoted(const char* what, std::string* out) {
-        const Token* t = next(what);
-        if (!t) return false;
-        if (!t->quoted) return fail(std::string("expected ") + what + " in double quotes, got " + t->text);
-        *out = t->text;
-        return true;
-    }
-    bool number(const char* what, double* out) {
-        const Token* t = next(what);
-        if (!t) return false;
-        if (t->quoted || !parse_double(t->text, out)) return fail(std::string("expected ") + what + ", got " + t->text);
-        return true;
-    }
-    bool integer(const char* what, std::int64_t* out) {
-        const Token* t = next(what);
-        if (!t) return false;
-        if (t->quoted || !parse_int(t->text, out)) return fail(std::string("expected ") + what + ", got " + t->text);
-        return true;
-    }
-    bool boolean(bool* out) {
-        std::string w;
-        if (!bare("true or false", &w)) return false;
-        if (w == "true") *out = true;
-        else if (w == "false") *out = false;
-        else return fail("expected true or false, got " + w);
-        return true;
-    }
-    bool target(std::optional<Target>* out) {
-        const Token* t = next("target");
-        if (!t) return false;
-        Target target;
-        std::string message;
-        if (!parse_target(t->text, &target, &message)) return fail(message);
-        *out = std::move(target);
-        return true;
-    }
-    bool optional_arg(engine::Arg* out, bool* has) {
-        if (done()) return true;
-        *has = true;
-        std::string message;
-        if (!parse_arg(tokens_[at_++], out, &message)) return fail(message);
-        return true;
-    }
-    bool end() {
-        if (!done()) return fail("unexpected '" + tokens_[at_].text + "' at the end of the line");
-        return true;
+        if (t && t->quoted) {
+            fail("expected " + std::string(what) + ", not a quoted string");
+            return nullptr;
+        }
+        return t;
     }
 
 private:
     const std::vector<Token>& tokens_;
-    std::string* error_;
-    std::size_t at_ = 0;
+    std::size_t at_;
+    std::string error_;
 };
 
-bool parse_expect(Reader& r, Command& c) {
-    std::string what;
-    if (!r.bare("what to expect", &what)) return false;
-    auto target_then_bool = [&](Op op) {
-        c.op = op;
-        return r.target(&c.target) && r.boolean(&c.flag);
-    };
-    auto target_then_number = [&](Op op, const char* what_number) {
-        c.op = op;
-        return r.target(&c.target) && r.number(what_number, &c.number);
-    };
-    if (what == "active") return target_then_bool(Op::expect_active);
-    if (what == "interactable") return target_then_bool(Op::expect_interactable);
-    if (what == "playing") return target_then_bool(Op::expect_playing);
-    if (what == "fill") return target_then_number(Op::expect_fill, "a fill amount");
-    if (what == "slider") return target_then_number(Op::expect_slider, "a slider value");
-    if (what == "text") {
-        c.op = Op::expect_text;
-        return r.target(&c.target) && r.quoted("the text", &c.name);
-    }
-    if (what == "color") {
-        c.op = Op::expect_color;
-        if (!r.target(&c.target)) return false;
-        for (double& v : c.color)
-            if (!r.number("R G B A", &v)) return false;
-        return true;
-    }
-    if (what == "sprite") {
-        c.op = Op::expect_sprite;
-        return r.target(&c.target) && r.word("a picture name", &c.name);
-    }
-    if (what == "scene") {
-        c.op = Op::expect_scene;
-        return r.word("a scene name", &c.name);
-    }
-    if (what == "timescale") {
-        c.op = Op::expect_timescale;
-        return r.number("a time scale", &c.number);
-    }
-    if (what == "field") {
-        c.op = Op::expect_field;
-        std::string path, message;
-        if (!r.bare("TYPE.FIELD", &path)) return false;
-        if (!parse_field_path(path, &c.field, &message)) return r.fail(message);
-        if (c.field.field.empty()) return r.fail("expected TYPE.FIELD, got " + path);
-        const Token* v = r.next("the value");
-        if (!v) return false;
-        c.value = *v;
-        return true;
-    }
-    if (what == "pref") {
-        std::string kind;
-        if (!r.bare("int, float, string or missing", &kind)) return false;
-        if (kind == "missing") {
-            c.op = Op::expect_pref_missing;
-            return r.word("a key", &c.name);
-        }
-        if (!r.word("a key", &c.name)) return false;
-        if (kind == "int") {
-            c.op = Op::expect_pref_int;
-            return r.integer("an int", &c.count) &&
-                   (c.count >= std::numeric_limits<std::int32_t>::min() &&
-                            c.count <= std::numeric_limits<std::int32_t>::max()
-                        ? true
-                        : r.fail("the int is out of range"));
-        }
-        if (kind == "float") {
-            c.op = Op::expect_pref_float;
-            return r.number("a float", &c.number);
-        }
-        if (kind == "string") {
-            c.op = Op::expect_pref_string;
-            return r.quoted("the value", &c.value.text);
-        }
-        return r.fail("expected int, float, string or missing after 'expect pref', got " + kind);
-    }
-    if (what == "log") {
-        c.op = Op::expect_log;
-        return r.quoted("the log line", &c.name);
-    }
-    if (what == "sound") {
-        c.op = Op::expect_sound;
-        return r.word("a clip name", &c.name);
-    }
-    if (what == "url") {
-        c.op = Op::expect_url;
-        return r.quoted("the address", &c.name);
-    }
-    if (what == "quit") {
-        c.op = Op::expect_quit;
-        return true;
-    }
-    if (what == "ad") {
-        c.op = Op::expect_ad;
-        std::string kind;
-        if (!r.bare("interstitial or rewarded", &kind)) return false;
-        if (kind == "interstitial") c.ad_type = 3;
-        else if (kind == "rewarded") c.ad_type = 128;
-        else return r.fail("expected interstitial or rewarded, got " + kind);
-        return true;
-    }
-    if (what == "no") {
-        std::string kind;
-        if (!r.bare("'ad' or 'sound'", &kind)) return false;
-        if (kind == "sound") {
-            c.op = Op::expect_no_sound;
-            return r.word("a clip name", &c.name);
-        }
-        c.op = Op::expect_no_ad;
-        return kind == "ad" ? true : r.fail("expected 'expect no ad' or 'expect no sound CLIP', got 'expect no " + kind + "'");
-    }
-    return r.fail("unknown expectation '" + what + "'");
-}
+struct Placeholder {
+    std::string_view name;  // as grammars spell it
+    std::string_view what;  // for messages: "missing a frame count"
+    bool (*read)(Reader&, const Placeholder&, Value&);
+};
 
-bool parse_set(Reader& r, Command& c) {
-    std::string what;
-    if (!r.bare("what to set", &what)) return false;
-    if (what == "network") {
-        c.op = Op::set_network;
-        std::string v;
-        if (!r.bare("none, mobile or local", &v)) return false;
-        if (v == "none") c.network = engine::Reachability::none;
-        else if (v == "mobile") c.network = engine::Reachability::mobile_data;
-        else if (v == "local") c.network = engine::Reachability::local_network;
-        else return r.fail("expected none, mobile or local, got " + v);
-        return true;
-    }
-    if (what == "editor") {
-        c.op = Op::set_editor;
-        return r.boolean(&c.flag);
-    }
-    if (what == "clock") {
-        c.op = Op::set_clock;
-        std::string text;
-        if (!r.quoted("\"YYYY-MM-DD HH:MM:SS\"", &text)) return false;
-        auto t = engine::DateTime::parse(text);
-        if (!t) return r.fail("expected a date and time \"YYYY-MM-DD HH:MM:SS\", got " + quote(text));
-        c.clock = *t;
-        return true;
-    }
-    if (what == "text") {
-        // Typing into an input field: the label's text becomes what was typed.
-        c.op = Op::set_text;
-        return r.target(&c.target) && r.quoted("the text", &c.name);
-    }
-    if (what == "ad") {
-        c.op = Op::set_ad_rewarded;
-        std::string kind, v;
-        if (!r.bare("'rewarded'", &kind)) return false;
-        if (kind != "rewarded") return r.fail("only the rewarded fill can be set, got " + kind);
-        if (!r.bare("ready or none", &v)) return false;
-        if (v == "ready") c.flag = true;
-        else if (v == "none") c.flag = false;
-        else return r.fail("expected ready or none, got " + v);
-        return true;
-    }
-    return r.fail("unknown setting '" + what + "'");
-}
+std::string what_of(const Placeholder& p) { return std::string(p.what); }
 
-bool parse_command(Reader& r, Command& c) {
-    std::string verb;
-    if (!r.bare("a command", &verb)) return false;
-    if (verb == "frames") {
-        c.op = Op::frames;
-        if (!r.integer("a frame count", &c.count)) return false;
-        return c.count >= 0 ? true : r.fail("the frame count cannot be negative");
-    }
-    if (verb == "seconds") {
-        c.op = Op::seconds;
-        if (!r.number("seconds", &c.number)) return false;
-        return c.number >= 0 ? true : r.fail("the seconds cannot be negative");
-    }
-    if (verb == "press") {
-        c.op = Op::press;
-        return r.target(&c.target);
-    }
-    if (verb == "tap") {
-        c.op = Op::tap;
-        return r.bare("a component type", &c.name) && r.bare("an operation", &c.operation) &&
-               r.optional_arg(&c.arg, &c.has_arg);
-    }
-    if (verb == "call") {
-        c.op = Op::call;
-        return r.target(&c.target) && r.bare("an operation", &c.operation) && r.optional_arg(&c.arg, &c.has_arg);
-    }
-    if (verb == "key") {
-        std::string dir;
-        if (!r.bare("down or up", &dir)) return false;
-        if (dir == "down") c.op = Op::key_down;
-        else if (dir == "up") c.op = Op::key_up;
-        else return r.fail("expected 'key down' or 'key up', got 'key " + dir + "'");
-        return r.word("a key name", &c.name);
-    }
-    if (verb == "restart") {
-        c.op = Op::restart;
-        return true;
-    }
-    if (verb == "set") return parse_set(r, c);
-    if (verb == "advance") {
-        c.op = Op::advance_clock;
-        std::string what;
-        if (!r.bare("'clock'", &what)) return false;
-        if (what != "clock") return r.fail("expected 'advance clock SECONDS', got 'advance " + what + "'");
-        return r.integer("whole seconds", &c.count);
-    }
-    if (verb == "expect") return parse_expect(r, c);
-    if (verb == "dump") {
-        c.op = Op::dump;
-        return r.done() ? true : r.target(&c.target);
-    }
-    return r.fail("unknown command '" + verb + "'");
+bool read_word(Reader& r, const Placeholder& p, Value& v) {
+    const Token* t = r.next(p.what);
+    if (!t) return false;
+    v.token = *t;
+    return true;
 }
-
-bool valid_name(std::string_view name) {
-    if (name.empty()) return false;
-    for (char ch : name)
-        if (ch == '.' || ch == '[' || ch == ']' || ch == '/' || is_blank(ch) || ch == '@' || ch == '"') return false;
+bool read_bare(Reader& r, const Placeholder& p, Value& v) {
+    const Token* t = r.bare(p.what);
+    if (!t) return false;
+    v.token = *t;
+    return true;
+}
+bool read_quoted(Reader& r, const Placeholder& p, Value& v) {
+    const Token* t = r.next(p.what);
+    if (!t) return false;
+    if (!t->quoted) return r.fail("expected " + what_of(p) + " in double quotes, got " + t->text);
+    v.token = *t;
+    return true;
+}
+bool read_target(Reader& r, const Placeholder& p, Value& v) {
+    const Token* t = r.next(p.what);
+    if (!t) return false;
+    Target target;
+    std::string message;
+    if (!parse_target(t->text, &target, &message)) return r.fail(message);
+    v.token = *t;
+    v.target = std::move(target);
+    return true;
+}
+bool read_field(Reader& r, const Placeholder& p, Value& v) {
+    const Token* t = r.bare(p.what);
+    if (!t) return false;
+    std::string message;
+    if (!parse_field_path(t->text, &v.field, &message)) return r.fail(message);
+    if (v.field.field.empty()) return r.fail("expected TYPE.FIELD, got " + t->text);
+    v.token = *t;
+    return true;
+}
+// A clip by name, or `@Type.field` for the clip a field names.
+bool read_clip(Reader& r, const Placeholder& p, Value& v) {
+    if (!read_word(r, p, v)) return false;
+    if (v.token.quoted || v.text().empty() || v.text()[0] != '@') return true;
+    std::string message;
+    if (!parse_field_path(std::string_view(v.text()).substr(1), &v.field, &message)) return r.fail(message);
+    if (v.field.field.empty()) return r.fail("expected a clip name or @TYPE.FIELD, got " + v.text());
+    return true;
+}
+bool read_date(Reader& r, const Placeholder& p, Value& v) {
+    if (!read_quoted(r, p, v)) return false;
+    auto t = engine::DateTime::parse(v.text());
+    if (!t) return r.fail("expected a date and time " + what_of(p) + ", got " + quote(v.text()));
+    v.clock = *t;
+    return true;
+}
+bool read_arg(Reader& r, const Placeholder& p, Value& v) {
+    const Token* t = r.next(p.what);
+    if (!t) return false;
+    engine::Arg arg;
+    std::string message;
+    if (!parse_arg(*t, &arg, &message)) return r.fail(message);
+    v.token = *t;
+    v.args.push_back(std::move(arg));
     return true;
 }
 
+// Numbers, each kind with the range a script may use.
+template <std::int64_t Lo, std::int64_t Hi>
+bool read_integer(Reader& r, const Placeholder& p, Value& v) {
+    const Token* t = r.next(p.what);
+    if (!t) return false;
+    if (t->quoted || !parse_int(t->text, &v.integer)) return r.fail("expected " + what_of(p) + ", got " + t->text);
+    if (v.integer < Lo || v.integer > Hi)
+        return r.fail(what_of(p) + " must be from " + std::to_string(Lo) + " to " + std::to_string(Hi) + ", got " +
+                      t->text);
+    v.token = *t;
+    return true;
+}
+bool read_number_in(Reader& r, const Placeholder& p, Value& v, double lo, double hi) {
+    const Token* t = r.next(p.what);
+    if (!t) return false;
+    if (t->quoted || !parse_double(t->text, &v.number)) return r.fail("expected " + what_of(p) + ", got " + t->text);
+    if (v.number < lo || v.number > hi)
+        return r.fail(what_of(p) + " must be from " + format_number(lo) + " to " + format_number(hi) + ", got " +
+                      t->text);
+    v.token = *t;
+    return true;
+}
+bool read_number(Reader& r, const Placeholder& p, Value& v) {
+    return read_number_in(r, p, v, -std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
+}
+bool read_seconds(Reader& r, const Placeholder& p, Value& v) { return read_number_in(r, p, v, 0, max_seconds); }
+bool read_scale(Reader& r, const Placeholder& p, Value& v) { return read_number_in(r, p, v, 0, max_timescale); }
+
+constexpr std::int64_t int32_min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t int32_max = std::numeric_limits<std::int32_t>::max();
+
+const Placeholder placeholders[] = {
+    {"TARGET", "target", read_target},
+    {"TYPE", "a component type", read_bare},
+    {"TYPE.FIELD", "TYPE.FIELD", read_field},
+    {"OPERATION", "an operation", read_bare},
+    {"NAME", "a name", read_word},
+    {"KEY", "a key", read_word},
+    {"STATE", "a state name", read_word},
+    {"CLIP", "a clip name", read_clip},
+    {"VALUE", "the value", read_word},
+    {"ARG", "an argument", read_arg},
+    {"N", "a frame count", read_integer<0, max_frames>},
+    {"COUNT", "a count", read_integer<0, int32_max>},
+    {"INT", "an int", read_integer<int32_min, int32_max>},
+    {"SECONDS", "whole seconds", read_integer<-max_clock_step, max_clock_step>},
+    {"S", "seconds", read_seconds},
+    {"SCALE", "a time scale", read_scale},
+    {"NUMBER", "a number", read_number},
+    {"R", "R G B A", read_number},
+    {"G", "R G B A", read_number},
+    {"B", "R G B A", read_number},
+    {"A", "R G B A", read_number},
+    {"X", "X Y Z", read_number},
+    {"Y", "X Y Z", read_number},
+    {"Z", "X Y Z", read_number},
+    {"\"TEXT\"", "the text", read_quoted},
+    {"\"LINE\"", "the log line", read_quoted},
+    {"\"ADDRESS\"", "the address", read_quoted},
+    {"\"VALUE\"", "the value", read_quoted},
+    {"\"YYYY-MM-DD HH:MM:SS\"", "\"YYYY-MM-DD HH:MM:SS\"", read_date},
+};
+
+// ---- grammars --------------------------------------------------------------------
+
+// One word of a grammar: a literal, a choice `a|b|c`, or a placeholder; a
+// trailing `[X]` is optional and `X...` takes the rest of the line.
+struct Element {
+    enum class Kind { literal, choice, placeholder };
+    Kind kind = Kind::literal;
+    std::string text;
+    std::vector<std::string> choices;
+    const Placeholder* placeholder = nullptr;
+    bool optional = false;
+    bool repeated = false;
+};
+
+struct Grammar {
+    const LineSpec* spec;
+    std::vector<Element> elements;
+    std::size_t literals = 0;  // leading literal words
+};
+
+std::vector<std::string> grammar_words(std::string_view grammar) {
+    std::vector<std::string> words;
+    std::size_t i = 0;
+    while (i < grammar.size()) {
+        if (grammar[i] == ' ') {
+            ++i;
+            continue;
+        }
+        std::size_t start = i;
+        bool in_quotes = false;
+        while (i < grammar.size() && (in_quotes || grammar[i] != ' ')) {
+            if (grammar[i] == '"') in_quotes = !in_quotes;
+            ++i;
+        }
+        words.emplace_back(grammar.substr(start, i - start));
+    }
+    return words;
+}
+
+Element compile_word(std::string word, std::string_view grammar) {
+    Element e;
+    auto bad = [&](const std::string& why) {
+        throw std::logic_error("script line '" + std::string(grammar) + "': " + why);
+    };
+    if (word.size() > 2 && word.front() == '[' && word.back() == ']') {
+        e.optional = true;
+        word = word.substr(1, word.size() - 2);
+    }
+    if (word.size() > 3 && word.ends_with("...")) {
+        e.repeated = true;
+        word.resize(word.size() - 3);
+    }
+    e.text = word;
+    if (word.find('|') != std::string::npos) {
+        e.kind = Element::Kind::choice;
+        std::size_t at = 0;
+        while (true) {
+            auto bar = word.find('|', at);
+            e.choices.push_back(word.substr(at, bar == std::string::npos ? std::string::npos : bar - at));
+            if (bar == std::string::npos) break;
+            at = bar + 1;
+        }
+        return e;
+    }
+    for (const Placeholder& p : placeholders)
+        if (p.name == word) {
+            e.kind = Element::Kind::placeholder;
+            e.placeholder = &p;
+            return e;
+        }
+    for (char ch : word)
+        if (!(ch >= 'a' && ch <= 'z')) bad("unknown placeholder '" + word + "'");
+    if (e.optional || e.repeated) bad("a literal word cannot be optional or repeated");
+    return e;
+}
+
+const std::vector<Grammar>& grammars() {
+    static const std::vector<Grammar> all = [] {
+        std::vector<Grammar> out;
+        for (const LineSpec& spec : script_lines()) {
+            Grammar g{&spec, {}, 0};
+            for (std::string& word : grammar_words(spec.grammar)) g.elements.push_back(compile_word(word, spec.grammar));
+            while (g.literals < g.elements.size() && g.elements[g.literals].kind == Element::Kind::literal) ++g.literals;
+            for (std::size_t i = 0; i < g.elements.size(); ++i) {
+                const Element& e = g.elements[i];
+                if ((e.optional || e.repeated) && i + 1 != g.elements.size())
+                    throw std::logic_error("script line '" + std::string(spec.grammar) +
+                                           "': only the last word can be optional or repeated");
+            }
+            if (g.literals == 0) throw std::logic_error("script line '" + std::string(spec.grammar) + "' has no verb");
+            out.push_back(std::move(g));
+        }
+        return out;
+    }();
+    return all;
+}
+
+// How many leading literal words of `g` the tokens match.
+std::size_t literal_match(const Grammar& g, const std::vector<Token>& tokens) {
+    std::size_t n = 0;
+    while (n < g.literals && n < tokens.size() && !tokens[n].quoted && tokens[n].text == g.elements[n].text) ++n;
+    return n;
+}
+
+// The rest of the line after the literal words; false with the reason in `r`.
+bool fill(const Grammar& g, Reader& r, Command& c) {
+    for (std::size_t i = g.literals; i < g.elements.size(); ++i) {
+        const Element& e = g.elements[i];
+        if (e.optional && r.done()) {
+            Value v;
+            v.given = false;
+            c.values.push_back(std::move(v));
+            continue;
+        }
+        if (e.kind == Element::Kind::literal) {
+            const Token* t = r.bare(("'" + e.text + "'").c_str());
+            if (!t) return false;
+            if (t->text != e.text) return r.fail("expected '" + e.text + "', got " + t->text);
+            continue;
+        }
+        Value v;
+        if (e.kind == Element::Kind::choice) {
+            const Token* t = r.bare(either(e.choices));
+            if (!t) return false;
+            bool known = false;
+            for (const auto& choice : e.choices) known = known || choice == t->text;
+            if (!known) return r.fail("expected " + either(e.choices) + ", got " + t->text);
+            v.token = *t;
+        } else if (!e.placeholder->read(r, *e.placeholder, v)) {
+            return false;
+        }
+        // ARG...: as many as there are.
+        while (e.repeated && !r.done())
+            if (!e.placeholder->read(r, *e.placeholder, v)) return false;
+        c.values.push_back(std::move(v));
+    }
+    if (!r.done()) return r.fail("unexpected '" + r.peek()->text + "' at the end of the line");
+    return true;
+}
+
+// What the nouns after these verbs are called when a line names an unknown one.
+std::string unknown_after(const std::string& verb, const std::string& word) {
+    if (verb == "expect") return "unknown expectation '" + word + "'";
+    if (verb == "set") return "unknown setting '" + word + "'";
+    return "";
+}
+
+bool match_line(const std::vector<Token>& tokens, Command& c, std::string* error) {
+    const auto& all = grammars();
+    std::size_t best = 0;
+    for (const Grammar& g : all) best = std::max(best, literal_match(g, tokens));
+    if (best == 0) {
+        *error = tokens[0].quoted ? "expected a command, not a quoted string" : "unknown command '" + tokens[0].text + "'";
+        return false;
+    }
+    // Lines whose literal words all matched: the first that reads the rest wins;
+    // otherwise the reason of the one that read furthest.
+    std::size_t furthest = 0;
+    bool any = false;
+    for (const Grammar& g : all) {
+        if (literal_match(g, tokens) != best || g.literals != best) continue;
+        any = true;
+        Command attempt = c;
+        attempt.spec = g.spec;
+        Reader r(tokens, best);
+        if (fill(g, r, attempt)) {
+            c = std::move(attempt);
+            return true;
+        }
+        if (error->empty() || r.at() > furthest) {
+            furthest = r.at();
+            *error = r.error();
+        }
+    }
+    if (any) return false;
+    // A literal word did not match: say which would have.
+    std::vector<std::string> options;
+    for (const Grammar& g : all)
+        if (literal_match(g, tokens) == best) {
+            std::string words;
+            for (std::size_t i = 0; i <= best && i < g.literals; ++i) words += (i ? " " : "") + g.elements[i].text;
+            if (std::find(options.begin(), options.end(), words) == options.end()) options.push_back(words);
+        }
+    std::string said;
+    for (std::size_t i = 0; i < std::min(best + 1, tokens.size()); ++i) said += (i ? " " : "") + tokens[i].text;
+    if (best == 1 && tokens.size() > 1) {
+        std::string unknown = unknown_after(tokens[0].text, tokens[1].text);
+        if (!unknown.empty()) {
+            *error = unknown;
+            return false;
+        }
+    }
+    for (auto& o : options) o = "'" + o + "'";
+    *error = "expected " + either(options) + (tokens.size() > best ? ", got '" + said + "'" : "");
+    return false;
+}
+
 }  // namespace
+
+const Target* Command::target() const {
+    for (const Value& v : values)
+        if (v.target) return &*v.target;
+    return nullptr;
+}
 
 bool tokenize(std::string_view line, std::vector<Token>* out, std::string* error) {
     out->clear();
@@ -453,13 +546,28 @@ bool parse_target(std::string_view text, Target* out, std::string* error) {
     Target t;
     t.text = std::string(text);
     if (!text.empty() && text[0] == '@') {
+        // @Type(NAME): the name may hold anything but a closing parenthesis.
+        auto open = text.find('(');
+        if (open != std::string_view::npos && text.back() == ')') {
+            std::string_view name = text.substr(open + 1, text.size() - open - 2);
+            if (!parse_field_path(text.substr(1, open - 1), &t.ref, error)) return false;
+            if (!t.ref.field.empty() || name.empty() || name.find_first_of("()/") != std::string_view::npos) {
+                *error = "bad target '" + std::string(text) + "': expected @Type(NAME)";
+                return false;
+            }
+            t.kind = Target::Kind::named;
+            t.path = std::string(name);
+            *out = std::move(t);
+            return true;
+        }
         if (!parse_field_path(text.substr(1), &t.ref, error)) return false;
         t.kind = t.ref.field.empty() ? Target::Kind::component : Target::Kind::reference;
         *out = std::move(t);
         return true;
     }
     if (text.empty() || text.front() == '/' || text.back() == '/' || text.find("//") != std::string_view::npos) {
-        *error = "bad target '" + std::string(text) + "': expected a path like Canvas/TopBar, @Type or @Type.field";
+        *error = "bad target '" + std::string(text) +
+                 "': expected a path like Canvas/TopBar, @Type, @Type(NAME) or @Type.field";
         return false;
     }
     t.kind = Target::Kind::path;
@@ -525,8 +633,7 @@ std::optional<Command> parse_line(std::string_view line, int number, std::string
         while (start < end && is_blank(line[start])) ++start;
         c.source = std::string(line.substr(start, end - start));
     }
-    Reader r(tokens, error);
-    if (!parse_command(r, c) || !r.end()) return std::nullopt;
+    if (!match_line(tokens, c, error)) return std::nullopt;
     return c;
 }
 

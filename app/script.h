@@ -1,8 +1,8 @@
 #pragma once
 // The automation script language: one command per line, `#` starts a comment,
 // strings in double quotes. Parsing checks the whole script before anything
-// runs, so a typo on the last line costs no game time.
-#include <array>
+// runs, so a typo on the last line costs no game time. Which lines exist, and
+// what their words are, is declared in app/script_lines.cpp.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,51 +27,50 @@ struct FieldPath {
     std::string text;              // as written
 };
 
-// How a command names an object: a path from the scene root, `@Type`, or
-// `@Type.field...` (what a reference field points to).
+// How a command names an object: a path from the scene root, `@Type`,
+// `@Type(NAME)` (the Type on the one object named NAME), or `@Type.field...`
+// (what a reference field points to).
 struct Target {
-    enum class Kind { path, component, reference };
+    enum class Kind { path, component, named, reference };
     Kind kind = Kind::path;
-    std::string path;
-    FieldPath ref;  // component: only `type`; reference: the whole path
+    std::string path;  // path: the path; named: the object's name
+    FieldPath ref;     // component and named: only `type`; reference: the whole path
     std::string text;
 };
 
-enum class Op {
-    frames, seconds, press, tap, call, key_down, key_up, restart,
-    set_network, set_editor, set_clock, advance_clock, set_ad_rewarded, set_text,
-    expect_active, expect_text, expect_interactable, expect_fill, expect_color, expect_sprite,
-    expect_slider, expect_scene, expect_timescale, expect_field, expect_playing,
-    expect_pref_int, expect_pref_float, expect_pref_string, expect_pref_missing,
-    expect_log, expect_sound, expect_no_sound, expect_url, expect_quit, expect_ad, expect_no_ad,
-    dump,
-};
-
-// A value as written in the script, for comparisons whose type is known only
-// when the game is read (`expect field`).
+// A word of a line as written, for values whose type is known only when the
+// game is read (`expect field`, `set field`).
 struct Token {
     std::string text;
     bool quoted = false;
 };
 
+// One placeholder of a line's grammar, as the line filled it in.
+struct Value {
+    bool given = true;  // false: an optional part the line left out
+    Token token;        // the word as written (a choice: the word chosen)
+    double number = 0;
+    std::int64_t integer = 0;
+    std::optional<Target> target;
+    FieldPath field;
+    std::vector<engine::Arg> args;  // ARG: one; ARG...: any number
+    engine::DateTime clock;
+
+    const std::string& text() const { return token.text; }
+    bool is(std::string_view word) const { return token.text == word; }
+};
+
+struct LineSpec;
+
 struct Command {
     int line = 0;
     std::string source;  // the line without comment and outer blanks
-    Op op = Op::frames;
-    std::optional<Target> target;
-    std::string name;       // type, key, scene, clip, pref key, log line, URL...
-    std::string operation;  // tap and call
-    engine::Arg arg;        // tap and call; monostate when none
-    bool has_arg = false;
-    std::int64_t count = 0;  // frames, advance clock
-    double number = 0;       // seconds and numeric expectations
-    std::array<double, 4> color{};
-    bool flag = false;  // true|false expectations and settings
-    FieldPath field;
-    Token value;  // expect field
-    engine::Reachability network = engine::Reachability::local_network;
-    engine::DateTime clock;
-    int ad_type = 0;
+    const LineSpec* spec = nullptr;
+    std::vector<Value> values;  // one per placeholder of the grammar, in its order
+
+    const Value& operator[](std::size_t i) const { return values.at(i); }
+    // The first TARGET of the line, if it has one (failure dumps show its subtree).
+    const Target* target() const;
 };
 
 struct ScriptError {
@@ -92,6 +91,12 @@ bool parse_field_path(std::string_view text, FieldPath* out, std::string* error)
 
 // ARG of tap and call: "text" a string, true/false a bool, 12 an int, 1.5 a float.
 bool parse_arg(const Token& token, engine::Arg* out, std::string* error);
+
+// The longest waits a script may ask for, so that every script finishes.
+inline constexpr std::int64_t max_frames = 216'000;               // an hour at 60 frames a second
+inline constexpr double max_seconds = 3600;                        // an hour of game time
+inline constexpr std::int64_t max_clock_step = 100LL * 366 * 86'400;  // a century, either way
+inline constexpr double max_timescale = 100;
 
 // A string in double quotes with `"`, `\`, and control characters escaped, so
 // that the script parser reads it back unchanged.

@@ -33,6 +33,24 @@ PICTURES = {
     "game_halvern": (180, 40, 40),
     "game_trisk": (40, 160, 160),
     "game_maplow": (120, 80, 30),
+    # store, vehicles and the daily reward
+    "weapon_pistol": (90, 90, 100),
+    "weapon_rifle": (110, 100, 70),
+    "weapon_shotgun": (130, 80, 50),
+    "weapon_sniper": (60, 80, 60),
+    "medikit_small": (220, 40, 40),
+    "medikit_pack": (240, 90, 90),
+    "armor_vest": (70, 90, 60),
+    "armor_heavy": (50, 60, 40),
+    "car_jeep": (120, 130, 60),
+    "car_pickup": (180, 60, 40),
+    "car_truck": (60, 90, 160),
+    "car_tank": (80, 100, 70),
+    "day_normal": (200, 180, 120),
+    "day_claimed": (100, 200, 100),
+    "reward_gold": (240, 200, 40),
+    "reward_gems": (60, 200, 230),
+    "reward_medikit": (230, 60, 60),
 }
 
 # name -> (seconds, tone in Hz)

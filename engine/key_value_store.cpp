@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -83,7 +85,7 @@ void fsync_dir(const fs::path& dir) {
 // The file is created here rather than by SQLite so it is 0600 from the first
 // byte, whatever the umask. SQLite gives -wal/-shm the mode of the main file.
 bool create_private_file(const fs::path& path, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST) return true;  // another process won the race; fine
         error = "cannot create " + quoted(path) + ": " + errno_text(errno);
@@ -100,10 +102,13 @@ bool create_private_file(const fs::path& path, std::string& error) {
 }
 
 // Older files may have been created with a looser mode; owner bits stay as they are.
+// Through a descriptor opened without following links, so a link's target is never touched.
 void strip_group_other(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
     struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0)
-        ::chmod(path.c_str(), st.st_mode & 0700);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
 }
 
 std::string utc_stamp() {
@@ -120,12 +125,18 @@ bool exists_nofollow(const fs::path& p) {
     return ::lstat(p.c_str(), &st) == 0;
 }
 
-// Moves the store and its side files to <name>.corrupt-<timestamp>[-n].
-std::optional<fs::path> set_aside(const fs::path& path, std::string& error) {
+// A free name beside the store: <name>.corrupt-<timestamp>[-n].
+fs::path aside_name(const fs::path& path) {
     const fs::path base = with_suffix(path, ".corrupt-" + utc_stamp());
     fs::path target = base;
     for (int n = 2; exists_nofollow(target) || exists_nofollow(with_suffix(target, "-wal")); ++n)
         target = with_suffix(base, "-" + std::to_string(n));
+    return target;
+}
+
+// Moves the store and its side files aside.
+std::optional<fs::path> set_aside(const fs::path& path, std::string& error) {
+    const fs::path target = aside_name(path);
     // Side files first: a -wal left beside a fresh main file would be replayed into it.
     for (const char* side : {"-wal", "-shm"}) {
         if (::rename(with_suffix(path, side).c_str(), with_suffix(target, side).c_str()) != 0 && errno != ENOENT) {
@@ -140,6 +151,39 @@ std::optional<fs::path> set_aside(const fs::path& path, std::string& error) {
     return target;
 }
 
+// Byte copy into a new private file; a missing source copies nothing.
+bool copy_file_private(const fs::path& from, const fs::path& to, std::string& error) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) {
+        if (errno == ENOENT) return true;
+        error = "cannot read " + quoted(from) + ": " + errno_text(errno);
+        return false;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buf[65536];
+    ssize_t n = 0;
+    while (ok && (n = ::read(in, buf, sizeof buf)) > 0) ok = ::write(out, buf, static_cast<std::size_t>(n)) == n;
+    ok = ok && n == 0 && ::fsync(out) == 0;
+    if (!ok) error = "cannot copy " + quoted(from) + " to " + quoted(to) + ": " + errno_text(errno);
+    if (out >= 0) ::close(out);
+    ::close(in);
+    if (!ok) ::unlink(to.c_str());
+    return ok;
+}
+
+// Copies the store with its -wal (so the copy holds every commit) and leaves the original where it is.
+std::optional<fs::path> copy_aside(const fs::path& path, std::string& error) {
+    const fs::path target = aside_name(path);
+    if (!copy_file_private(with_suffix(path, "-wal"), with_suffix(target, "-wal"), error)) return std::nullopt;
+    if (!copy_file_private(path, target, error)) {
+        ::unlink(with_suffix(target, "-wal").c_str());
+        return std::nullopt;
+    }
+    fsync_dir(path.parent_path());
+    return target;
+}
+
 bool is_corruption(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
@@ -150,18 +194,30 @@ std::string sqlite_text(sqlite3* db, int rc) {
     return msg + " (code " + std::to_string(rc) + ")";
 }
 
-enum class OpenStatus { ok, corrupt, failed };
+}  // namespace
+
+namespace detail {
+
+// corrupt: damaged or not ours, set aside. newer: ours from a later version, never written.
+// unusable: a link, a folder, a device: never touched. failed: may work later (permissions, space).
+enum class OpenStatus : int { ok, corrupt, newer, unusable, failed };
+enum class Access { read_write, read_only };
+
+// A row that holds no valid value, skipped when loading.
+struct DroppedRow {
+    std::string key;  // as text, for the log
+    std::string why;
+};
 
 struct OpenResult {
     OpenStatus status = OpenStatus::failed;
     std::string reason;
     std::unique_ptr<detail::StoreConnection> conn;
     detail::StoreMirror values;
+    std::vector<DroppedRow> dropped;
+    std::optional<fs::path> copy;  // where the original went before dropped rows were deleted
+    std::string salvage_error;     // why they could not be deleted
 };
-
-}  // namespace
-
-namespace detail {
 
 struct StoreConnection {
     sqlite3* db = nullptr;
@@ -193,6 +249,10 @@ struct StoreConnection {
 
 namespace {
 
+using detail::Access;
+using detail::DroppedRow;
+using detail::OpenResult;
+using detail::OpenStatus;
 using detail::StoreConnection;
 
 int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
@@ -238,53 +298,173 @@ int prepare(sqlite3* db, const char* sql, sqlite3_stmt** stmt) {
     return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
 }
 
-// A row that cannot have come from us means the file is not what it claims.
-bool load_row(sqlite3_stmt* stmt, detail::StoreMirror& out) {
-    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT || sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return false;
-    const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+// Why a row holds no value we could have written, or nullptr when it is fine.
+const char* row_problem(sqlite3_stmt* stmt) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return "the key is not text";
+    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return "the type is not a number";
     const std::int64_t type = sqlite3_column_int64(stmt, 1);
     const int value_type = sqlite3_column_type(stmt, 2);
-    if (type == static_cast<int>(ValueType::int32) && value_type == SQLITE_INTEGER) {
-        const std::int64_t v = sqlite3_column_int64(stmt, 2);
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) return false;
-        out.insert_or_assign(std::move(key), static_cast<std::int32_t>(v));
-    } else if (type == static_cast<int>(ValueType::float32) && value_type == SQLITE_INTEGER) {
-        const std::int64_t v = sqlite3_column_int64(stmt, 2);
-        if (v < 0 || v > std::numeric_limits<std::uint32_t>::max()) return false;
-        out.insert_or_assign(std::move(key), std::bit_cast<float>(static_cast<std::uint32_t>(v)));
-    } else if (type == static_cast<int>(ValueType::string) && value_type == SQLITE_TEXT) {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
-        out.insert_or_assign(std::move(key),
-                             std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, 2))));
-    } else {
-        return false;
+    const std::int64_t v = sqlite3_column_int64(stmt, 2);
+    if (value_type == SQLITE_BLOB) return "the value is a blob";
+    switch (type) {
+        case static_cast<int>(ValueType::int32):
+            if (value_type != SQLITE_INTEGER) return "an int that holds no integer";
+            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+                return "an int beyond 32 bits";
+            return nullptr;
+        case static_cast<int>(ValueType::float32):
+            if (value_type != SQLITE_INTEGER || v < 0 || v > std::numeric_limits<std::uint32_t>::max())
+                return "a float that holds no 32-bit pattern";
+            return nullptr;
+        case static_cast<int>(ValueType::string):
+            return value_type == SQLITE_TEXT ? nullptr : "a string that holds no text";
+        default: return "an unknown type";
     }
-    return true;
 }
 
-// Opens (creating if needed), checks and loads the store at `path`.
-OpenResult open_connection(const fs::path& path) {
+std::string column_string(sqlite3_stmt* stmt, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+}
+
+StoreValue row_value(sqlite3_stmt* stmt) {
+    const std::int64_t v = sqlite3_column_int64(stmt, 2);
+    switch (static_cast<ValueType>(sqlite3_column_int64(stmt, 1))) {
+        case ValueType::int32: return static_cast<std::int32_t>(v);
+        case ValueType::float32: return std::bit_cast<float>(static_cast<std::uint32_t>(v));
+        case ValueType::string: break;
+    }
+    return column_string(stmt, 2);
+}
+
+using ValuePtr = std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)>;
+
+// Loads every valid row; the keys of the others (as stored, to delete them by) go to `bad_keys`.
+int load_rows(sqlite3* db, OpenResult& r, std::vector<ValuePtr>& bad_keys) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        if (const char* why = row_problem(select)) {
+            // Copied before reading it as text, which would turn a blob key into text in place.
+            bad_keys.emplace_back(sqlite3_value_dup(sqlite3_column_value(select, 0)), &sqlite3_value_free);
+            r.dropped.push_back({column_string(select, 0), why});
+        } else {
+            r.values.insert_or_assign(column_string(select, 0), row_value(select));
+        }
+    }
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The original is copied aside first; only then are the bad rows deleted, so nothing is lost for good.
+void salvage(const fs::path& path, sqlite3* db, const std::vector<ValuePtr>& bad_keys, OpenResult& r) {
+    // A read transaction keeps checkpoints from moving pages while the files are copied.
+    int rc = exec(db, "BEGIN; SELECT count(*) FROM kv");
+    if (rc == SQLITE_OK) r.copy = copy_aside(path, r.salvage_error);
+    exec(db, "COMMIT");
+    if (rc != SQLITE_OK) r.salvage_error = sqlite_text(db, rc);
+    if (!r.copy) return;
+    sqlite3_stmt* del = nullptr;
+    rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &del, nullptr);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < bad_keys.size(); ++i) {
+        rc = sqlite3_bind_value(del, 1, bad_keys[i].get());
+        if (rc == SQLITE_OK && (rc = sqlite3_step(del)) == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(del);
+    }
+    sqlite3_finalize(del);
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        r.salvage_error = sqlite_text(db, rc);
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    }
+}
+
+// What sits at the store path and beside it. Links are refused, never followed: a link's
+// target would be chmodded, written and moved as if it were the store.
+struct PathState {
+    OpenStatus status = OpenStatus::ok;
+    bool exists = false;
+    std::string reason;
+};
+
+PathState look_at(const fs::path& path) {
+    PathState s;
+    for (const char* side : {"-wal", "-shm", ""}) {
+        const fs::path p = with_suffix(path, side);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            s.status = OpenStatus::failed;
+            s.reason = "cannot reach " + quoted(p) + ": " + errno_text(errno);
+            return s;
+        }
+        if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode)) {
+            s.status = OpenStatus::unusable;
+            s.reason = quoted(p) + (S_ISLNK(st.st_mode) ? " is a symbolic link (links are not followed)"
+                                                          : " is not a regular file");
+            return s;
+        }
+        if (*side == '\0') s.exists = true;
+    }
+    return s;
+}
+
+// file: URI with every byte outside the unreserved set escaped.
+std::string file_uri(const fs::path& path, std::string_view query) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + std::string(query);
+}
+
+bool has_live_wal(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(with_suffix(path, "-wal").c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Opens the file at `path` as SQLite. Read-only opens never create, chmod or write anything:
+// without a -wal to replay the file is opened immutable, so not even -shm/-wal appear beside it
+// (which also lets a read-only folder be read).
+int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
+    constexpr int common = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
+    if (access == Access::read_write)
+        // No CREATE flag: the file exists by now, and an absolute path is never taken as a URI or ":memory:".
+        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | common, nullptr);
+    if (has_live_wal(path)) return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | common, nullptr);
+    return sqlite3_open_v2(file_uri(path, "immutable=1").c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | common,
+                           nullptr);
+}
+
+// Opens, checks and loads the store at `path`; read-write opens create it when missing,
+// prepare the write statements and salvage bad rows.
+OpenResult open_connection(const fs::path& path, Access access) {
+    const bool rw = access == Access::read_write;
     OpenResult r;
     std::string error;
-    if (!make_private_dirs(path.parent_path(), error)) return fail(OpenStatus::failed, error, std::move(r));
+    if (rw && !make_private_dirs(path.parent_path(), error)) return fail(OpenStatus::failed, error, std::move(r));
 
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0) {
-        // Never rename or chmod something like a device node.
-        if (!S_ISREG(st.st_mode)) return fail(OpenStatus::failed, quoted(path) + " is not a regular file", std::move(r));
+    const PathState at = look_at(path);
+    if (at.status != OpenStatus::ok) return fail(at.status, at.reason, std::move(r));
+    if (!at.exists && !rw) return fail(OpenStatus::failed, "there is no store at " + quoted(path), std::move(r));
+    if (at.exists && rw) {
         for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path, side));
-    } else if (errno != ENOENT) {
-        return fail(OpenStatus::failed, "cannot reach " + quoted(path) + ": " + errno_text(errno), std::move(r));
-    } else if (!create_private_file(path, error)) {
+    } else if (!at.exists && !create_private_file(path, error)) {
         return fail(OpenStatus::failed, error, std::move(r));
     }
 
     r.conn = std::make_unique<StoreConnection>();
     sqlite3*& db = r.conn->db;
-    // No CREATE flag: the file exists by now, and an absolute path is never taken as a URI or ":memory:".
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
-                             nullptr);
+    int rc = open_sqlite(path, access, &db);
     if (rc != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -298,6 +478,9 @@ OpenResult open_connection(const fs::path& path) {
         std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
         return fail(OpenStatus::corrupt, "integrity check failed: " + check, std::move(r));
     }
+    // A file that opened read-only although we asked for writing (a read-only file or mount).
+    if (rw && sqlite3_db_readonly(db, "main") == 1)
+        return fail(OpenStatus::failed, quoted(path) + " can be read but not written", std::move(r));
 
     std::int64_t app_id = 0, version = 0, tables = 0;
     auto read_header = [&] {
@@ -310,23 +493,34 @@ OpenResult open_connection(const fs::path& path) {
     const bool empty = app_id == 0 && version == 0 && tables == 0;
     if (!empty && app_id != kApplicationId)
         return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
-    if (!empty && version != kSchemaVersion)
+    const bool newer = !empty && version > kSchemaVersion;
+    if (newer) r.reason = "written by a newer version of the game (store version " + std::to_string(version) +
+                          ", this one knows " + std::to_string(kSchemaVersion) + ")";
+    if (newer && rw) return fail(OpenStatus::newer, r.reason, std::move(r));
+    if (!empty && version < kSchemaVersion)
         return fail(OpenStatus::corrupt, "unknown schema version " + std::to_string(version), std::move(r));
+    if (empty && !rw) {
+        r.status = OpenStatus::ok;  // a store that was being created: nothing in it yet
+        return r;
+    }
 
-    std::string mode;
-    if ((rc = query_first(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK)
-        return fail_sqlite(rc, std::move(r), "cannot switch to WAL");
-    // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
-    // sync at checkpoints, so a power cut could undo writes that had returned.
-    // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
-    // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
-    // overwrite blocks in place, and fdatasync need not also flush a changed file size.
-    // The size limit only trims a WAL that grew while a reader blocked checkpoints.
-    if ((rc = exec(db,
-                   "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
-                   "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576")) != SQLITE_OK)
-        return fail_sqlite(rc, std::move(r), "cannot configure");
-    if (mode != "wal") log().warning("prefs: " + quoted(path) + " stays in journal mode '" + mode + "' (no WAL here)");
+    if (rw) {
+        std::string mode;
+        if ((rc = query_first(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK)
+            return fail_sqlite(rc, std::move(r), "cannot switch to WAL");
+        // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
+        // sync at checkpoints, so a power cut could undo writes that had returned.
+        // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
+        // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
+        // overwrite blocks in place, and fdatasync need not also flush a changed file size.
+        // The size limit only trims a WAL that grew while a reader blocked checkpoints.
+        if ((rc = exec(db,
+                       "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
+                       "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576")) != SQLITE_OK)
+            return fail_sqlite(rc, std::move(r), "cannot configure");
+        if (mode != "wal")
+            log().warning("prefs: " + quoted(path) + " stays in journal mode '" + mode + "' (no WAL here)");
+    }
 
     if (empty) {
         // Brand new file. Re-check under the write lock: another process may be doing the same.
@@ -344,37 +538,36 @@ OpenResult open_connection(const fs::path& path) {
     }
 
     StoreConnection& c = *r.conn;
-    // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the table.
-    if ((rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) {
-        const bool schema = (rc & 0xff) == SQLITE_ERROR;
-        OpenResult failed = fail_sqlite(rc, std::move(r), "wrong schema");
-        if (schema) failed.status = OpenStatus::corrupt;
+    // A table that is not ours fails to prepare with SQLITE_ERROR: the file is not what it claims.
+    auto schema_failure = [&](int code) {
+        const bool schema = (code & 0xff) == SQLITE_ERROR;
+        OpenResult failed = fail_sqlite(code, std::move(r), "wrong schema");
+        if (schema && !newer) failed.status = OpenStatus::corrupt;
+        if (newer) failed.status = OpenStatus::newer;  // whatever its layout, never set it aside
         return failed;
+    };
+    if (rw) {
+        // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the table.
+        if ((rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
+        if ((rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
+            (rc = prepare(db, "COMMIT", &c.commit)) != SQLITE_OK ||
+            (rc = prepare(db, "ROLLBACK", &c.rollback)) != SQLITE_OK)
+            return fail_sqlite(rc, std::move(r), "cannot prepare");
     }
-    if ((rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
-        (rc = prepare(db, "COMMIT", &c.commit)) != SQLITE_OK ||
-        (rc = prepare(db, "ROLLBACK", &c.rollback)) != SQLITE_OK)
-        return fail_sqlite(rc, std::move(r), "cannot prepare");
 
-    sqlite3_stmt* select = nullptr;
-    if ((rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &select, nullptr)) != SQLITE_OK) {
-        const bool schema = (rc & 0xff) == SQLITE_ERROR;
-        OpenResult failed = fail_sqlite(rc, std::move(r), "wrong schema");
-        if (schema) failed.status = OpenStatus::corrupt;
-        return failed;
+    std::vector<ValuePtr> bad_keys;
+    if ((rc = load_rows(db, r, bad_keys)) != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_ERROR) return schema_failure(rc);
+        return fail_sqlite(rc, std::move(r), "cannot load");
     }
-    bool rows_ok = true;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW)
-        if (!(rows_ok = load_row(select, r.values))) break;
-    sqlite3_finalize(select);
-    if (!rows_ok) return fail(OpenStatus::corrupt, "a row does not hold a valid value", std::move(r));
-    if (rc != SQLITE_DONE) return fail_sqlite(rc, std::move(r), "cannot load");
+    if (rw && !bad_keys.empty()) salvage(path, db, bad_keys, r);
 
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return fail(OpenStatus::failed, quoted(path) + " vanished while opening", std::move(r));
     c.dev = st.st_dev;
     c.ino = st.st_ino;
-    r.status = OpenStatus::ok;
+    r.status = newer ? OpenStatus::newer : OpenStatus::ok;
     return r;
 }
 
@@ -414,6 +607,43 @@ fs::path home_dir() {
     return fs::current_path(ec);
 }
 
+fs::path absolute_path(const fs::path& path) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(path, ec);
+    return (ec ? path : abs).lexically_normal();
+}
+
+std::vector<Entry> sorted_entries(const detail::StoreMirror& values) {
+    std::vector<Entry> out;
+    out.reserve(values.size());
+    for (const auto& [key, value] : values) out.push_back({key, static_cast<ValueType>(value.index()), value});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
+}
+
+void log_dropped(const fs::path& path, const OpenResult& r) {
+    if (r.dropped.empty()) return;
+    std::string kept = r.copy ? "a copy of the original is at " + quoted(*r.copy)
+                              : "the rows stay in the file (" + r.salvage_error + ")";
+    log().warning("prefs: " + quoted(path) + " has " + std::to_string(r.dropped.size()) +
+                  " row(s) without a valid value; keeping every other value, " + kept);
+    for (const DroppedRow& d : r.dropped) log().warning("prefs: dropped \"" + d.key + "\" (" + d.why + ")");
+}
+
+// An empty file (a store being created) or SQLite's header with our application id.
+bool is_our_store_file(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char header[100];
+    const ssize_t n = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (n == 0) return true;
+    if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    const std::uint32_t id = std::uint32_t{header[68]} << 24 | std::uint32_t{header[69]} << 16 |
+                             std::uint32_t{header[70]} << 8 | header[71];
+    return id == kApplicationId;
+}
+
 }  // namespace
 
 fs::path default_store_path() {
@@ -434,18 +664,41 @@ fs::path default_store_path() {
 KeyValueStore::KeyValueStore(fs::path path) : path_(std::move(path)) {}
 
 std::unique_ptr<KeyValueStore> KeyValueStore::open(fs::path path) {
-    std::error_code ec;
-    fs::path abs = fs::absolute(path, ec);
-    if (ec) abs = path;
-    std::unique_ptr<KeyValueStore> store(new KeyValueStore(abs.lexically_normal()));
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(absolute_path(path)));
     std::lock_guard lock(store->write_mutex_);
-    std::string reason;
-    if (!store->attach_locked(true, reason)) {
-        store->memory_only_ = true;
-        log().warning("prefs: cannot use " + quoted(store->path_) + " (" + reason +
-                      "); running from memory only, changes will not be saved");
-    }
+    store->open_locked();
     return store;
+}
+
+void KeyValueStore::open_locked() {
+    std::string reason;
+    const OpenStatus status = attach_locked(true, reason);
+    if (status == OpenStatus::ok) return;
+    if (status == OpenStatus::unusable) {
+        memory_only_ = true;
+        log().warning("prefs: cannot use " + quoted(path_) + " (" + reason +
+                      "); running from memory only, changes will not be saved");
+        return;
+    }
+    // The player's values are right there even if they cannot be written: use them.
+    OpenResult ro = open_connection(path_, Access::read_only);
+    const bool loaded = ro.status == OpenStatus::ok || ro.status == OpenStatus::newer;
+    if (loaded) {
+        log_dropped(path_, ro);
+        std::unique_lock mirror_lock(mirror_mutex_);
+        mirror_ = std::move(ro.values);
+    }
+    const std::string what = loaded ? std::to_string(mirror_.size()) + " value(s) loaded read-only" : "defaults";
+    if (status == OpenStatus::newer) {
+        // Rewriting it would break the version that made it; it is never touched.
+        memory_only_ = true;
+        log().warning("prefs: " + quoted(path_) + " was " + reason + "; running on " + what +
+                      ", changes will not be saved");
+        return;
+    }
+    failing_ = true;  // the first write that works says so
+    log().warning("prefs: cannot write to " + quoted(path_) + " (" + reason + "); running from memory only on " +
+                  what + ", changes are kept and saved once writing works again");
 }
 
 KeyValueStore::~KeyValueStore() {
@@ -457,24 +710,25 @@ KeyValueStore::~KeyValueStore() {
                       " and are lost");
 }
 
-bool KeyValueStore::attach_locked(bool at_open, std::string& reason) {
-    OpenResult r = open_connection(path_);
+OpenStatus KeyValueStore::attach_locked(bool at_open, std::string& reason) {
+    OpenResult r = open_connection(path_, Access::read_write);
     if (r.status == OpenStatus::corrupt) {
         std::string error;
         const auto moved = set_aside(path_, error);
         if (!moved) {
             reason = quoted(path_) + " is unusable (" + r.reason + ") and " + error;
-            return false;
+            return OpenStatus::failed;
         }
         log().warning("prefs: " + quoted(path_) + " is unusable (" + r.reason + "); moved it to " + quoted(*moved) +
                       " and starting from defaults");
-        r = open_connection(path_);
+        r = open_connection(path_, Access::read_write);
         if (r.status == OpenStatus::corrupt) r.status = OpenStatus::failed;  // a file we just made; give up on it
     }
     if (r.status != OpenStatus::ok) {
         reason = r.reason;
-        return false;
+        return r.status;
     }
+    log_dropped(path_, r);
     conn_ = std::move(r.conn);
     if (at_open) {
         std::unique_lock mirror_lock(mirror_mutex_);
@@ -482,6 +736,35 @@ bool KeyValueStore::attach_locked(bool at_open, std::string& reason) {
     } else {
         // A replacement file: everything this run knows has to go into it.
         for (const auto& kv : mirror_) dirty_.insert(kv.first);
+    }
+    return OpenStatus::ok;
+}
+
+KeyValueStore::Report KeyValueStore::inspect(const fs::path& path) {
+    Report report;
+    OpenResult r = open_connection(absolute_path(path), Access::read_only);
+    if (r.status != OpenStatus::ok) report.problems.push_back(r.reason);
+    for (const DroppedRow& d : r.dropped) report.problems.push_back("\"" + d.key + "\" holds no valid value (" + d.why + ")");
+    report.entries = sorted_entries(r.values);
+    return report;
+}
+
+bool KeyValueStore::remove_file(const fs::path& path, std::string& error) {
+    const PathState at = look_at(path);
+    if (at.status != OpenStatus::ok) {
+        error = at.reason;
+        return false;
+    }
+    if (!at.exists) return true;
+    if (!is_our_store_file(path)) {
+        error = quoted(path) + " is not a store of this game";
+        return false;
+    }
+    for (const char* side : {"-wal", "-shm", ""}) {
+        if (::unlink(with_suffix(path, side).c_str()) != 0 && errno != ENOENT) {
+            error = "cannot delete " + quoted(with_suffix(path, side)) + ": " + errno_text(errno);
+            return false;
+        }
     }
     return true;
 }
@@ -519,7 +802,7 @@ void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
         for (const auto& kv : mirror_) dirty_.insert(kv.first);
     }
     std::string reason;
-    if (!conn_ && !attach_locked(false, reason)) {
+    if (!conn_ && attach_locked(false, reason) != OpenStatus::ok) {
         write_failed_locked(key, reason);
         return;
     }
@@ -602,14 +885,8 @@ bool KeyValueStore::has(std::string_view key) const {
 }
 
 std::vector<Entry> KeyValueStore::entries() const {
-    std::vector<Entry> out;
-    {
-        std::shared_lock lock(mirror_mutex_);
-        out.reserve(mirror_.size());
-        for (const auto& [key, value] : mirror_) out.push_back({key, static_cast<ValueType>(value.index()), value});
-    }
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
-    return out;
+    std::shared_lock lock(mirror_mutex_);
+    return sorted_entries(mirror_);
 }
 
 }  // namespace engine

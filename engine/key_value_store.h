@@ -45,6 +45,7 @@ struct KeyHash {
 using StoreMirror = std::unordered_map<std::string, StoreValue, KeyHash, std::equal_to<>>;
 using KeySet = std::unordered_set<std::string, KeyHash, std::equal_to<>>;
 struct StoreConnection;
+enum class OpenStatus : int;
 }  // namespace detail
 
 // $DUSKLINE_PREFS, else $XDG_DATA_HOME/duskline/prefs.db, else
@@ -53,10 +54,25 @@ std::filesystem::path default_store_path();
 
 class KeyValueStore {
 public:
-    // Never returns null and never throws for a bad file: a corrupt file is
-    // moved aside and replaced by a fresh one; if no file can be had at all
-    // the store runs from memory only.
+    // Never returns null and never throws for a bad file. A corrupt or foreign
+    // file is moved aside and replaced by a fresh one; rows without a valid
+    // value are dropped (the original is copied aside first) and the rest kept.
+    // A file that can be read but not written is loaded and written again once
+    // that works; one from a newer version is loaded and never written. A link,
+    // folder or device at the path is never followed or touched: memory only.
     static std::unique_ptr<KeyValueStore> open(std::filesystem::path path);
+
+    // What a support tool shows, read-only: nothing is created, moved or written.
+    struct Report {
+        std::vector<Entry> entries;         // sorted by key
+        std::vector<std::string> problems;  // empty when the store is sound
+    };
+    static Report inspect(const std::filesystem::path& path);
+
+    // Deletes the store and its -wal/-shm for a fresh start. Only a regular file
+    // that is a store of this game (or still empty) goes; anything else is
+    // refused with the reason and left as it is. A missing file is fine.
+    static bool remove_file(const std::filesystem::path& path, std::string& error);
 
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
@@ -86,7 +102,8 @@ private:
 
     void set_value(std::string_view key, StoreValue value);
     void flush_locked(std::optional<std::string_view> key);  // key: the one being set, for the log
-    bool attach_locked(bool at_open, std::string& reason);
+    void open_locked();
+    detail::OpenStatus attach_locked(bool at_open, std::string& reason);
     void write_failed_locked(std::optional<std::string_view> key, const std::string& reason);
 
     std::filesystem::path path_;
@@ -96,7 +113,7 @@ private:
     std::mutex write_mutex_;
     std::unique_ptr<detail::StoreConnection> conn_;
     detail::KeySet dirty_;  // set but not yet on disk
-    bool memory_only_ = false;
+    bool memory_only_ = false;  // never written: nothing usable at the path, or a newer version's file
     bool failing_ = false;  // inside a streak of failed writes (logged once)
 
     // Readers take it shared; a writer takes it exclusively only to update the mirror.

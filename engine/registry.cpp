@@ -16,6 +16,7 @@ std::string_view arg_kind_name(ArgKind kind) {
         case ArgKind::integer: return "an int";
         case ArgKind::real: return "a float";
         case ArgKind::boolean: return "a bool";
+        case ArgKind::several: return "several arguments";
     }
     return "?";
 }
@@ -53,6 +54,7 @@ Arg coerce(const Arg& arg, ArgKind kind, bool* ok) {
         case ArgKind::boolean:
             if (auto* b = std::get_if<bool>(&arg)) return *b;
             break;
+        case ArgKind::several: break;  // only through call_args
     }
     *ok = false;
     return Arg{};

@@ -11,6 +11,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -27,7 +28,10 @@ struct RecordInfo;
 // Argument of an operation called by name, and the value of a field as the
 // runner reads it (monostate: none / empty reference).
 using Arg = std::variant<std::monostate, std::string, int, float, bool>;
-enum class ArgKind { none, string, integer, real, boolean };
+// `several`: an operation of two or more arguments, called only with a list
+// (the automation runner, an SDK's callbacks); bindings, messages and delayed
+// calls cannot name it.
+enum class ArgKind { none, string, integer, real, boolean, several };
 std::string_view arg_kind_name(ArgKind kind);
 std::string arg_to_string(const Arg& arg);
 
@@ -86,6 +90,9 @@ struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::none;
     std::function<void(Component&, const Arg&)> call;
+    // Operations of several arguments (arg is `several`): their kinds, and the call.
+    std::vector<ArgKind> params;
+    std::function<void(Component&, const std::vector<Arg>&)> call_args;
 };
 
 struct StaticField {
@@ -397,17 +404,35 @@ public:
 
     template <class M>
     TypeBuilder& op(std::string name, void (M::*fn)()) {
-        type_.ops.push_back({std::move(name), ArgKind::none,
-                             [fn](Component& c, const Arg&) { (static_cast<C&>(c).*fn)(); }});
-        return *this;
+        return add_op(std::move(name), ArgKind::none, [fn](Component& c, const Arg&) { (static_cast<C&>(c).*fn)(); });
     }
     template <class M, class A>
     TypeBuilder& op(std::string name, void (M::*fn)(A)) {
         using Plain = std::remove_cvref_t<A>;
-        type_.ops.push_back({std::move(name), detail::ArgOf<Plain>::kind, [fn](Component& c, const Arg& a) {
-                                 (static_cast<C&>(c).*fn)(detail::ArgOf<Plain>::get(a));
-                             }});
+        return add_op(std::move(name), detail::ArgOf<Plain>::kind, [fn](Component& c, const Arg& a) {
+            (static_cast<C&>(c).*fn)(detail::ArgOf<Plain>::get(a));
+        });
+    }
+    // Several arguments, e.g. ItemClicked(int, int).
+    template <class M, class... A>
+        requires(sizeof...(A) >= 2)
+    TypeBuilder& op(std::string name, void (M::*fn)(A...)) {
+        add_op(std::move(name), ArgKind::several, nullptr);
+        type_.ops.back().params = {detail::ArgOf<std::remove_cvref_t<A>>::kind...};
+        type_.ops.back().call_args = [fn](Component& c, const std::vector<Arg>& args) {
+            call_with(static_cast<C&>(c), fn, args, std::index_sequence_for<A...>{});
+        };
         return *this;
+    }
+    // A static function of the class, called by name on any of its components (a hub's broadcast).
+    TypeBuilder& op(std::string name, void (*fn)()) {
+        return add_op(std::move(name), ArgKind::none, [fn](Component&, const Arg&) { fn(); });
+    }
+    template <class A>
+    TypeBuilder& op(std::string name, void (*fn)(A)) {
+        using Plain = std::remove_cvref_t<A>;
+        return add_op(std::move(name), detail::ArgOf<Plain>::kind,
+                      [fn](Component&, const Arg& a) { fn(detail::ArgOf<Plain>::get(a)); });
     }
 
     // A named static of the type; reset to `initial` at the start of every run.
@@ -429,6 +454,18 @@ public:
     }
 
 private:
+    TypeBuilder& add_op(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call) {
+        OpInfo info;
+        info.name = std::move(name);
+        info.arg = kind;
+        info.call = std::move(call);
+        type_.ops.push_back(std::move(info));
+        return *this;
+    }
+    template <class M, class... A, std::size_t... I>
+    static void call_with(C& c, void (M::*fn)(A...), const std::vector<Arg>& args, std::index_sequence<I...>) {
+        (c.*fn)(detail::ArgOf<std::remove_cvref_t<A>>::get(args[I])...);
+    }
     TypeInfo& type_;
 };
 

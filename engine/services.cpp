@@ -3,8 +3,11 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+#include "engine/log.h"
 
 extern char** environ;
 
@@ -55,7 +58,7 @@ float Random::range(float min, float max) {
 
 namespace {
 // Days since 1970-01-01 for a civil date (proleptic Gregorian).
-std::int64_t days_from_civil(int y, int m, int d) {
+constexpr std::int64_t days_from_civil(std::int64_t y, int m, int d) {
     y -= m <= 2;
     const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
     const unsigned yoe = static_cast<unsigned>(y - era * 400);
@@ -76,9 +79,14 @@ void civil_from_days(std::int64_t z, int& y, int& m, int& d) {
     y = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (m <= 2));
 }
 
-std::int64_t to_epoch(const DateTime& t) {
-    return days_from_civil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+constexpr std::int64_t to_epoch(const DateTime& t) {
+    return days_from_civil(t.year, t.month, t.day) * 86400 + std::int64_t{t.hour} * 3600 + std::int64_t{t.minute} * 60 +
+           t.second;
 }
+
+// The seconds the clock can show: years 0000 to 9999, the four digits of its text form.
+constexpr std::int64_t first_second = to_epoch({0, 1, 1, 0, 0, 0});
+constexpr std::int64_t last_second = to_epoch({9999, 12, 31, 23, 59, 59});
 
 DateTime from_epoch(std::int64_t s) {
     std::int64_t days = s >= 0 ? s / 86400 : (s - 86399) / 86400;
@@ -126,7 +134,13 @@ std::optional<DateTime> DateTime::parse(std::string_view text) {
     return t;
 }
 
-DateTime DateTime::plus_seconds(std::int64_t seconds) const { return from_epoch(to_epoch(*this) + seconds); }
+DateTime DateTime::plus_seconds(std::int64_t seconds) const {
+    // Compared before adding: any int64 offset saturates instead of overflowing.
+    const std::int64_t from = std::clamp(to_epoch(*this), first_second, last_second);
+    if (seconds > last_second - from) return from_epoch(last_second);
+    if (seconds < first_second - from) return from_epoch(first_second);
+    return from_epoch(from + seconds);
+}
 std::int64_t DateTime::seconds_since(const DateTime& earlier) const { return to_epoch(*this) - to_epoch(earlier); }
 
 DateTime Clock::now() const {
@@ -139,7 +153,11 @@ DateTime Clock::now() const {
 
 void Clock::advance(std::int64_t seconds) {
     if (!fixed_) fixed_ = now();
+    const DateTime before = *fixed_;
     *fixed_ = fixed_->plus_seconds(seconds);
+    if (fixed_->seconds_since(before) != seconds)
+        log().warning("clock: moving " + std::to_string(seconds) + " s from " + before.to_string() +
+                      " leaves the years 0000-9999; the clock stops at " + fixed_->to_string());
 }
 
 // ---- platform ---------------------------------------------------------------

@@ -73,6 +73,7 @@ struct DateTime {
     // The one text form the game stores: "YYYY-MM-DD HH:MM:SS".
     std::string to_string() const;
     static std::optional<DateTime> parse(std::string_view text);
+    // Saturates at 0000-01-01 00:00:00 and 9999-12-31 23:59:59.
     DateTime plus_seconds(std::int64_t seconds) const;
     std::int64_t seconds_since(const DateTime& earlier) const;
 };
@@ -82,7 +83,7 @@ class Clock {
 public:
     DateTime now() const;
     void set(const DateTime& fixed) { fixed_ = fixed; }
-    void advance(std::int64_t seconds);
+    void advance(std::int64_t seconds);  // stops at the ends of the years 0000-9999, with a warning
     void use_real_time() { fixed_.reset(); }
     bool fixed() const { return fixed_.has_value(); }
 

@@ -674,6 +674,44 @@ bool World::call(Component& c, std::string_view operation, const Arg& arg, std::
     return true;
 }
 
+bool World::call_with_args(Component& c, std::string_view operation, const std::vector<Arg>& args,
+                           std::string* error) {
+    const OpInfo* op = c.type_->op(operation);
+    if (!op || op->arg != ArgKind::several) {
+        if (op && args.size() > 1) {
+            if (error)
+                *error = c.type_->name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
+                         std::to_string(args.size()) + " arguments";
+            return false;
+        }
+        return call(c, operation, args.empty() ? Arg{} : args.front(), error);
+    }
+    auto kinds = [&] {
+        std::string out;
+        for (ArgKind k : op->params) out += (out.empty() ? "" : ", ") + std::string(arg_kind_name(k));
+        return out;
+    };
+    if (args.size() != op->params.size()) {
+        if (error)
+            *error = c.type_->name + "." + op->name + " takes " + std::to_string(op->params.size()) + " arguments (" +
+                     kinds() + "), not " + std::to_string(args.size());
+        return false;
+    }
+    std::vector<Arg> coerced(args.size());
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        bool ok = true;
+        coerced[i] = detail::coerce(args[i], op->params[i], &ok);
+        if (!ok) {
+            if (error)
+                *error = c.type_->name + "." + op->name + " takes " + kinds() + "; argument " + std::to_string(i + 1) +
+                         " is " + arg_to_string(args[i]);
+            return false;
+        }
+    }
+    guarded(&c, op->name, [&] { op->call_args(c, coerced); });
+    return true;
+}
+
 std::string World::describe(const Component& c) const {
     return "scene '" + (c.object_->survives_ ? std::string("(surviving loads)") : c.object_->scene_) +
            "', object '" + c.object_->path() + "', component '" + c.type_->name + "'";

@@ -97,6 +97,9 @@ public:
     // ---- named operations ----
     // Calls a registered operation; false with a message when it cannot.
     bool call(Component& component, std::string_view operation, const Arg& arg, std::string* error = nullptr);
+    // The same with any number of arguments, each converted to the kind the operation takes.
+    bool call_with_args(Component& component, std::string_view operation, const std::vector<Arg>& args,
+                        std::string* error = nullptr);
     // Runs `fn` as one callback of `component`: a configuration error or any
     // other failure is logged and ends this callback only.
     template <class Fn>

@@ -1,5 +1,7 @@
 #include "platform/mediation_sdk.h"
 
+#include "engine/test_setting.h"
+
 namespace platform {
 
 namespace {
@@ -56,6 +58,13 @@ MediationSdk& mediation_sdk() {
     static MediationSdk sdk;
     return sdk;
 }
+
+namespace {
+// Scripts: `set ad rewarded ready|none`.
+const engine::TestSettingRegistration rewarded_fill("ad rewarded", [](engine::World&, std::string_view value) {
+    mediation_sdk().set_rewarded_ready(value == "ready");
+});
+}  // namespace
 
 std::string ad_type_name(int ad_type) {
     switch (ad_type) {

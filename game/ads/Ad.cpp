@@ -26,7 +26,8 @@ void Ad::describe(engine::TypeBuilder<Ad>& t) {
         .field("yCentre", &Ad::yCentre)
         .op("onModuleLoadedEvent", &Ad::onModuleLoadedEvent)
         .op("onModuleCachedEvent", &Ad::onModuleCachedEvent)
-        .op("onModuleClosedEvent", &Ad::onModuleClosedEvent);
+        .op("onModuleClosedEvent", &Ad::onModuleClosedEvent)
+        .op("onModuleFailedEvent", &Ad::onModuleFailedEvent);
 }
 
 namespace {

@@ -14,7 +14,11 @@ void ActionHandler::awake() {
 
 namespace {
 const engine::Registration<ActionHandler> registration("ActionHandler", [](auto& t) {
-    t.static_field("instance", &ActionHandler::instance).on_reset([] {
+    // The broadcasts, callable by name on the hub (scripts: `call @ActionHandler setUIScreen 3`).
+    t.op("setUIScreen", &ActionHandler::setUIScreen)
+        .op("Update_UI", &ActionHandler::Update_UI)
+        .static_field("instance", &ActionHandler::instance)
+        .on_reset([] {
         ActionHandler::ref_UIScreens.clear();
         ActionHandler::ref_UpdateUI.clear();
     });

@@ -76,10 +76,10 @@ void Store_ScreenUI::on_enable() {
     Game_Controller::Instance()->ref_Store_ScreenUI = this;
     currentpannel = 1;
     previouspannel = 0;
-    set_tab(ref_Btns[0], true);
-    set_tab(ref_Btns[1], false);
-    ref_Pannles[0]->set_active(false);
-    ref_Pannles[1]->set_active(true);
+    // Every other category is closed too, not only 0: a third panel left
+    // open would show over the weapons.
+    for (std::size_t i = 0; i < ref_Btns.size(); ++i) set_tab(ref_Btns[i], i != 1);
+    for (std::size_t i = 0; i < ref_Pannles.size(); ++i) ref_Pannles[i]->set_active(i == 1);
 }
 
 void Store_ScreenUI::on_disable() {

@@ -121,6 +121,9 @@ void Store_Selection_Handler::Basic_Store_Settings() {
 void Store_Selection_Handler::Buy_Click() {
     ButtonRoutine::click(ButtonRoutine::Click::always);
     if (isweaponactive) {
+        // The buy widgets stay up after a purchase until the next repaint:
+        // an owned weapon is not sold again.
+        if (weapon_owned(temp_weapon_no)) return;
         const int price = ref_weapons_Details[at(temp_weapon_no)].ref_price;
         Store_Inventroy& wallet = *Game_Controller::Instance()->ref_Store_Inventory;
         const bool paid = wallet.Get_Total_Gold() >= price;

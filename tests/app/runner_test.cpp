@@ -2,9 +2,11 @@
 // what a failed line reports, restarts, taps, and the store commands.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <functional>
 #include <sstream>
 
 #include "app/cli.h"
@@ -179,7 +181,10 @@ TEST_F(AppRunner, FirstFailedExpectationStopsTheRunWithItsLine) {
     EXPECT_EQ(result.exit_code, 1);
     EXPECT_EQ(result.failure, "line 4: expected text Canvas/A \"x\", got \"a\"");
     EXPECT_EQ(probe().hits, 0);  // line 5 never ran
-    EXPECT_EQ(out_.str(), "line 1: frames 1 ok\nline 4: expected text Canvas/A \"x\", got \"a\"\n");
+    // The failure explains itself: the target's subtree follows the verdict.
+    EXPECT_EQ(out_.str(),
+              "line 1: frames 1 ok\nline 4: expected text Canvas/A \"x\", got \"a\"\n"
+              "dump of Canvas/A:\nA  [text \"a\" color 1 1 1 1]\n");
 }
 
 TEST_F(AppRunner, ScriptErrorsFailBeforeTheGameStarts) {
@@ -268,6 +273,49 @@ TEST_F(AppRunner, FreshPrefsStartsFromAnEmptyStore) {
     EXPECT_EQ(run("expect pref missing coins\n", false).failure, "line 1: expected pref missing coins, got a stored value");
     EXPECT_EQ(run("expect pref missing coins\n", true).exit_code, 0) << out_.str();
     EXPECT_EQ(run("expect pref float coins 5\n", false).failure, "line 1: expected pref float coins 5, got missing");
+}
+
+TEST_F(AppRunner, FreshPrefsRefusesToDeleteWhatIsNotAStore) {
+    using Make = std::function<void(const std::filesystem::path&)>;
+    const Make make_folder = [](const std::filesystem::path& p) { std::filesystem::create_directory(p); };
+    const Make make_text = [](const std::filesystem::path& p) { test_support::write_file(p, "my notes, not a store\n"); };
+    for (const Make& make : {make_folder, make_text}) {
+        std::filesystem::remove_all(prefs_path());
+        make(prefs_path());
+        const auto result = run("frames 1\n", true);
+        EXPECT_EQ(result.exit_code, 1);
+        EXPECT_NE(result.failure.find("--fresh-prefs: \"" + prefs_path().string() + "\""), std::string::npos)
+            << result.failure;
+        EXPECT_TRUE(std::filesystem::exists(prefs_path()));
+    }
+}
+
+TEST_F(AppRunner, PrefsListOnlyReadsAndReportsWhatIsWrongWithExitOne) {
+    {
+        auto store = engine::KeyValueStore::open(prefs_path());
+        store->set_int("coins", 40);
+    }
+    {
+        // A row no version of the game wrote, beside a good one.
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(prefs_path().c_str(), &db), SQLITE_OK);
+        sqlite3_exec(db, "INSERT INTO kv VALUES ('bad', 7, 1)", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+    }
+    std::ostringstream out, err;
+    EXPECT_EQ(app::list_prefs(prefs_path(), out, err), 1);
+    EXPECT_EQ(out.str(), "coins int 40\n");
+    EXPECT_NE(err.str().find("\"bad\""), std::string::npos) << err.str();
+
+    const auto garbage = dir_.path() / "garbage.db";
+    test_support::write_file(garbage, std::string(4096, 'g'));
+    std::ostringstream g_out, g_err;
+    EXPECT_EQ(app::list_prefs(garbage, g_out, g_err), 1);
+    EXPECT_EQ(g_out.str(), "");
+    EXPECT_NE(g_err.str().find("not a database"), std::string::npos) << g_err.str();
+    EXPECT_EQ(std::filesystem::file_size(garbage), 4096u);  // still there, never replaced by an empty store
+    for (const auto& e : std::filesystem::directory_iterator(dir_.path()))
+        EXPECT_EQ(e.path().filename().string().find(".corrupt-"), std::string::npos) << e.path();
 }
 
 TEST_F(AppRunner, PrefsListPrintsEveryKeyWithTypeAndQuotedStrings) {

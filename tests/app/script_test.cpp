@@ -2,61 +2,70 @@
 #include <gtest/gtest.h>
 
 #include "app/script.h"
+#include "app/script_lines.h"
 
 namespace {
 
-using app::Op;
 using app::Target;
 
 struct Good {
     const char* line;
-    Op op;
-    const char* target;  // as written, or "" for none
-    const char* name;
-    engine::Arg arg;
+    const char* grammar;  // the line it is
+    const char* target;   // as written, or "" for none
+    const char* word;     // the text of the first other word filled in, "" for none
+    std::vector<engine::Arg> args;
 };
 
 TEST(AppScript, ParsesEachCommand) {
     const Good cases[] = {
-        {"frames 30", Op::frames, "", "", {}},
-        {"seconds 1.5", Op::seconds, "", "", {}},
-        {"press Canvas/Play  # the big one", Op::press, "Canvas/Play", "", {}},
-        {"press \"Canvas/Main Menu/Play\"", Op::press, "Canvas/Main Menu/Play", "", {}},
-        {"tap MainMenuUI Play", Op::tap, "", "MainMenuUI", {}},
-        {"tap Store_Inventroy Buy 3", Op::tap, "", "Store_Inventroy", 3},
-        {"call @Constants _Set_Sensitivity_Bar 0.5", Op::call, "@Constants", "", 0.5f},
-        {"call Canvas/Menu Say \"hi # there\"", Op::call, "Canvas/Menu", "", std::string("hi # there")},
-        {"call @Probe.items[2].owner Toggle false", Op::call, "@Probe.items[2].owner", "", false},
-        {"key down Escape", Op::key_down, "", "Escape", {}},
-        {"key up Escape", Op::key_up, "", "Escape", {}},
-        {"restart", Op::restart, "", "", {}},
-        {"set editor true", Op::set_editor, "", "", {}},
-        {"set ad rewarded none", Op::set_ad_rewarded, "", "", {}},
-        {"advance clock -3600", Op::advance_clock, "", "", {}},
-        {"expect active Canvas/Panel false", Op::expect_active, "Canvas/Panel", "", {}},
-        {"expect text Canvas/Title \"a \\\"b\\\" \\\\ c\\nd\"", Op::expect_text, "Canvas/Title", "a \"b\" \\ c\nd", {}},
-        {"expect sprite Canvas/Icon male_icon", Op::expect_sprite, "Canvas/Icon", "male_icon", {}},
-        {"expect scene Menu", Op::expect_scene, "", "Menu", {}},
-        {"expect pref missing \"odd key\"", Op::expect_pref_missing, "", "odd key", {}},
-        {"expect log \"Initialized\"", Op::expect_log, "", "Initialized", {}},
-        {"expect sound click", Op::expect_sound, "", "click", {}},
-        {"expect url \"https://example.org/a?b=c\"", Op::expect_url, "", "https://example.org/a?b=c", {}},
-        {"expect quit", Op::expect_quit, "", "", {}},
-        {"expect no ad", Op::expect_no_ad, "", "", {}},
-        {"expect playing @Sound_Controller.music true", Op::expect_playing, "@Sound_Controller.music", "", {}},
-        {"dump", Op::dump, "", "", {}},
-        {"dump @MainMenuUI", Op::dump, "@MainMenuUI", "", {}},
+        {"frames 30", "frames N", "", "30", {}},
+        {"seconds 1.5", "seconds S", "", "1.5", {}},
+        {"press Canvas/Play  # the big one", "press TARGET", "Canvas/Play", "", {}},
+        {"press \"Canvas/Main Menu/Play\"", "press TARGET", "Canvas/Main Menu/Play", "", {}},
+        {"tap MainMenuUI Play", "tap TYPE OPERATION [ARG]", "", "MainMenuUI", {}},
+        {"tap Store_Inventroy Buy 3", "tap TYPE OPERATION [ARG]", "", "Store_Inventroy", {3}},
+        {"call @Constants _Set_Sensitivity_Bar 0.5", "call TARGET OPERATION [ARG...]", "@Constants", "_Set_Sensitivity_Bar", {0.5f}},
+        {"call Canvas/Menu Say \"hi # there\"", "call TARGET OPERATION [ARG...]", "Canvas/Menu", "Say", {std::string("hi # there")}},
+        {"call @Probe.items[2].owner Toggle false", "call TARGET OPERATION [ARG...]", "@Probe.items[2].owner", "Toggle", {false}},
+        {"call @Store ItemClicked 1 2 \"x\" true", "call TARGET OPERATION [ARG...]", "@Store", "ItemClicked",
+         {1, 2, std::string("x"), true}},
+        {"key down Escape", "key down NAME", "", "Escape", {}},
+        {"key up Escape", "key up NAME", "", "Escape", {}},
+        {"restart", "restart", "", "", {}},
+        {"set editor true", "set editor true|false", "", "true", {}},
+        {"set ad rewarded none", "set ad rewarded ready|none", "", "none", {}},
+        {"advance clock -3600", "advance clock SECONDS", "", "-3600", {}},
+        {"expect active Canvas/Panel false", "expect active TARGET true|false", "Canvas/Panel", "false", {}},
+        {"expect text Canvas/Title \"a \\\"b\\\" \\\\ c\\nd\"", "expect text TARGET \"TEXT\"", "Canvas/Title", "a \"b\" \\ c\nd", {}},
+        {"expect sprite Canvas/Icon male_icon", "expect sprite TARGET NAME", "Canvas/Icon", "male_icon", {}},
+        {"expect scene Menu", "expect scene NAME", "", "Menu", {}},
+        {"expect pref missing \"odd key\"", "expect pref missing KEY", "", "odd key", {}},
+        {"expect log \"Initialized\"", "expect log \"LINE\"", "", "Initialized", {}},
+        {"expect sound click", "expect sound CLIP", "", "click", {}},
+        {"expect url \"https://example.org/a?b=c\"", "expect url \"ADDRESS\"", "", "https://example.org/a?b=c", {}},
+        {"expect quit", "expect quit", "", "", {}},
+        {"expect no ad", "expect no ad", "", "", {}},
+        {"expect playing @Sound_Controller.music true", "expect playing TARGET true|false", "@Sound_Controller.music", "true", {}},
+        {"dump", "dump [TARGET]", "", "", {}},
+        {"dump @MainMenuUI", "dump [TARGET]", "@MainMenuUI", "", {}},
+        {"press @Animator(Door)", "press TARGET", "@Animator(Door)", "", {}},
     };
     for (const Good& g : cases) {
         SCOPED_TRACE(g.line);
         std::string error;
         auto c = app::parse_line(g.line, 7, &error);
         ASSERT_TRUE(c) << error;
-        EXPECT_EQ(c->op, g.op);
+        EXPECT_EQ(c->spec->grammar, g.grammar);
         EXPECT_EQ(c->line, 7);
-        EXPECT_EQ(c->target ? c->target->text : "", g.target);
-        EXPECT_EQ(c->name, g.name);
-        EXPECT_EQ(c->arg, g.arg);
+        EXPECT_EQ(c->target() ? c->target()->text : "", g.target);
+        std::string word;
+        std::vector<engine::Arg> args;
+        for (const app::Value& v : c->values) {
+            if (!v.target && word.empty() && v.given) word = v.text();
+            if (!v.args.empty()) args = v.args;
+        }
+        EXPECT_EQ(word, g.word);
+        EXPECT_EQ(args, g.args);
     }
 }
 
@@ -64,36 +73,31 @@ TEST(AppScript, ReadsValuesOfExpectations) {
     std::string error;
     auto color = app::parse_line("expect color Canvas/Bar 1 0.5 0 1", 1, &error);
     ASSERT_TRUE(color) << error;
-    EXPECT_EQ(color->color, (std::array<double, 4>{1, 0.5, 0, 1}));
+    EXPECT_EQ((std::array<double, 4>{(*color)[1].number, (*color)[2].number, (*color)[3].number, (*color)[4].number}),
+              (std::array<double, 4>{1, 0.5, 0, 1}));
 
     auto field = app::parse_line("expect field Levels.levels[3].waves[0].count 12", 1, &error);
     ASSERT_TRUE(field) << error;
-    EXPECT_EQ(field->field.type, "Levels");
-    EXPECT_EQ(field->field.field, "levels");
-    ASSERT_EQ(field->field.steps.size(), 4u);
-    EXPECT_TRUE(field->field.steps[0].is_index);
-    EXPECT_EQ(field->field.steps[0].index, 3u);
-    EXPECT_EQ(field->field.steps[1].name, "waves");
-    EXPECT_EQ(field->field.steps[2].index, 0u);
-    EXPECT_EQ(field->field.steps[3].name, "count");
-    EXPECT_EQ(field->value.text, "12");
-    EXPECT_FALSE(field->value.quoted);
+    const app::FieldPath& path = (*field)[0].field;
+    EXPECT_EQ(path.type, "Levels");
+    EXPECT_EQ(path.field, "levels");
+    ASSERT_EQ(path.steps.size(), 4u);
+    EXPECT_TRUE(path.steps[0].is_index);
+    EXPECT_EQ(path.steps[0].index, 3u);
+    EXPECT_EQ(path.steps[1].name, "waves");
+    EXPECT_EQ(path.steps[2].index, 0u);
+    EXPECT_EQ(path.steps[3].name, "count");
+    EXPECT_EQ((*field)[1].text(), "12");
+    EXPECT_FALSE((*field)[1].token.quoted);
 
     auto clock = app::parse_line("set clock \"2024-02-29 23:59:59\"", 1, &error);
     ASSERT_TRUE(clock) << error;
-    EXPECT_EQ(clock->clock, (engine::DateTime{2024, 2, 29, 23, 59, 59}));
+    EXPECT_EQ((*clock)[0].clock, (engine::DateTime{2024, 2, 29, 23, 59, 59}));
 
     auto pref = app::parse_line("expect pref int coins -2147483648", 1, &error);
     ASSERT_TRUE(pref) << error;
-    EXPECT_EQ(pref->count, -2147483648LL);
+    EXPECT_EQ((*pref)[1].integer, -2147483648LL);
 
-    auto network = app::parse_line("set network mobile", 1, &error);
-    ASSERT_TRUE(network) << error;
-    EXPECT_EQ(network->network, engine::Reachability::mobile_data);
-
-    auto ad = app::parse_line("expect ad rewarded", 1, &error);
-    ASSERT_TRUE(ad) << error;
-    EXPECT_EQ(ad->ad_type, 128);
 }
 
 TEST(AppScript, TellsTargetKindsApart) {
@@ -127,7 +131,7 @@ TEST(AppScript, RefusesBadLinesWithAReason) {
     } cases[] = {
         {"jump 3", "unknown command 'jump'"},
         {"frames", "missing a frame count"},
-        {"frames -1", "cannot be negative"},
+        {"frames -1", "a frame count must be from 0 to 216000, got -1"},
         {"frames 2.5", "expected a frame count, got 2.5"},
         {"seconds soon", "expected seconds, got soon"},
         {"press", "missing target"},
@@ -140,22 +144,25 @@ TEST(AppScript, RefusesBadLinesWithAReason) {
         {"call Canvas/Menu Say Play", "strings go in double quotes"},
         {"call Canvas/Menu Add 99999999999", "out of the int range"},
         {"tap MainMenuUI", "missing an operation"},
-        {"key sideways Escape", "expected 'key down' or 'key up'"},
+        {"key sideways Escape", "expected 'key down' or 'key up', got 'key sideways'"},
         {"set network wifi", "expected none, mobile or local, got wifi"},
         {"set clock \"2025-02-29 10:00:00\"", "expected a date and time"},
         {"set clock 2025-01-01", "in double quotes"},
         {"set volume 3", "unknown setting 'volume'"},
-        {"set ad interstitial none", "only the rewarded fill"},
+        {"press @Animator(Door", "bad field path"},
+        {"press @Animator()", "expected @Type(NAME)"},
+        {"press @Animator.x(Door)", "expected @Type(NAME)"},
+        {"set ad interstitial none", "expected 'set ad rewarded', got 'set ad interstitial'"},
         {"expect active Canvas/Panel yes", "expected true or false, got yes"},
         {"expect text Canvas/Title Hello", "expected the text in double quotes"},
         {"expect color Canvas/Bar 1 1 1", "missing R G B A"},
         {"expect field count 3", "expected TYPE.FIELD"},
-        {"expect pref bool sound true", "expected int, float, string or missing"},
+        {"expect pref bool sound true", "'expect pref string' or 'expect pref missing', got 'expect pref bool'"},
         {"expect pref int coins 1.5", "expected an int"},
-        {"expect pref int coins 4294967296", "out of range"},
+        {"expect pref int coins 4294967296", "an int must be from -2147483648 to 2147483647"},
         {"expect ad banner", "expected interstitial or rewarded"},
         {"expect no sound", "missing a clip name"},
-        {"expect no music", "expect no sound CLIP"},
+        {"expect no music", "'expect no sound'"},
         {"expect wonders", "unknown expectation 'wonders'"},
         {"restart now", "unexpected 'now'"},
         {"expect log \"unterminated", "unterminated string"},

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -92,10 +93,14 @@ mode_t mode_of(const fs::path& p) {
     return st.st_mode & 07777;
 }
 
+// Main files only: a set-aside store keeps its -wal beside it.
 std::vector<fs::path> set_aside_files(const fs::path& dir) {
     std::vector<fs::path> out;
-    for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().find(".corrupt-") != std::string::npos) out.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".corrupt-") != std::string::npos && !name.ends_with("-wal") && !name.ends_with("-shm"))
+            out.push_back(e.path());
+    }
     return out;
 }
 
@@ -500,6 +505,270 @@ TEST_F(KeyValueStoreTest, EveryReturnedWriteSurvivesSigkillAtRandomMoments) {
             }
         }
         ASSERT_TRUE(set_aside_files(dir_).empty());
+    }
+}
+
+// Runs SQL straight on a file, the way another program (or a later version) would.
+void sql(const fs::path& p, const std::string& statements) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+int count_rows(const fs::path& p) {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT count(*) FROM kv", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        n = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return n;
+}
+
+// Every name in a folder with what it is: a file's mode and bytes, a link's target.
+// A -shm is SQLite's shared index, rebuilt by any reader: only its presence counts.
+std::map<std::string, std::string> snapshot(const fs::path& dir) {
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const auto status = fs::symlink_status(e.path());
+        std::string what;
+        if (fs::is_symlink(status)) what = "link to " + fs::read_symlink(e.path()).string();
+        else if (fs::is_regular_file(status))
+            what = std::to_string(mode_of(e.path())) + " " +
+                   (e.path().string().ends_with("-shm") ? "" : std::to_string(std::hash<std::string>{}(read_file(e.path()))));
+        else what = "other " + std::to_string(static_cast<int>(status.type()));
+        out[e.path().filename().string()] = what;
+    }
+    return out;
+}
+
+void make_store(const fs::path& p) {
+    auto store = KeyValueStore::open(p);
+    store->set_int("coins", 500);
+    store->set_string("name", "kit");
+    store->set_float("volume", 0.5f);
+}
+
+TEST_F(KeyValueStoreTest, RowsWithoutAValidValueAreDroppedAloneAfterTheOriginalIsCopiedAside) {
+    make_store(db());
+    // What another program or a damaged write could leave: one of each kind of bad row.
+    sql(db(), "INSERT INTO kv VALUES ('wide', 0, 4294967296), ('typed', 0, 'ten'), ('odd', 9, 1),"
+              " ('blob', 2, x'00ff'), ('sign', 1, -1), (x'6b6579', 0, 1)");
+    const std::vector<std::string> bad = {"\"wide\"", "\"typed\"", "\"odd\"", "\"blob\"", "\"sign\"", "\"key\""};
+    {
+        auto store = KeyValueStore::open(db());
+        EXPECT_EQ(store->get_int("coins"), 500);
+        EXPECT_EQ(store->get_string("name"), "kit");
+        EXPECT_EQ(store->get_float("volume"), 0.5f);
+        EXPECT_EQ(store->entries().size(), 3u);
+        for (const std::string& key : bad) {
+            const auto lines = warnings();
+            EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                    [&](const std::string& l) { return l.find("dropped " + key) != std::string::npos; }),
+                      1)
+                << key << "\n" << testing::PrintToString(lines);
+        }
+        const auto copies = set_aside_files(dir_);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(count_rows(copies[0]), 9) << "the copy keeps every row of the original";
+        EXPECT_EQ(mode_of(copies[0]), 0600u);
+        EXPECT_TRUE(logged(LogLevel::warning, {copies[0].string()}));
+        store->set_int("coins", 510);
+        EXPECT_FALSE(store->last_write_failed());
+    }
+    EXPECT_EQ(count_rows(db()), 3);
+    engine::log().clear();
+    auto store = KeyValueStore::open(db());
+    EXPECT_EQ(store->get_int("coins"), 510);
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+    EXPECT_EQ(set_aside_files(dir_).size(), 1u);
+}
+
+TEST_F(KeyValueStoreTest, NewerVersionsStoreIsReadAndNeverWrittenOrSetAside) {
+    make_store(db());
+    sql(db(), "PRAGMA user_version = 2; INSERT INTO kv VALUES ('later', 5, 1)");
+    const auto before = snapshot(dir_);
+    {
+        auto store = KeyValueStore::open(db());
+        EXPECT_EQ(store->get_int("coins"), 500);
+        EXPECT_EQ(store->get_string("name"), "kit");
+        EXPECT_TRUE(logged(LogLevel::warning, {db().string(), "newer version", "will not be saved"}));
+        store->set_int("coins", 9);
+        EXPECT_TRUE(store->last_write_failed());
+        EXPECT_EQ(store->get_int("coins"), 9);  // kept for the run
+    }
+    EXPECT_EQ(snapshot(dir_), before);
+}
+
+// Caps file sizes only while a store opens: a disk that is full at start.
+std::unique_ptr<KeyValueStore> open_on_full_disk(const fs::path& p) {
+    FileSizeCap cap;
+    return KeyValueStore::open(p);
+}
+
+TEST_F(KeyValueStoreTest, StoreThatCannotBeWrittenAtStartIsLoadedAndSavedOnceWritingWorks) {
+    make_store(db());
+    {
+        auto store = open_on_full_disk(db());
+        EXPECT_EQ(store->get_int("coins"), 500);
+        EXPECT_EQ(store->get_string("name"), "kit");
+        EXPECT_TRUE(logged(LogLevel::warning, {"cannot write to", db().string()}));
+        {
+            FileSizeCap still_full;
+            store->set_int("coins", 600);
+            EXPECT_TRUE(store->last_write_failed());
+        }
+        EXPECT_EQ(warnings().size(), 1u);  // said once, not per write
+        store->set_string("name", "kat");  // the disk has room again
+        EXPECT_FALSE(store->last_write_failed());
+        EXPECT_TRUE(logged(LogLevel::info, {"works again"}));
+    }
+    auto store = KeyValueStore::open(db());
+    EXPECT_EQ(store->get_int("coins"), 600);
+    EXPECT_EQ(store->get_string("name"), "kat");
+    EXPECT_EQ(store->get_float("volume"), 0.5f);
+    EXPECT_TRUE(set_aside_files(dir_).empty());
+}
+
+TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderIsLoadedAndKeptInMemory) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; the full-disk test covers the path";
+    for (const bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+        const fs::path dir = dir_ / (folder ? "folder" : "file");
+        fs::create_directory(dir);
+        make_store(dir / "prefs.db");
+        ::chmod((folder ? dir : dir / "prefs.db").c_str(), folder ? 0500 : 0400);
+        engine::log().clear();
+        auto store = KeyValueStore::open(dir / "prefs.db");
+        EXPECT_EQ(store->get_int("coins"), 500);
+        EXPECT_TRUE(logged(LogLevel::warning, {"cannot write to"}));
+        store->set_int("coins", 1);
+        EXPECT_EQ(store->get_int("coins"), 1);
+        EXPECT_TRUE(store->last_write_failed());
+        ::chmod(dir.c_str(), 0700);
+    }
+}
+
+TEST_F(KeyValueStoreTest, LinksAtTheStorePathAreRefusedAndTheirTargetsLeftAlone) {
+    const fs::path elsewhere = dir_ / "elsewhere";
+    fs::create_directory(elsewhere);
+    make_store(elsewhere / "target.db");
+    ::chmod((elsewhere / "target.db").c_str(), 0644);
+    write_file(elsewhere / "other", "x");
+    // The store itself a link, and a real store whose -wal is a link.
+    for (const std::string side : {"", "-wal"}) {
+        SCOPED_TRACE("link at prefs.db" + side);
+        const fs::path dir = dir_ / ("case" + side);
+        fs::create_directory(dir);
+        if (side.empty()) {
+            fs::create_symlink(elsewhere / "target.db", dir / "prefs.db");
+        } else {
+            make_store(dir / "prefs.db");
+            fs::create_symlink(elsewhere / "other", dir / ("prefs.db" + side));
+        }
+        const auto before = snapshot(elsewhere);
+        engine::log().clear();
+        {
+            auto store = KeyValueStore::open(dir / "prefs.db");
+            EXPECT_TRUE(logged(LogLevel::warning, {"symbolic link", "memory only"}));
+            EXPECT_EQ(store->get_int("coins", -1), -1);
+            store->set_int("coins", 7);
+            EXPECT_TRUE(store->last_write_failed());
+        }
+        EXPECT_EQ(snapshot(elsewhere), before);
+        EXPECT_TRUE(fs::is_symlink(dir / ("prefs.db" + side)));
+        EXPECT_TRUE(set_aside_files(dir).empty());
+    }
+}
+
+TEST_F(KeyValueStoreTest, RemoveFileDeletesOnlyAStoreOfThisGame) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"our store", [](const fs::path& p) { make_store(p); write_file(fs::path(p) += "-wal", ""); }, true},
+        {"missing", [](const fs::path&) {}, true},
+        {"empty file", [](const fs::path& p) { write_file(p, ""); }, true},
+        {"another database", [](const fs::path& p) { sql(p, "CREATE TABLE t (x)"); }, false},
+        {"text file", [](const fs::path& p) { write_file(p, std::string(200, 'x')); }, false},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, false},
+        {"fifo", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, false},
+        {"link to a store", [&](const fs::path& p) { make_store(dir_ / "real.db"); fs::create_symlink(dir_ / "real.db", p); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / "case";
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        c.make(dir / "prefs.db");
+        const auto before = snapshot(dir);
+        std::string error;
+        EXPECT_EQ(KeyValueStore::remove_file(dir / "prefs.db", error), c.removed) << error;
+        if (c.removed) {
+            EXPECT_TRUE(fs::is_empty(dir));
+        } else {
+            EXPECT_NE(error.find((dir / "prefs.db").string()), std::string::npos) << error;
+            EXPECT_EQ(snapshot(dir), before);
+        }
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "real.db"));
+}
+
+TEST_F(KeyValueStoreTest, InspectReportsProblemsAndChangesNothing) {
+    struct Case {
+        std::string name;
+        std::function<void(const fs::path&)> make;
+        std::string problem;
+        std::size_t entries;
+    };
+    const std::vector<Case> cases = {
+        {"sound", make_store, "", 3},
+        {"garbage", [](const fs::path& p) { write_file(p, std::string(8192, '\x5a')); }, "not a database", 0},
+        {"foreign", [](const fs::path& p) { sql(p, "CREATE TABLE t (x)"); }, "not a prefs store", 0},
+        {"newer", [](const fs::path& p) { make_store(p); sql(p, "PRAGMA user_version = 3"); }, "newer version", 3},
+        {"bad row", [](const fs::path& p) { make_store(p); sql(p, "INSERT INTO kv VALUES ('wide', 0, 1e12)"); },
+         "\"wide\"", 3},
+        {"pending log",  // a writer killed before its log reached the main file, in a folder we may not write
+         [](const fs::path& p) {
+             make_store(p);
+             fs::copy_file(p, fs::path(p) += ".keep");
+             {
+                 auto store = KeyValueStore::open(p);
+                 store->set_int("late", 1);
+                 for (const char* side : {"-wal", "-shm"}) fs::copy_file(fs::path(p) += side, fs::path(p) += side + std::string(".keep"));
+             }
+             fs::rename(fs::path(p) += ".keep", p);
+             for (const char* side : {"-wal", "-shm"}) fs::rename(fs::path(p) += side + std::string(".keep"), fs::path(p) += side);
+         },
+         "", 4},
+        {"missing", [](const fs::path&) {}, "no store", 0},
+        {"folder", [](const fs::path& p) { fs::create_directory(p); }, "not a regular file", 0},
+        {"link", [&](const fs::path& p) { make_store(dir_ / "real.db"); fs::create_symlink(dir_ / "real.db", p); },
+         "symbolic link", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = dir_ / "case";
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        c.make(dir / "prefs.db");
+        const auto before = snapshot(dir);
+        const auto report = KeyValueStore::inspect(dir / "prefs.db");
+        EXPECT_EQ(report.entries.size(), c.entries);
+        if (c.problem.empty()) {
+            EXPECT_EQ(report.problems, std::vector<std::string>{});
+        } else {
+            ASSERT_EQ(report.problems.size(), 1u);
+            EXPECT_NE(report.problems[0].find(c.problem), std::string::npos) << report.problems[0];
+        }
+        EXPECT_EQ(snapshot(dir), before);
     }
 }
 

@@ -1,6 +1,7 @@
 // Input, random source, date and time, clock, and the math the game leans on.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <set>
 
 #include "engine/math.h"
@@ -110,6 +111,33 @@ TEST(ClockTest, FixedClockAdvancesAcrossMonthAndYearEnds) {
     clock.advance(-60);
     EXPECT_EQ(clock.now(), (DateTime{2024, 2, 28, 23, 59, 15}));
     EXPECT_EQ(clock.now().seconds_since({2024, 2, 28, 23, 0, 0}), 59 * 60 + 15);
+}
+
+TEST(ClockTest, HugeMovesStopAtTheEndsOfTheShowableYearsWithAWarning) {
+    // Offsets a script can write: these overflowed the seconds arithmetic.
+    const std::int64_t max = std::numeric_limits<std::int64_t>::max(), min = std::numeric_limits<std::int64_t>::min();
+    const DateTime last{9999, 12, 31, 23, 59, 59}, first{0, 1, 1, 0, 0, 0};
+    struct Case {
+        DateTime from;
+        std::int64_t seconds;
+        DateTime expected;
+    };
+    for (const Case& c : {Case{{2026, 1, 1, 12, 0, 0}, max, last}, Case{{2026, 1, 1, 12, 0, 0}, min, first},
+                          Case{last, 1, last}, Case{first, -1, first}, Case{last, min, first}, Case{first, max, last}}) {
+        SCOPED_TRACE(c.from.to_string() + " + " + std::to_string(c.seconds));
+        engine::log().clear();
+        engine::Clock clock;
+        clock.set(c.from);
+        clock.advance(c.seconds);
+        EXPECT_EQ(clock.now(), c.expected);
+        EXPECT_EQ(test_support::warnings().size(), 1u);
+    }
+    engine::log().clear();
+    engine::Clock clock;
+    clock.set(last);
+    clock.advance(-1);  // in range: no warning
+    EXPECT_EQ(clock.now(), (DateTime{9999, 12, 31, 23, 59, 58}));
+    EXPECT_TRUE(test_support::warnings().empty());
 }
 
 void expect_near(Vec3 a, Vec3 b) {

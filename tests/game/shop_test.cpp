@@ -1,0 +1,254 @@
+// The armory's weapon and medikit shop, the store's item selection, the
+// vehicle picker and the weapon carousel, on the shipped menu.
+#include <string>
+#include <vector>
+
+#include "game/store/Change_Weapons_Button.h"
+#include "game/store/Store_Controller.h"
+#include "game/store/Store_ScreenUI.h"
+#include "game/store/Store_Selection_Handler.h"
+#include "game/store/car_selection_Handler.h"
+#include "game/store/TileTint.h"
+#include "store_scene.h"
+
+namespace {
+
+constexpr const char* A = "Canvas/Screens/Armory";
+
+class ArmoryTest : public StoreSceneTest {
+protected:
+    void SetUp() override {
+        StoreSceneTest::SetUp();
+        show_screen(6);
+    }
+    Store_Controller& shop() { return component<Store_Controller>(A); }
+    void press(const std::string& name) { shop().Button_Clicked(name); }
+    std::string heading() { return text(std::string(A) + "/Dialog/Heading"); }
+    std::string description() { return text(std::string(A) + "/Dialog/Description"); }
+    bool yesShown() { return shown(std::string(A) + "/Dialog/Yes"); }
+    void openMedikits() {
+        shop().MainButtonClicked(Store_Controller::medikitPanel);
+        press("Medikit");
+        settle();
+    }
+};
+
+TEST_F(ArmoryTest, PagingWrapsAndStartsFromItsOwnCursor) {
+    const std::vector<std::pair<const char*, std::string>> steps = {
+        {"Back", "Sniper"}, {"Next", "Pistol"}, {"Next", "Rifle"}};
+    for (auto& [button, shown] : steps) {
+        press(button);
+        settle();
+        EXPECT_EQ(text(std::string(A) + "/Item/Name"), shown) << button;
+    }
+    shop().WeaponNo(3);
+    settle();
+    EXPECT_EQ(shop().CurrentWeapon, 3);
+    press("Next");  // from the cursor (1), not from the weapon shown
+    settle();
+    EXPECT_EQ(shop().CurrentWeapon, 2);
+
+    openMedikits();
+    press("Next");
+    settle();
+    EXPECT_EQ(shop().CurrentWeapon, 2);  // paging is for weapons only
+}
+
+TEST_F(ArmoryTest, WeaponQuotedAtExactlyTheBalanceIsBoughtAndStarts) {
+    auto gc = Game_Controller::Instance();
+    gc->active_Car_no = 9;
+    shop().WeaponNo(2);  // Shotgun, 500, not owned: selection left alone
+    settle();
+    EXPECT_EQ(gc->active_Car_no, 9);
+    EXPECT_FALSE(interactable(std::string(A) + "/Start"));
+
+    press("Buy");
+    EXPECT_EQ(heading(), "We Are Sorry!");
+    EXPECT_FALSE(yesShown());
+    press("No");
+
+    set_gold(500);
+    press("Buy");
+    EXPECT_EQ(heading(), "Are You Sure!");
+    EXPECT_EQ(description(), "This Item Price is 500. Press Buy Button To Purchase.");
+    ASSERT_TRUE(yesShown());
+    shop().WeaponNo(3);  // paging on while the dialog is open...
+    settle();
+    press("Yes");  // ...buys the weapon quoted
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(store().get_int("Shotgun", 0), 1);
+    EXPECT_FALSE(store().has("Sniper"));
+    EXPECT_EQ(description(), "You Successfully Bought Shotgun . \n Please Use it Wisely. Good Luck!");
+    EXPECT_FALSE(yesShown());
+
+    shop().WeaponNo(2);
+    settle();
+    press("No");
+    EXPECT_TRUE(interactable(std::string(A) + "/Start"));
+    EXPECT_EQ(gc->active_weapon_no, 2);
+    EXPECT_EQ(gc->active_Car_no, 2);
+    press("Start");
+    EXPECT_TRUE(shown(std::string(A) + "/Loading"));
+}
+
+// The medikit panel sells at its own price and gives medikits; it never
+// charges the last weapon price quoted.
+TEST_F(ArmoryTest, MedikitPanelChargesItsPriceAndGivesMedikits) {
+    set_gold(2000);
+    shop().WeaponNo(3);  // Sniper, 1200
+    settle();
+    press("Buy");
+    press("No");
+    openMedikits();
+    press("Buy");
+    EXPECT_EQ(description(), "This Item Price is 100. Press Yes To Purchase.");
+    press("Yes");
+    EXPECT_EQ(gold(), 1900);
+    EXPECT_EQ(store().get_int("Madikit", 0), 2);  // the first-run one and this
+    EXPECT_EQ(heading(), "Congratulations!");
+
+    set_gold(99);
+    press("Buy");
+    EXPECT_EQ(heading(), "We Are Sorry!");
+    EXPECT_FALSE(yesShown());
+}
+
+class SelectionTest : public StoreSceneTest {
+protected:
+    static constexpr const char* S = "Canvas/Screens/Store";
+    void SetUp() override {
+        StoreSceneTest::SetUp();
+        show_screen(3);
+    }
+    Store_Selection_Handler& handler() { return component<Store_Selection_Handler>(S); }
+    engine::Color tile(int i) { return color(std::string(S) + "/Panel_Weapons/Weapon_" + std::to_string(i)); }
+    bool continueShown() { return shown(std::string(S) + "/Continue"); }
+    bool buyShown() { return shown(std::string(S) + "/Preview/Buy_Objects"); }
+};
+
+TEST_F(SelectionTest, OpeningPreviewsTheSecondWeaponWithTints) {
+    EXPECT_EQ(text(std::string(S) + "/Preview/Name"), "Rifle");
+    EXPECT_EQ(Game_Controller::Instance()->active_weapon_no, 2);
+    EXPECT_EQ(tile(0), TileTint::owned);
+    EXPECT_EQ(tile(1), TileTint::selected);
+    EXPECT_EQ(tile(2), TileTint::locked);
+    EXPECT_TRUE(continueShown());
+    EXPECT_FALSE(buyShown());
+}
+
+TEST_F(SelectionTest, WeaponBoughtOnceAtItsPrice) {
+    handler().Click_weapon(3);  // Sniper, 1200
+    EXPECT_FALSE(continueShown());
+    EXPECT_TRUE(buyShown());
+    EXPECT_EQ(text(std::string(S) + "/Preview/Buy_Objects/Price"), "1200");
+    EXPECT_EQ(tile(3), TileTint::selected);
+
+    set_gold(1199);
+    handler().Buy_Click();
+    EXPECT_TRUE(shown(std::string(S) + "/Weapon_Popup/Fail"));
+    EXPECT_EQ(gold(), 1199);
+
+    set_gold(1200);
+    handler().Buy_Click();
+    EXPECT_TRUE(shown(std::string(S) + "/Weapon_Popup/Done"));
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(store().get_int("Sniper", 0), 1);
+    EXPECT_EQ(store().get_int("Weapon_Sub_Item3", 0), 1);
+
+    // The buy widgets are still up: a second press must not charge again.
+    set_gold(5000);
+    handler().Buy_Click();
+    EXPECT_EQ(gold(), 5000);
+}
+
+TEST_F(SelectionTest, MedikitBoughtThroughTheStoreScreenAfterTheWait) {
+    component<Store_ScreenUI>(S).ButtonClicked(0);
+    handler().Clicks_Handler("Medikit");
+    settle();
+    handler().click_Medikit(1);  // 3 for 250
+    set_gold(250);
+    const auto before = sounds().size();
+    handler().Buy_Click();
+    EXPECT_EQ(gold(), 250);
+    settle();
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(store().get_int("Madikit", 0), 4);
+    EXPECT_EQ(sounds().size() - before, 2u);  // the buy click and the store's own
+    EXPECT_TRUE(shown(std::string(S) + "/Purchase_Dialog/Congrats"));
+}
+
+class VehicleTest : public StoreSceneTest {
+protected:
+    static constexpr const char* V = "Canvas/Screens/Profile/Vehicles";
+    void SetUp() override {
+        StoreSceneTest::SetUp();
+        show_screen(5);
+    }
+    car_selection_Handler& picker() { return component<car_selection_Handler>(V); }
+    engine::Color tile(int i) { return color(std::string(V) + "/Tiles/Car_" + std::to_string(i)); }
+};
+
+TEST_F(VehicleTest, BoughtWithExactlyItsPriceThenChosen) {
+    EXPECT_EQ(store().get_int("Jeep", 0), 1);
+    EXPECT_EQ(tile(0), TileTint::selected);
+    EXPECT_EQ(tile(1), TileTint::locked);
+
+    picker().click_Car(1);  // Pickup, 800
+    EXPECT_EQ(Game_Controller::Instance()->active_Car_no, 1);  // selected while locked
+    EXPECT_FALSE(shown(std::string(V) + "/Play"));
+
+    set_gold(799);
+    picker().buy_Car_Btn();
+    EXPECT_TRUE(shown(std::string(V) + "/Buy_Popup/Fail"));
+    EXPECT_EQ(gold(), 799);
+    picker().other_buttons_Clicks("Cancel");
+
+    set_gold(800);
+    picker().buy_Car_Btn();
+    EXPECT_TRUE(shown(std::string(V) + "/Buy_Popup/Success"));
+    EXPECT_EQ(gold(), 0);
+    set_gold(800);
+    picker().buy_Car_Btn();  // already owned: not sold twice
+    EXPECT_EQ(gold(), 800);
+
+    picker().other_buttons_Clicks("Cancel");
+    EXPECT_FALSE(shown(std::string(V) + "/Buy_Popup"));
+    EXPECT_TRUE(shown(std::string(V) + "/Play"));
+    EXPECT_EQ(tile(0), TileTint::owned);
+    EXPECT_EQ(tile(1), TileTint::owned);  // the lock tint comes last and paints over the gray
+    picker().other_buttons_Clicks("Play");
+    EXPECT_TRUE(shown(std::string(V) + "/Loading"));
+    EXPECT_FALSE(shown(std::string(V) + "/Light"));
+}
+
+// A carousel shows exactly one button, stepping with wrap-around.
+TEST_F(StoreSceneTest, CarouselShowsOneButtonAndWraps) {
+    struct Case {
+        int buttons;
+        std::vector<std::pair<bool, int>> steps;  // (forward?, shown after)
+    };
+    const Case cases[] = {
+        {1, {{true, 0}, {false, 0}}},
+        {3, {{false, 2}, {true, 0}, {true, 1}, {true, 2}, {true, 0}, {false, 2}, {false, 1}}},
+    };
+    for (const Case& c : cases) {
+        auto& host = world().create_object("Carousel_" + std::to_string(c.buttons));
+        host.set_active(false);
+        auto& carousel = host.add_component<Change_Weapons_Button>();
+        for (int i = 0; i < c.buttons; ++i) {
+            auto& b = world().create_object("Button_" + std::to_string(i), &host);
+            b.set_active(false);
+            carousel.weapons_Buttons.push_back(&b);
+        }
+        host.set_active(true);
+        frames(1);
+        for (auto [forward, expected] : c.steps) {
+            forward ? carousel.Next_button() : carousel.Back_button();
+            for (int i = 0; i < c.buttons; ++i)
+                EXPECT_EQ(carousel.weapons_Buttons[i]->active_self(), i == expected)
+                    << c.buttons << " buttons, button " << i;
+        }
+    }
+}
+
+}  // namespace
