@@ -17,7 +17,7 @@ OffscreenFrame::OffscreenFrame(std::filesystem::path data_dir, int width, int he
         if (surface_) SDL_FreeSurface(surface_);
         throw std::runtime_error("cannot make an offscreen frame: " + why);
     }
-    painter_ = std::make_unique<SdlPainter>(renderer_, std::move(data_dir));
+    painter_ = std::make_unique<SdlPainter>(renderer_, std::move(data_dir), surface_);
 }
 
 OffscreenFrame::~OffscreenFrame() {
@@ -40,10 +40,9 @@ bool OffscreenFrame::save_png(const std::filesystem::path& path, std::string* er
 }
 
 Rgb OffscreenFrame::pixel(float x, float y) const {
-    float ox = 0, oy = 0;
     const CanvasFit& fit = painter_->fit();
-    ox = fit.offset_x + std::clamp(x, 0.f, engine::canvas_width - 1) * fit.scale;
-    oy = fit.offset_y + std::clamp(y, 0.f, engine::canvas_height - 1) * fit.scale;
+    const float ox = fit.offset_x + std::clamp(x, 0.f, engine::canvas_width - 1) * fit.scale;
+    const float oy = fit.offset_y + std::clamp(y, 0.f, engine::canvas_height - 1) * fit.scale;
     const int px = std::clamp(int(ox), 0, surface_->w - 1), py = std::clamp(int(oy), 0, surface_->h - 1);
     const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + py * surface_->pitch;
     std::uint32_t value = reinterpret_cast<const std::uint32_t*>(row)[px];

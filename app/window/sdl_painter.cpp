@@ -18,6 +18,21 @@ constexpr std::size_t max_cached_texts = 512;
 std::uint8_t channel(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); }
 
 int column_of(engine::TextAlignment a) { return static_cast<int>(a) % 3; }  // 0 left, 1 centre, 2 right
+// The hot loop of translucent fills (a dialog's backdrop covers the screen).
+// Red and blue ride in one word, 16 bits each, so a pixel costs two multiplies;
+// (x + 1 + (x >> 8)) >> 8 divides a lane by 255.
+__attribute__((optimize("tree-vectorize"))) void blend_row(std::uint32_t* row, int width, std::uint32_t keep,
+                                                          std::uint32_t rb_add, std::uint32_t g_add) {
+    for (int x = 0; x < width; ++x) {
+        const std::uint32_t p = row[x];
+        std::uint32_t rb = (p & 0x00ff00ffu) * keep + rb_add;
+        std::uint32_t g = (p >> 8 & 0xffu) * keep + g_add;
+        rb = (rb + 0x00010001u + (rb >> 8 & 0x00ff00ffu)) >> 8 & 0x00ff00ffu;
+        g = (g + 1 + (g >> 8)) >> 8 & 0xffu;
+        row[x] = 0xff000000u | rb | g << 8;
+    }
+}
+
 int row_of(engine::TextAlignment a) { return static_cast<int>(a) / 3; }     // 0 upper, 1 middle, 2 lower
 
 }  // namespace
@@ -47,11 +62,10 @@ void CanvasFit::to_canvas(float x, float y, float* cx, float* cy) const {
     *cy = (y - offset_y) / scale;
 }
 
-SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path data_dir)
-    : renderer_(renderer), data_dir_(std::move(data_dir)), font_path_(font_path(data_dir_)) {
+SdlPainter::SdlPainter(SDL_Renderer* renderer, std::filesystem::path data_dir, SDL_Surface* surface)
+    : renderer_(renderer), surface_(surface), data_dir_(std::move(data_dir)), font_path_(font_path(data_dir_)) {
     ttf_ready_ = TTF_Init() == 0;
     if (!ttf_ready_) engine::log_warning(std::string("window: no text, the font library failed: ") + TTF_GetError());
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlPainter::~SdlPainter() {
@@ -66,11 +80,18 @@ SdlPainter::~SdlPainter() {
 void SdlPainter::begin_frame(int output_width, int output_height) {
     ++frame_;
     fit_ = CanvasFit::of(output_width, output_height);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_SetRenderDrawColor(renderer_, canvas_color.r, canvas_color.g, canvas_color.b, canvas_color.a);
-    SDL_FRect canvas = fit_.to_output(engine::canvas_rect());
-    SDL_RenderFillRectF(renderer_, &canvas);
+    const SDL_FRect canvas = fit_.to_output(engine::canvas_rect());
+    const bool bars = canvas.w < float(output_width) - 0.5f || canvas.h < float(output_height) - 0.5f;
+    if (bars) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, canvas_color.r, canvas_color.g, canvas_color.b, canvas_color.a);
+        SDL_RenderFillRectF(renderer_, &canvas);
+    } else {
+        SDL_SetRenderDrawColor(renderer_, canvas_color.r, canvas_color.g, canvas_color.b, canvas_color.a);
+        SDL_RenderClear(renderer_);
+    }
 }
 
 void SdlPainter::end_frame() {
@@ -86,13 +107,37 @@ void SdlPainter::end_frame() {
 }
 
 void SdlPainter::set_color(const engine::Color& c) {
-    SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), channel(c.a));
+    const std::uint8_t a = channel(c.a);
+    // Opaque fills skip blending: the software renderer then just writes pixels.
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, channel(c.r), channel(c.g), channel(c.b), a);
 }
 
 void SdlPainter::fill(const engine::Rect& area, const engine::Color& color) {
-    set_color(color);
     SDL_FRect r = fit_.to_output(area);
+    const std::uint8_t a = channel(color.a);
+    if (a == 0) return;
+    if (surface_ && a < 255 && surface_->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        blend_into_surface(r, color);
+        return;
+    }
+    set_color(color);
     SDL_RenderFillRectF(renderer_, &r);
+}
+
+void SdlPainter::blend_into_surface(const SDL_FRect& area, const engine::Color& color) {
+    SDL_RenderFlush(renderer_);  // what came before is in the pixels first
+    const int x0 = std::max(0, int(std::lround(area.x))), y0 = std::max(0, int(std::lround(area.y)));
+    const int x1 = std::min(surface_->w, int(std::lround(area.x + area.w)));
+    const int y1 = std::min(surface_->h, int(std::lround(area.y + area.h)));
+    if (x1 <= x0) return;
+    const std::uint32_t a = channel(color.a), keep = 255 - a;
+    const std::uint32_t rb_add = (std::uint32_t(channel(color.r)) << 16 | channel(color.b)) * a;
+    const std::uint32_t g_add = channel(color.g) * a;
+    for (int y = y0; y < y1; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface_->pixels) + y * surface_->pitch);
+        blend_row(row + x0, x1 - x0, keep, rb_add, g_add);
+    }
 }
 
 void SdlPainter::outline(const engine::Rect& area, const engine::Color& color) {

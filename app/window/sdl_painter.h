@@ -30,7 +30,9 @@ struct CanvasFit {
 
 class SdlPainter : public engine::Painter {
 public:
-    SdlPainter(SDL_Renderer* renderer, std::filesystem::path data_dir);
+    // `surface`: the software renderer's target, when drawing into memory;
+    // translucent fills then blend straight into it, several times faster.
+    SdlPainter(SDL_Renderer* renderer, std::filesystem::path data_dir, SDL_Surface* surface = nullptr);
     ~SdlPainter() override;
     SdlPainter(const SdlPainter&) = delete;
     SdlPainter& operator=(const SdlPainter&) = delete;
@@ -58,8 +60,10 @@ private:
     TTF_Font* font(int pixel_size);
     const TextTexture* text_texture(const std::string& text, int pixel_size, int wrap, int column);
     void set_color(const engine::Color& c);
+    void blend_into_surface(const SDL_FRect& area, const engine::Color& color);
 
     SDL_Renderer* renderer_;
+    SDL_Surface* surface_;
     std::filesystem::path data_dir_;
     std::filesystem::path font_path_;
     CanvasFit fit_;
