@@ -12,10 +12,10 @@ namespace engine {
 namespace {
 
 // A name label grows with its button and shrinks to fit its width (DejaVu
-// Sans averages about 0.6 of its size per letter).
+// Sans takes up to about 0.7 of its size per letter).
 int label_size(const std::string& name, const Rect& r) {
     const float by_height = r.h * 0.4f;
-    const float by_width = r.w / (0.62f * float(std::max<std::size_t>(name.size(), 1)));
+    const float by_width = r.w / (0.72f * float(std::max<std::size_t>(name.size(), 1)));
     return std::clamp(int(std::min(by_height, by_width)), 12, 36);
 }
 constexpr float handle_thickness = 14;
