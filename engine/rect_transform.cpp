@@ -33,6 +33,8 @@ std::string numbers_text(std::initializer_list<float> values) {
     return out;
 }
 
+std::string pair_text(Vec2 v) { return numbers_text({v.x, v.y}); }
+
 // One axis: start and length inside a parent span.
 void place_axis(float parent_start, float parent_length, float anchor_min, float anchor_max, float pivot,
                 float offset, float size, float margin_lo, float margin_hi, float* start, float* length) {
@@ -71,44 +73,35 @@ Arg Codec<Anchors>::read(const void* f) {
     return numbers_text({a.min.x, a.min.y, a.max.x, a.max.y});
 }
 
-std::string Codec<Fraction2>::name() { return "pivot"; }
-bool Codec<Fraction2>::decode(const Node& n, DecodeContext& c, void* out) {
+namespace {
+bool decode_pair(const Node& n, DecodeContext& c, float lo, float hi, const char* what, Vec2* out) {
     float v[2];
     std::size_t count = 0;
-    if (!read_numbers(n, c, 2, 2, 0, 1, "a fraction from 0 to 1", v, &count)) return false;
-    if (out) static_cast<Fraction2*>(out)->value = {v[0], v[1]};
+    if (!read_numbers(n, c, 2, 2, lo, hi, what, v, &count)) return false;
+    if (out) *out = {v[0], v[1]};
     return true;
 }
-Arg Codec<Fraction2>::read(const void* f) {
-    auto v = static_cast<const Fraction2*>(f)->value;
-    return numbers_text({v.x, v.y});
+}  // namespace
+
+std::string Codec<Fraction2>::name() { return "pivot"; }
+bool Codec<Fraction2>::decode(const Node& n, DecodeContext& c, void* out) {
+    return decode_pair(n, c, 0, 1, "a fraction from 0 to 1", out ? &static_cast<Fraction2*>(out)->value : nullptr);
 }
+Arg Codec<Fraction2>::read(const void* f) { return pair_text(static_cast<const Fraction2*>(f)->value); }
 
 std::string Codec<Offset2>::name() { return "position"; }
 bool Codec<Offset2>::decode(const Node& n, DecodeContext& c, void* out) {
-    float v[2];
-    std::size_t count = 0;
-    if (!read_numbers(n, c, 2, 2, -huge, huge, "a position in reference pixels", v, &count)) return false;
-    if (out) static_cast<Offset2*>(out)->value = {v[0], v[1]};
-    return true;
+    return decode_pair(n, c, -huge, huge, "a position in reference pixels",
+                       out ? &static_cast<Offset2*>(out)->value : nullptr);
 }
-Arg Codec<Offset2>::read(const void* f) {
-    auto v = static_cast<const Offset2*>(f)->value;
-    return numbers_text({v.x, v.y});
-}
+Arg Codec<Offset2>::read(const void* f) { return pair_text(static_cast<const Offset2*>(f)->value); }
 
 std::string Codec<Size2>::name() { return "size"; }
 bool Codec<Size2>::decode(const Node& n, DecodeContext& c, void* out) {
-    float v[2];
-    std::size_t count = 0;
-    if (!read_numbers(n, c, 2, 2, 0, huge, "a size of 0 or more reference pixels", v, &count)) return false;
-    if (out) static_cast<Size2*>(out)->value = {v[0], v[1]};
-    return true;
+    return decode_pair(n, c, 0, huge, "a size of 0 or more reference pixels",
+                       out ? &static_cast<Size2*>(out)->value : nullptr);
 }
-Arg Codec<Size2>::read(const void* f) {
-    auto v = static_cast<const Size2*>(f)->value;
-    return numbers_text({v.x, v.y});
-}
+Arg Codec<Size2>::read(const void* f) { return pair_text(static_cast<const Size2*>(f)->value); }
 
 std::string Codec<Margins>::name() { return "margin"; }
 bool Codec<Margins>::decode(const Node& n, DecodeContext& c, void* out) {
