@@ -45,6 +45,11 @@ WindowGame::WindowGame(PlayOptions options) : options_(std::move(options)) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error("no display to open a window on (SDL found only its " + driver + " driver)");
     }
+    // Drawing into memory needs no GPU: skip the GL drivers' start-up (and their leaks).
+    if (driver == "offscreen" || driver == "dummy") {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     window_ = SDL_CreateWindow("Duskline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_width,
                                default_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
