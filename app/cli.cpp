@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/runner.h"
+#include "app/runner_suite.h"
 #include "app/script.h"
 #include "app/script_lines.h"
 #include "app/window/window_game.h"
@@ -33,6 +34,12 @@ std::string float_text(float v) {
 
 int run_script(const RunnerOptions& options, const std::string& script_path, bool verbose, std::ostream& out,
                std::ostream& err) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(script_path, ec)) {
+        err << "duskline: --script " << script_path << " is a folder; to run every script in it: duskline test "
+            << script_path << '\n';
+        return 2;
+    }
     std::ifstream in(script_path, std::ios::binary);
     if (!in) {
         err << "duskline: cannot read the script " << script_path << '\n';
@@ -48,6 +55,16 @@ int run_script(const RunnerOptions& options, const std::string& script_path, boo
     }  // the game's teardown is echoed too
     if (verbose) engine::log().set_echo(nullptr);
     return code;
+}
+
+// Why a --prefs path cannot hold a store ("" when it can): something that
+// exists and is not a regular file (a folder, /dev/null, a pipe).
+std::string not_a_store_path(const std::string& path) {
+    if (path.empty()) return "";
+    std::error_code ec;
+    auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status)) return "";
+    return std::filesystem::is_directory(status) ? "is a folder" : "is not a regular file";
 }
 
 }  // namespace
@@ -71,6 +88,7 @@ int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostrea
 int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CLI::App cli{"duskline: the game, headless.\n"
                  "  duskline --headless --scene NAME --script FILE [--prefs PATH]   run an automation script\n"
+                 "  duskline test DIR [--jobs N] [--junit FILE]                      run every script of a folder\n"
                  "  duskline prefs list [--prefs PATH]                               print the player's stored values\n"
                  "  duskline play [--scene NAME] [--prefs PATH] [--record FILE]     play in a window\n",
                  "duskline"};
@@ -79,14 +97,18 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
 
     bool headless = false, fresh = false, verbose = false, help_script = false;
     std::string scene, script, prefs, data;
+    double timeout = 0;
     cli.add_flag("--headless", headless, "Run without a window (the only mode for now)");
     cli.add_option("--scene", scene, "Start scene, by its name in scenes/build_list.json");
     cli.add_option("--script", script, "Automation script to run");
-    cli.add_option("--prefs", prefs, "Store file (default: the player's, in the user's data folder)");
+    auto* prefs_option =
+        cli.add_option("--prefs", prefs, "Store file (default: the player's, in the user's data folder)");
     cli.add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
     cli.add_flag("--fresh-prefs", fresh, "Delete the store file given with --prefs before starting");
     cli.add_flag("--verbose", verbose, "Echo the engine log to stderr");
     cli.add_flag("--help-script", help_script, "Print every script line with its help");
+    cli.add_option("--timeout", timeout, "Fail the run after this many seconds of wall-clock time (default: none)")
+        ->check(CLI::Range(0.0, 1e6));
 
     auto* prefs_cmd = cli.add_subcommand("prefs", "Support commands for the player's store");
     prefs_cmd->require_subcommand(1);
@@ -104,6 +126,15 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     play_cmd->add_option("--frames", play_options.max_frames, "Quit after this many frames (0: never)");
     play_cmd->add_option("--screenshot", play_shot, "When the game ends, write its last frame to FILE (PNG)");
     play_cmd->add_flag("--verbose", verbose, "Echo the engine log to stderr");
+    auto* test = cli.add_subcommand("test", "Run every script of a folder, each in its own process on a fresh store");
+    SuiteOptions suite;
+    std::string suite_dir, junit;
+    test->add_option("DIR", suite_dir, "Folder of <Scene>.<name>.dls scripts")->required();
+    test->add_option("--jobs", suite.jobs, "Scripts run at once (default: one per core)")->check(CLI::Range(1, 256));
+    test->add_option("--junit", junit, "Write a JUnit XML report to this file");
+    test->add_option("--timeout", suite.timeout, "Wall-clock seconds per script (default: 60)")
+        ->check(CLI::Range(0.001, 1e6));
+    test->add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
 
     try {
         cli.parse(argc, argv);
@@ -129,8 +160,22 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         if (verbose) engine::log().set_echo(nullptr);
         return code;
     }
+    if (test->parsed()) {
+        suite.dir = suite_dir;
+        suite.junit = junit;
+        suite.data_dir = data;
+        return run_suite(suite, out, err);
+    }
     if (!headless || scene.empty() || script.empty()) {
         err << "duskline: a run needs --headless --scene NAME --script FILE (see --help)\n";
+        return 2;
+    }
+    if (prefs_option->count() > 0 && prefs.empty()) {
+        err << "duskline: --prefs needs a file path (without --prefs the player's own store is used)\n";
+        return 2;
+    }
+    if (std::string why = not_a_store_path(prefs); !why.empty()) {
+        err << "duskline: --prefs " << prefs << " " << why << "; give the path of a store file\n";
         return 2;
     }
     if (fresh && prefs.empty()) {
@@ -142,6 +187,8 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (!data.empty()) options.data_dir = data;
     options.prefs = prefs;
     options.fresh_prefs = fresh;
+    options.timeout = timeout;
+    options.warnings = &err;
     return run_script(options, script, verbose, out, err);
 }
 

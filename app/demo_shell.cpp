@@ -79,6 +79,7 @@ void DemoShell::describe(engine::TypeBuilder<DemoShell>& t) {
         .field("volume", &DemoShell::volume)
         .field("link", &DemoShell::link)
         .field("appKey", &DemoShell::appKey)
+        .secret()
         .op("ShowStatus", &DemoShell::ShowStatus)
         .op("OpenPanel", &DemoShell::OpenPanel)
         .op("ClosePanel", &DemoShell::ClosePanel)

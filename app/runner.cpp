@@ -1,11 +1,15 @@
 #include "app/runner.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ostream>
 #include <sstream>
 
 #include "app/script_lines.h"
 #include "engine/animator.h"
+#include "engine/assets.h"
+#include "engine/json_value.h"
+#include "engine/node.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
 #include "engine/image.h"
@@ -90,14 +94,14 @@ FieldSlot walk(FieldSlot slot, const std::vector<FieldStep>& steps, std::string 
             if (step.index >= n)
                 fail(where + "[" + std::to_string(step.index) + "] is outside the array (" + std::to_string(n) +
                      (n == 1 ? " entry)" : " entries)"));
-            slot = {slot.codec->element, slot.codec->element_at(slot.address, step.index)};
+            slot = {slot.codec->element, slot.codec->element_at(slot.address, step.index), slot.secret};
             where += "[" + std::to_string(step.index) + "]";
         } else {
             const engine::RecordInfo* record = slot.codec->record ? slot.codec->record() : nullptr;
             if (!record) fail(where + " is not a record");
             const engine::FieldInfo* f = record->field(step.name);
             if (!f) fail(where + " (" + record->name + ") has no field '" + step.name + "'");
-            slot = {f->codec, f->at(slot.address)};
+            slot = {f->codec, f->at(slot.address), slot.secret || f->secret};
             where += "." + step.name;
         }
     }
@@ -107,9 +111,7 @@ FieldSlot walk(FieldSlot slot, const std::vector<FieldStep>& steps, std::string 
 FieldSlot component_field(engine::Component& c, const FieldPath& path) {
     const engine::FieldInfo* f = c.type().field(path.field);
     if (!f) fail(c.type().name + " has no field '" + path.field + "'");
-    FieldSlot slot = walk({f->codec, f->at(static_cast<void*>(&c))}, path.steps, path.type + "." + path.field);
-    slot.secret = f->secret;
-    return slot;
+    return walk({f->codec, f->at(static_cast<void*>(&c)), f->secret}, path.steps, path.type + "." + path.field);
 }
 
 }  // namespace
@@ -181,6 +183,111 @@ FieldSlot find_field(engine::World& world, const FieldPath& path) {
     return component_field(the_component(world, path.type), path);
 }
 
+FieldSlot find_field(engine::Object& object, const FieldPath& path) {
+    const engine::TypeInfo& type = type_named(path.type);
+    std::vector<engine::Component*> found;
+    for (auto& c : object.components())
+        if (c->type().is_a(type)) found.push_back(c.get());
+    if (found.empty()) fail("'" + object.path() + "' has no " + type.name);
+    if (found.size() > 1)
+        fail("'" + object.path() + "' has " + std::to_string(found.size()) + " " + type.name + " components");
+    return component_field(*found.front(), path);
+}
+
+namespace {
+
+// References in a value a script writes resolve against the live game, the way
+// a scene file's resolve against the file.
+class LiveValue final : public engine::DecodeContext {
+public:
+    LiveValue(engine::World& world, bool write) : world_(world), write_(write) {}
+    bool building() const override { return write_; }
+    void fail(const engine::Node&, const std::string& message) override { note(message); }
+    bool resolve_object(const engine::Node& at, engine::ObjectRef* out) override {
+        engine::Object* o = lookup(at.as_string());
+        if (o && out && write_) *out = engine::ObjectRef(o);
+        return o != nullptr;
+    }
+    bool resolve_component(const engine::Node& at, const engine::TypeInfo& type,
+                           engine::ComponentRefBase* out) override {
+        const std::string& path = at.as_string();
+        engine::Object* o = lookup(path);
+        if (!o) return false;
+        engine::Component* c = o->find_component(type);
+        if (!c) {
+            note("'" + path + "' has no " + type.name);
+            return false;
+        }
+        if (out && write_) out->assign(c);
+        return true;
+    }
+    bool asset_exists(engine::AssetKind kind, const std::string& name) override {
+        return engine::AssetCatalog::instance().has(kind, name);
+    }
+    const std::string& error() const { return error_; }
+
+private:
+    void note(const std::string& message) {
+        if (error_.empty()) error_ = message;
+    }
+    engine::Object* lookup(const std::string& path) {
+        try {
+            return &object_at(world_, path);
+        } catch (const ScriptFailure& f) {
+            note(f.what());
+            return nullptr;
+        }
+    }
+    engine::World& world_;
+    bool write_;
+    std::string error_;
+};
+
+// A script's word as the JSON a scene file would hold: strings quoted, `none`
+// null, numbers and true/false as they are, [..] and {..} as written, any
+// other word (an enum member, a path) a string.
+std::string as_json(const Token& value) {
+    auto json_string = [](const std::string& text) {
+        std::string out = "\"";
+        for (unsigned char ch : text) {
+            if (ch == '"' || ch == '\\') {
+                out += '\\';
+                out += static_cast<char>(ch);
+            } else if (ch < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+                out += buf;
+            } else {
+                out += static_cast<char>(ch);
+            }
+        }
+        return out + "\"";
+    };
+    const std::string& v = value.text;
+    if (value.quoted) return json_string(v);
+    if (v == "none") return "null";
+    if (v == "true" || v == "false" || v.starts_with('[') || v.starts_with('{')) return v;
+    engine::Arg number;
+    std::string ignored;
+    if (parse_arg(value, &number, &ignored) && !std::holds_alternative<std::string>(number)) return v;
+    return json_string(v);
+}
+
+}  // namespace
+
+void write_field(engine::World& world, const FieldSlot& slot, const Token& value, const std::string& where) {
+    engine::JsonError error;
+    auto doc = engine::read_json(as_json(value), &error);
+    if (!doc) fail("cannot set " + where + ": " + value.text + " is not a value (" + error.reason + ")");
+    engine::Node node(doc->root());
+    // Checked in full first, so that a bad value leaves the field as it was.
+    LiveValue check(world, false);
+    if (!slot.codec->decode(node, check, nullptr))
+        fail("cannot set " + where + " (" + slot.codec->type_name() + "): " + check.error());
+    LiveValue write(world, true);
+    slot.codec->decode(node, write, slot.address);
+}
+
 // ---- dump -----------------------------------------------------------------------
 
 namespace {
@@ -244,6 +351,12 @@ Runner::~Runner() {
 
 void Runner::boot(const DeviceSettings& device) {
     store_ = engine::KeyValueStore::open(prefs_path_);
+    if (store_->cannot_save() && options_.warnings && !warned_memory_only_) {
+        *options_.warnings << "duskline: warning: cannot use the store " << prefs_path_.string()
+                           << "; this run keeps its values in memory only"
+                           << (store_->memory_only() ? "" : " until the store can be written") << "\n";
+        warned_memory_only_ = true;
+    }
     engine::WorldConfig config;
     config.data_dir = options_.data_dir;
     config.seed = options_.seed;

@@ -46,6 +46,12 @@ struct FieldSlot {
     bool secret = false;
 };
 FieldSlot find_field(engine::World& world, const FieldPath& path);
+// The same on the one component of the path's type on `object`.
+FieldSlot find_field(engine::Object& object, const FieldPath& path);
+// Sets a field from a script's word, read as a scene file reads the field
+// (enum members by name, references by path, none, [..] for arrays and
+// vectors); a value the field cannot take fails and leaves it as it was.
+void write_field(engine::World& world, const FieldSlot& slot, const Token& value, const std::string& where);
 
 // The active hierarchy (or one object's subtree) with each widget's state.
 void dump_hierarchy(engine::World& world, const engine::Object* root, std::ostream& out);
@@ -57,6 +63,7 @@ struct RunnerOptions {
     bool fresh_prefs = false;     // delete the store file before starting
     std::uint64_t seed = 1;
     double timeout = 0;  // wall-clock seconds for the whole run; 0: none
+    std::ostream* warnings = nullptr;  // told when the store cannot be used and values stay in memory
 };
 
 struct RunResult {
@@ -117,6 +124,7 @@ private:
     RunnerOptions options_;
     std::ostream& out_;
     std::ostream* notes_ = nullptr;
+    bool warned_memory_only_ = false;  // once per run, not once per restart
     std::filesystem::path prefs_path_;
     std::unique_ptr<engine::KeyValueStore> store_;
     std::unique_ptr<engine::World> world_;

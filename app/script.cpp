@@ -426,6 +426,27 @@ bool match_line(const std::vector<Token>& tokens, Command& c, std::string* error
     return false;
 }
 
+// Where the bracketed JSON value starting at `at` ends (one past its closing
+// bracket), or npos when it does not close on this line.
+std::size_t json_extent(std::string_view line, std::size_t at) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = at; i < line.size(); ++i) {
+        char ch = line[i];
+        if (in_string) {
+            if (ch == '\\') ++i;
+            else if (ch == '"') in_string = false;
+        } else if (ch == '"') {
+            in_string = true;
+        } else if (ch == '[' || ch == '{') {
+            ++depth;
+        } else if ((ch == ']' || ch == '}') && --depth == 0) {
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 const Target* Command::target() const {
@@ -487,6 +508,19 @@ bool tokenize(std::string_view line, std::vector<Token>* out, std::string* error
             }
             if (i < line.size() && !is_blank(line[i]) && line[i] != '#') {
                 *error = "a string must be followed by a space";
+                return false;
+            }
+        } else if (ch == '[' || ch == '{') {
+            // A JSON array or object (a value for `set field`), blanks and strings in it included.
+            std::size_t end = json_extent(line, i);
+            if (end == std::string_view::npos) {
+                *error = std::string("unclosed ") + ch;
+                return false;
+            }
+            token.text = std::string(line.substr(i, end - i));
+            i = end;
+            if (i < line.size() && !is_blank(line[i]) && line[i] != '#') {
+                *error = std::string("a ") + (ch == '[' ? "[...]" : "{...}") + " must be followed by a space";
                 return false;
             }
         } else {

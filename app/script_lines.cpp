@@ -30,6 +30,7 @@
 #include "engine/animator.h"
 #include "engine/audio_source.h"
 #include "engine/button.h"
+#include "engine/collider.h"
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/object.h"
@@ -37,13 +38,12 @@
 #include "engine/slider.h"
 #include "engine/test_setting.h"
 #include "engine/text_label.h"
+#include "engine/world.h"
 #include "platform/mediation_sdk.h"
 
 namespace app {
 
 namespace {
-
-using Action = std::string (*)(Runner&, const Command&);
 
 const std::string ok = "ok";
 
@@ -71,7 +71,13 @@ std::string apply_setting(Runner& r, std::string_view name, const Value& v) {
 std::string press(Runner& r, const Command& c) {
     engine::Object& o = object_of(r, c[0]);
     auto* button = o.find_component<engine::Button>();
-    if (!button) fail("'" + o.path() + "' has no Button");
+    if (!button && o.find_component<engine::Collider>()) {
+        // A touch on the collider: the components that react to a press on their object hear it.
+        if (!o.active_in_hierarchy()) return "ignored (not active)";
+        o.send_message("OnMouseDown");
+        return "ok (a touch on the collider)";
+    }
+    if (!button) fail("'" + o.path() + "' has no Button or Collider");
     if (!button->click()) return button->interactable ? "ignored (not active)" : "ignored (not interactable)";
     return ok;
 }
@@ -247,13 +253,6 @@ bool same_value(const engine::Arg& value, const Token& want) {
     return std::visit(Compare{want.text, want.quoted}, value);
 }
 
-std::string expect_field(Runner& r, const Command& c) {
-    FieldSlot slot = find_field(r.game(), c[0].field);
-    engine::Arg value = slot.codec->read(slot.address);
-    if (!same_value(value, c[1].token)) r.mismatch(c, slot.secret ? "a different value (secret, not shown)" : shown(value));
-    return ok;
-}
-
 std::optional<engine::Entry> stored(Runner& r, const std::string& key) {
     for (auto& e : r.prefs().entries())
         if (e.key == key) return std::move(e);
@@ -301,35 +300,55 @@ std::string expect_pref_missing(Runner& r, const Command& c) {
 // ---- what the game did: searched forward from the last match of the same kind -------------
 
 std::string expect_log(Runner& r, const Command& c) {
-    auto lines = engine::log().lines();
-    for (std::size_t i = r.seen.log; i < lines.size(); ++i)
+    std::size_t first = 0;  // the log's number of lines[0]
+    auto lines = engine::log().lines_since(r.seen.log, &first);
+    for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].text == c[0].text()) {
-            r.seen.log = i + 1;
+            r.seen.log = first + i + 1;
             return ok;
         }
     std::vector<std::string> recent;
-    for (std::size_t i = std::max(r.seen.log, lines.size() > 5 ? lines.size() - 5 : 0); i < lines.size(); ++i)
+    for (std::size_t i = lines.size() > 5 ? lines.size() - 5 : 0; i < lines.size(); ++i)
         recent.push_back(quote(lines[i].text));
-    r.mismatch(c, recent.empty() ? "nothing logged" : join(recent, ", "));
+    std::string gone = first > r.seen.log ? "; the log keeps only its newest " +
+                                                std::to_string(engine::log().capacity()) + " lines and " +
+                                                std::to_string(first - r.seen.log) +
+                                                " written since the previous expectation are gone: expect sooner"
+                                          : "";
+    r.mismatch(c, (recent.empty() ? "nothing logged" : join(recent, ", ")) + gone);
+}
+
+// CLIP: a clip's name, or `@Type.field` for the clip (or sound name) that field holds.
+std::string clip_of(Runner& r, const Value& clip) {
+    if (clip.field.type.empty()) return clip.text();
+    FieldSlot slot = find_field(r.game(), clip.field);
+    engine::Arg value = slot.codec->read(slot.address);
+    auto* name = std::get_if<std::string>(&value);
+    if (!name) fail(clip.text() + " holds no clip name (it is " + slot.codec->type_name() + ")");
+    if (name->empty()) fail(clip.text() + " is empty");
+    return *name;
 }
 
 std::string expect_sound(Runner& r, const Command& c) {
+    const std::string clip = clip_of(r, c[0]);
     const auto& events = r.game().audio().events();
     for (std::size_t i = r.seen.sound; i < events.size(); ++i)
-        if (events[i].clip == c[0].text()) {
+        if (events[i].clip == clip) {
             r.seen.sound = i + 1;
             return ok;
         }
     std::vector<std::string> clips;
     for (std::size_t i = r.seen.sound; i < events.size(); ++i) clips.push_back(events[i].clip);
-    r.mismatch(c, clips.empty() ? "no sound" : join(clips, ", "));
+    const std::string named = clip == c[0].text() ? "" : " (" + clip + ")";
+    r.mismatch(c, (clips.empty() ? "no sound" : join(clips, ", ")) + named);
 }
 
 // Looks at the same window as the next `expect sound`, without using it up.
 std::string expect_no_sound(Runner& r, const Command& c) {
+    const std::string clip = clip_of(r, c[0]);
     const auto& events = r.game().audio().events();
     for (std::size_t i = r.seen.sound; i < events.size(); ++i)
-        if (events[i].clip == c[0].text()) r.mismatch(c, c[0].text() + " started");
+        if (events[i].clip == clip) r.mismatch(c, clip + " started");
     return ok;
 }
 
@@ -348,6 +367,23 @@ std::string expect_url(Runner& r, const Command& c) {
 
 std::string expect_quit(Runner& r, const Command& c) {
     if (!r.game().platform().quit_requested()) r.mismatch(c, "no quit request");
+    return ok;
+}
+
+std::string expect_no_quit(Runner& r, const Command& c) {
+    if (r.game().platform().quit_requested()) r.mismatch(c, "a quit request");
+    return ok;
+}
+
+// Without ADDRESS: no address at all.
+std::string expect_no_url(Runner& r, const Command& c) {
+    std::vector<std::string> urls = opened_urls(r);
+    if (c[0].given) {
+        if (std::find(urls.begin(), urls.end(), c[0].text()) != urls.end()) r.mismatch(c, "it was opened");
+        return ok;
+    }
+    for (auto& u : urls) u = quote(u);
+    if (!urls.empty()) r.mismatch(c, join(urls, ", "));
     return ok;
 }
 
@@ -388,6 +424,109 @@ std::string dump(Runner& r, const Command& c) {
     const engine::Object* root = c[0].given ? &object_of(r, c[0]) : nullptr;
     dump_hierarchy(r.game(), root, r.notes());
     return ok;
+}
+
+// ---- lines that name a field --------------------------------------------------------------
+
+FieldSlot field_of(Runner& r, const Command& c, std::size_t at) {
+    // With a TARGET first: the TYPE on that object; else the one TYPE, or a static.
+    return c[0].target ? find_field(object_of(r, c[0]), c[at].field) : find_field(r.game(), c[at].field);
+}
+
+std::string expect_field(Runner& r, const Command& c) {
+    const std::size_t at = c[0].target ? 1 : 0;
+    FieldSlot slot = field_of(r, c, at);
+    // A key or password is neither compared nor shown: a guess is not confirmed either.
+    if (slot.secret) fail(c[at].field.text + " is secret: scripts can neither read nor compare it");
+    engine::Arg value = slot.codec->read(slot.address);
+    if (!same_value(value, c[at + 1].token)) r.mismatch(c, shown(value));
+    return ok;
+}
+
+std::string set_field(Runner& r, const Command& c) {
+    const std::size_t at = c[0].target ? 1 : 0;
+    write_field(r.game(), field_of(r, c, at), c[at + 1].token, c[at].field.text);
+    return ok;
+}
+
+// The TYPE component on the TARGET's object (or the component the target names).
+engine::Component& component_of(Runner& r, const Value& target, const Value& type_name) {
+    Resolved found = r.resolve(*target.target);
+    const engine::TypeInfo& type = type_named(type_name.text());
+    if (found.component && found.component->type().is_a(type)) return *found.component;
+    engine::Component* c = found.object->find_component(type);
+    if (!c) fail("'" + found.object->path() + "' has no " + type.name);
+    return *c;
+}
+
+std::string expect_enabled(Runner& r, const Command& c) {
+    engine::Component& component = component_of(r, c[0], c[1]);
+    if (component.enabled() != flag(c[2])) r.mismatch(c, yes_no(component.enabled()));
+    return ok;
+}
+
+std::string set_enabled(Runner& r, const Command& c) {
+    Resolved found = r.resolve(*c[0].target);
+    if (!found.component)
+        fail(c[0].text() + " names an object; name its component: @Type, @Type(NAME) or set enabled TARGET TYPE");
+    found.component->set_enabled(flag(c[1]));
+    return ok;
+}
+
+std::string set_enabled_of_type(Runner& r, const Command& c) {
+    component_of(r, c[0], c[1]).set_enabled(flag(c[2]));
+    return ok;
+}
+
+engine::Animator& animator_of(Runner& r, const Value& target) {
+    Resolved found = r.resolve(*target.target);
+    if (auto* a = dynamic_cast<engine::Animator*>(found.component)) return *a;
+    return need<engine::Animator>(*found.object, "Animator");
+}
+
+std::string expect_animator_state(Runner& r, const Command& c) {
+    engine::Animator& animator = animator_of(r, c[0]);
+    if (animator.state() != c[1].text()) r.mismatch(c, animator.state().empty() ? "no state" : animator.state());
+    return ok;
+}
+
+std::string expect_animator_enabled(Runner& r, const Command& c) {
+    engine::Animator& animator = animator_of(r, c[0]);
+    if (animator.enabled() != flag(c[1])) r.mismatch(c, yes_no(animator.enabled()));
+    return ok;
+}
+
+std::string expect_count(Runner& r, const Command& c) {
+    const auto n = static_cast<std::int64_t>(r.game().find_components(type_named(c[0].text())).size());
+    if (n != c[1].integer) r.mismatch(c, std::to_string(n));
+    return ok;
+}
+
+std::string set_position(Runner& r, const Command& c) {
+    object_of(r, c[0]).transform.position = {static_cast<float>(c[1].number), static_cast<float>(c[2].number),
+                                             static_cast<float>(c[3].number)};
+    return ok;
+}
+
+std::string set_pref_int(Runner& r, const Command& c) {
+    r.prefs().set_int(c[0].text(), static_cast<std::int32_t>(c[1].integer));
+    return ok;
+}
+std::string set_pref_float(Runner& r, const Command& c) {
+    r.prefs().set_float(c[0].text(), static_cast<float>(c[1].number));
+    return ok;
+}
+std::string set_pref_string(Runner& r, const Command& c) {
+    r.prefs().set_string(c[0].text(), c[1].text());
+    return ok;
+}
+
+std::string load_scene(Runner& r, const Command& c) {
+    if (!r.game().load_scene(c[0].text())) {
+        auto lines = engine::log().lines();
+        fail("cannot load the scene '" + c[0].text() + "'" + (lines.empty() ? std::string() : ": " + lines.back().text));
+    }
+    return "ok (at the end of the next frame)";
 }
 
 const LineSpec lines[] = {
@@ -435,7 +574,33 @@ const LineSpec lines[] = {
      }},
     {"set ad rewarded ready|none", "whether a rewarded video is filled",
      [](Runner& r, const Command& c) { return apply_setting(r, "ad rewarded", c[0]); }},
+    {"set billing approve|decline|cancel", "how the next store-billing payment sheets end",
+     [](Runner& r, const Command& c) { return apply_setting(r, "billing", c[0]); }},
     {"set text TARGET \"TEXT\"", "types into an input field: the Text on TARGET takes the text", set_text},
+    {"set timescale SCALE", "the time scale, as the game sets it (0 freezes waits and delayed calls)",
+     [](Runner& r, const Command& c) {
+         r.game().set_time_scale(c[0].number);
+         return ok;
+     }},
+    {"set position TARGET X Y Z", "places the object", set_position},
+    {"set enabled TARGET true|false", "enables or disables the component TARGET names (@Type, @Type(NAME))", set_enabled},
+    {"set enabled TARGET TYPE true|false", "enables or disables the TYPE component of the object", set_enabled_of_type},
+    {"set field TYPE.FIELD VALUE",
+     "sets a field of the one TYPE, or a static, as a scene file would (enum members by name, references by path, none)",
+     set_field},
+    {"set field TARGET TYPE.FIELD VALUE", "sets a field of the TYPE component of the object", set_field},
+    {"set pref int KEY INT", "stores an int, as the game would", set_pref_int},
+    {"set pref float KEY NUMBER", "stores a float", set_pref_float},
+    {"set pref string KEY \"VALUE\"", "stores a string", set_pref_string},
+    {"delete pref KEY", "deletes the stored value", [](Runner& r, const Command& c) {
+         r.prefs().remove(c[0].text());
+         return ok;
+     }},
+    {"load scene NAME", "loads the scene as the game's synchronous load does: at the end of the next frame", load_scene},
+    {"set autoplay on|off", "whether the QA bot plays the hero of the fighting levels",
+     [](Runner& r, const Command& c) { return apply_setting(r, "autoplay", c[0]); }},
+    {"set input keyboard|joypad|touch", "the input type the fighting template's input manager reports",
+     [](Runner& r, const Command& c) { return apply_setting(r, "input", c[0]); }},
 
     // widgets
     {"expect active TARGET true|false", "the object is active in the hierarchy", expect_active},
@@ -449,6 +614,10 @@ const LineSpec lines[] = {
     {"expect pixel X Y R G B", "the frame's colour (0-255, within 8) at X Y of the 1280x720 canvas, drawn as the window would",
      expect_pixel_line},
     {"screenshot FILE", "writes the frame, drawn as the window would, to FILE as a 1280x720 PNG", screenshot_line},
+    {"expect enabled TARGET TYPE true|false", "the enabled flag of the object's TYPE component", expect_enabled},
+    {"expect animator TARGET STATE", "the state the Animator (of the object, or named by TARGET) plays",
+     expect_animator_state},
+    {"expect animator TARGET enabled true|false", "the Animator's enabled flag", expect_animator_enabled},
 
     // the game's state
     {"expect scene NAME", "the current scene", expect_scene},
@@ -456,6 +625,8 @@ const LineSpec lines[] = {
     {"expect field TYPE.FIELD VALUE",
      "a field of the one TYPE, or a static; .sub and [i] reach into records and arrays (arrays read as their length)",
      expect_field},
+    {"expect field TARGET TYPE.FIELD VALUE", "a field of the TYPE component of the object", expect_field},
+    {"expect count TYPE COUNT", "how many live components of TYPE there are, shown or hidden", expect_count},
     {"expect pref int KEY INT", "the stored int", expect_pref_int},
     {"expect pref float KEY NUMBER", "the stored float", expect_pref_float},
     {"expect pref string KEY \"VALUE\"", "the stored string", expect_pref_string},
@@ -463,10 +634,14 @@ const LineSpec lines[] = {
 
     // what the game did
     {"expect log \"LINE\"", "the line was logged after the previous expect log's match", expect_log},
-    {"expect sound CLIP", "the clip started after the previous expect sound's match", expect_sound},
+    {"expect sound CLIP", "the clip (a name, or @Type.field for the clip a field names) started after the previous expect sound's match",
+     expect_sound},
     {"expect no sound CLIP", "the clip did not start in the window the next expect sound searches", expect_no_sound},
     {"expect url \"ADDRESS\"", "the address was opened during the run", expect_url},
     {"expect quit", "the game asked to quit", expect_quit},
+    {"expect no quit", "the game has not asked to quit", expect_no_quit},
+    {"expect no url [\"ADDRESS\"]", "that address (without one: any address) was not opened during the run",
+     expect_no_url},
     {"expect ad interstitial|rewarded", "that full-screen ad was shown after the previous ad expectation's match",
      expect_ad},
     {"expect no ad", "no full-screen ad was shown since the previous ad expectation", expect_no_ad},

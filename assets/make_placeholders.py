@@ -51,7 +51,29 @@ PICTURES = {
     "reward_gold": (240, 200, 40),
     "reward_gems": (60, 200, 230),
     "reward_medikit": (230, 60, 60),
+    # the fighting levels
+    "health_fill": (200, 30, 30),
+    "crosshair": (250, 250, 250),
+    "touch_pad": (90, 90, 110),
 }
+
+# The level grids, missions and mission titles: one shade per entry so
+# neighbouring cells tell apart.
+for _i in range(1, 11):
+    PICTURES[f"day_level_{_i}"] = (200, 150 + 10 * _i, 40 + 15 * _i)
+    PICTURES[f"night_level_{_i}"] = (20 + 8 * _i, 30 + 6 * _i, 120 + 12 * _i)
+for _i in range(1, 4):
+    PICTURES[f"mission_{_i}"] = (90 + 50 * _i, 60, 60)
+for _i in range(1, 6):
+    PICTURES[f"animal_{_i}"] = (60, 90 + 30 * _i, 50 + 10 * _i)
+for _i, _language in enumerate(["english", "chinese", "dutch", "japanese", "portuguese", "french", "arabic"]):
+    PICTURES[f"title_{_language}"] = (240 - 25 * _i, 220, 30 + 30 * _i)
+PICTURES.update({
+    "level_frame_on": (250, 240, 90),
+    "level_frame_off": (60, 60, 60),
+    "lock_badge": (160, 30, 30),
+    "lock_open": (30, 160, 30),
+})
 
 # name -> (seconds, tone in Hz)
 CLIPS = {
@@ -74,7 +96,15 @@ CLIPS = {
     "enemy_down_a": (0.7, 700),
     "enemy_down_b": (0.7, 740),
     "enemy_down_c": (0.7, 780),
+    # fighting levels
+    "fight_start": (1.0, 600),
+    "level_music": (6.0, 200),
+    "hit": (0.15, 900),
+    "coin_pickup": (0.2, 1500),
 }
+
+# Materials are names only: the renderer picks them by name.
+MATERIALS = ["clothes_red", "clothes_blue", "clothes_green"]
 
 RATE = 8000
 
@@ -119,7 +149,10 @@ def main():
         audio = manifest["audio"] = {name: 0 for name in audio}
     for name, (seconds, _) in CLIPS.items():
         audio.setdefault(name, seconds)
-    manifest.setdefault("materials", [])
+    materials = manifest.setdefault("materials", [])
+    for name in MATERIALS:
+        if name not in materials:
+            materials.append(name)
     manifest_path.write_text(json.dumps(manifest, indent=2) + "\n")
 
 

@@ -133,6 +133,168 @@ void BM_ReadSceneJson(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSceneJson)->Unit(benchmark::kMillisecond);
 
+// ---- costs that must grow linearly: 1k, 10k and 100k -------------------------
+
+// Half its routines wait a frame at a time (resumed every frame), half wait long.
+class Waiter : public Component {
+public:
+    static engine::Routine every_frame() {
+        for (;;) co_await engine::next_frame();
+    }
+    static engine::Routine wait_long() { co_await engine::wait_seconds(1e9); }
+
+protected:
+    void start() override { start_routine(++started_ % 2 ? every_frame() : wait_long()); }
+
+private:
+    static inline int started_ = 0;
+};
+const engine::Registration<Waiter> waiter_registration("BenchWaiter", nullptr);
+
+void per_item(benchmark::State& state, double items) {
+    state.counters["per_item"] =
+        benchmark::Counter(items, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// One frame with N routines: the resume pass looks at each once.
+void BM_FrameWithWaitingRoutines(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    engine::World world;
+    engine::Object& holder = world.create_object("holder");
+    for (int i = 0; i < n; ++i) holder.add_component<Waiter>();
+    world.step(frame);
+    for (auto _ : state) world.step(frame);
+    per_item(state, n);
+}
+BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// Removing N objects (roots, or children of one parent) and the end of frame that frees them.
+void remove_objects(benchmark::State& state, bool under_one_parent) {
+    const auto n = static_cast<int>(state.range(0));
+    engine::World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::Object* parent = under_one_parent ? &world.create_object("parent") : nullptr;
+        std::vector<engine::Object*> made;
+        for (int i = 0; i < n; ++i) made.push_back(&world.create_object("o", parent));
+        for (engine::Object* o : made) o->add_component<Spinner>();
+        world.step(frame);
+        state.ResumeTiming();
+        for (engine::Object* o : made) o->remove();
+        world.step(frame);
+        state.PauseTiming();
+        if (parent) parent->remove();
+        world.step(frame);
+        state.ResumeTiming();
+    }
+    per_item(state, n);
+}
+void BM_RemoveRoots(benchmark::State& state) { remove_objects(state, false); }
+void BM_RemoveChildrenOfOneParent(benchmark::State& state) { remove_objects(state, true); }
+BENCHMARK(BM_RemoveRoots)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveChildrenOfOneParent)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// N updating components; "churn" also spawns one object and removes one every frame.
+void frame_with_updates(benchmark::State& state, bool churn) {
+    const auto n = static_cast<int>(state.range(0));
+    engine::World world;
+    for (int i = 0; i < n; ++i) world.create_object("o").add_component<Spinner>();
+    world.step(frame);
+    engine::ObjectRef last;
+    for (auto _ : state) {
+        if (churn) {
+            if (engine::Object* o = last.get()) o->remove();
+            engine::Object& spawned = world.create_object("spawned");
+            spawned.add_component<Spinner>();
+            last = engine::ObjectRef(&spawned);
+        }
+        world.step(frame);
+    }
+    per_item(state, n);
+}
+void BM_QuietFrame(benchmark::State& state) { frame_with_updates(state, false); }
+void BM_FrameWithOneSpawnAndOneRemoval(benchmark::State& state) { frame_with_updates(state, true); }
+BENCHMARK(BM_QuietFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameWithOneSpawnAndOneRemoval)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A flat scene of N objects, each with a Text and a Button bound to the first object.
+std::string flat_scene(int n) {
+    std::string text = R"({"objects": [{"name": "Root", "components": [{"type": "BenchSpinner"}]})";
+    for (int i = 1; i < n; ++i)
+        text += R"(,{"name": "Item)" + std::to_string(i) + R"(", "components": [
+            {"type": "Text", "fields": {"text": "Item", "color": [1, 0.5, 0.25, 1]}},
+            {"type": "Button", "fields": {"interactable": true, "on_click": [
+                {"target": "Root", "component": "BenchSpinner", "operation": "tick"}]}}]})";
+    return text + "]}";
+}
+
+// Building that scene from its text (reading, checking, building, waking), and unloading it.
+void BM_BuildSceneFile(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const std::string text = flat_scene(n);
+    const std::string empty = R"({"objects": []})";
+    engine::World world;
+    for (auto _ : state) {
+        if (!world.load_scene_text_now(text, "bench.json", "Bench")) {
+            state.SkipWithError("the scene text was refused");
+            break;
+        }
+        state.PauseTiming();
+        world.load_scene_text_now(empty, "empty.json", "Empty");
+        state.ResumeTiming();
+    }
+    per_item(state, n);
+}
+void BM_UnloadSceneFile(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const std::string text = flat_scene(n);
+    const std::string empty = R"({"objects": []})";
+    engine::World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.load_scene_text_now(text, "bench.json", "Bench");
+        state.ResumeTiming();
+        world.load_scene_text_now(empty, "empty.json", "Empty");
+    }
+    per_item(state, n);
+}
+BENCHMARK(BM_BuildSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnloadSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The same objects and fields made in code, for comparison with the file.
+void BM_BuildSceneInCode(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const std::string empty = R"({"objects": []})";
+    engine::World world;
+    const engine::TypeInfo& text_type = *engine::Registry::instance().find("Text");
+    const engine::TypeInfo& button_type = *engine::Registry::instance().find("Button");
+    for (auto _ : state) {
+        engine::Object& root = world.create_object("Root");
+        root.add_component<Spinner>();
+        for (int i = 1; i < n; ++i) {
+            engine::Object& o = world.create_object("Item" + std::to_string(i));
+            o.add_component(text_type);
+            o.add_component(button_type);
+        }
+        state.PauseTiming();
+        world.load_scene_text_now(empty, "empty.json", "Empty");
+        state.ResumeTiming();
+    }
+    per_item(state, n);
+}
+BENCHMARK(BM_BuildSceneInCode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// An idle menu frame: a few widgets and two held keys.
+void BM_IdleMenuFrame(benchmark::State& state) {
+    engine::World world;
+    for (int i = 0; i < 20; ++i) world.create_object("w").add_component<Spinner>();
+    world.input().press("Shift");
+    world.input().press("Space");
+    world.step(frame);
+    for (auto _ : state) world.step(frame);
+}
+BENCHMARK(BM_IdleMenuFrame)->Unit(benchmark::kNanosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

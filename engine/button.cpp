@@ -7,12 +7,12 @@ namespace engine {
 
 bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     if (!n.is_object()) {
-        c.fail("expected a click binding {target, component, operation, argument}");
+        c.fail(n, "expected a click binding {target, component, operation, argument}");
         return false;
     }
     for (const std::string& key : n.keys())
         if (key != "target" && key != "component" && key != "operation" && key != "argument") {
-            c.fail("unknown key '" + key + "' in a click binding");
+            c.fail(n, "unknown key '" + key + "' in a click binding");
             return false;
         }
     auto* binding = static_cast<ClickBinding*>(out);
@@ -21,18 +21,18 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     auto operation = n.find("operation");
     if (!target || !component || !operation || !Node(*target).is_string() || !Node(*component).is_string() ||
         !Node(*operation).is_string()) {
-        c.fail("a click binding needs \"target\", \"component\" and \"operation\" strings");
+        c.fail(n, "a click binding needs \"target\", \"component\" and \"operation\" strings");
         return false;
     }
     const std::string& type_name = Node(*component).as_string();
     const TypeInfo* type = Registry::instance().find(type_name);
     if (!type) {
-        c.fail("unknown component type '" + type_name + "'");
+        c.fail(n, "unknown component type '" + type_name + "'");
         return false;
     }
     const OpInfo* op = type->op(Node(*operation).as_string());
     if (!op) {
-        c.fail(type_name + " has no operation '" + Node(*operation).as_string() + "'");
+        c.fail(n, type_name + " has no operation '" + Node(*operation).as_string() + "'");
         return false;
     }
     Arg arg;
@@ -49,19 +49,20 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
             if (!detail::decode_float(v, c, &f)) return false;
             arg = f;
         } else {
-            c.fail("the argument must be a string, number or bool");
+            c.fail(n, "the argument must be a string, number or bool");
             return false;
         }
     }
+    op = type->op(op->name, arg);  // the form that takes this argument
     bool ok = true;
     Arg coerced = detail::coerce(arg, op->arg, &ok);
     if (!ok || (op->arg == ArgKind::none && arg.index() != 0)) {
-        c.fail(type_name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
+        c.fail(n, type_name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
                arg_to_string(arg));
         return false;
     }
     ComponentRefBase resolved;
-    if (!c.resolve_component(Node(*target).as_string(), *type, &resolved)) return false;
+    if (!c.resolve_component(Node(*target), *type, &resolved)) return false;
     if (binding) {
         binding->target = resolved.get_component() ? &resolved.get_component()->object() : nullptr;
         binding->component = type;
@@ -99,7 +100,7 @@ bool Button::click() {
 }
 
 void Button::add_binding(Component& target, std::string_view operation, Arg argument) {
-    const OpInfo* op = target.type().op(operation);
+    const OpInfo* op = target.type().op(operation, argument);
     if (!op) throw std::logic_error(target.type().name + " has no operation " + std::string(operation));
     on_click.push_back({&target.object(), &target.type(), op, std::move(argument)});
 }

@@ -63,6 +63,9 @@ private:
     std::uint32_t slot_ = 0;
     std::uint64_t serial_ = 0;
     std::uint32_t index_ = 0;  // position on its object
+    std::uint32_t first_routine_ = UINT32_MAX;  // its routines, linked through the World's list
+    std::uint32_t update_slot_ = UINT32_MAX;    // its place in the per-frame list
+    std::uint32_t pending_invokes_ = 0;         // delayed calls not yet run or cancelled
     bool enabled_ = true;
     bool awoken_ = false;
     bool live_ = false;  // enable fired, disable not yet

@@ -192,7 +192,8 @@ std::string JsonValue::to_text() const {
 
 class JsonReader {
 public:
-    JsonReader(JsonDocument& doc, std::string_view text, int max_depth) : doc_(doc), max_depth_(max_depth) {
+    JsonReader(JsonDocument& doc, std::string_view text, int max_depth, bool refuse_repeated)
+        : doc_(doc), max_depth_(max_depth), refuse_repeated_(refuse_repeated) {
         doc_.text_.assign(text);
     }
 
@@ -240,7 +241,7 @@ private:
                 char close = c == '{' ? '}' : ']';
                 if (p_ != end_ && *p_ == close) {
                     ++p_;
-                    close_frame();
+                    if (!close_frame()) return false;
                 } else {
                     if (c == '{' && !read_key()) return false;
                     continue;
@@ -264,7 +265,7 @@ private:
                 }
                 if (p_ != end_ && *p_ == (object ? '}' : ']')) {
                     ++p_;
-                    close_frame();
+                    if (!close_frame()) return false;
                     continue;
                 }
                 return fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
@@ -465,7 +466,7 @@ private:
     void push(const JsonValue& v) { pending_.push_back({v, key_}); }
 
     // Moves a finished container's items out of pending_ into the document.
-    void close_frame() {
+    bool close_frame() {
         Frame f = frames_.back();
         frames_.pop_back();
         std::size_t n = pending_.size() - f.first;
@@ -475,6 +476,7 @@ private:
             v.type_ = JsonType::object;
             v.u_.index = doc_.members_.size();
             drop_repeated_keys(f.first, n);
+            if (refuse_repeated_ && !refuse_repeated(f.first, n)) return false;
             std::size_t kept = 0;
             for (std::size_t i = f.first; i < pending_.size(); ++i) {
                 if (dropped_[i - f.first]) continue;
@@ -493,6 +495,25 @@ private:
         pending_.resize(f.first);
         key_ = f.key;
         push(v);
+        return true;
+    }
+
+    // Refuses the first key, in text order, that repeats an earlier one
+    // (dropped_ marks every copy but the last).
+    bool refuse_repeated(std::size_t first, std::size_t n) {
+        std::size_t later = n;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!dropped_[i]) continue;
+            std::size_t j = i + 1;
+            while (pending_[first + j].key != pending_[first + i].key) ++j;
+            later = std::min(later, j);
+        }
+        if (later == n) return true;
+        std::string_view key = pending_[first + later].key;
+        error_->kind = JsonError::Kind::repeated_key;
+        error_->offset = static_cast<std::size_t>(key.data() - begin_) - 1;  // its opening quote
+        error_->reason = "key '" + std::string(key) + "' is written twice in one object";
+        return false;
     }
 
     // A key written twice: the last counts. Few keys is the common case.
@@ -545,6 +566,7 @@ private:
 
     JsonDocument& doc_;
     int max_depth_;
+    bool refuse_repeated_;
     JsonError* error_ = nullptr;
     char* begin_ = nullptr;
     char* p_ = nullptr;
@@ -561,7 +583,8 @@ private:
     std::vector<std::size_t> order_;
 };
 
-std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* error, int max_depth) {
+std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* error, int max_depth,
+                                              bool refuse_repeated_keys) {
     JsonError ignored;
     if (!error) error = &ignored;
     *error = JsonError{};
@@ -571,9 +594,41 @@ std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* 
         return nullptr;
     }
     auto doc = std::make_shared<JsonDocument>();
-    JsonReader reader(*doc, text, max_depth < 1 ? 1 : max_depth);
+    JsonReader reader(*doc, text, max_depth < 1 ? 1 : max_depth, refuse_repeated_keys);
     if (!reader.run(error)) return nullptr;
     return doc;
+}
+
+std::string JsonDocument::path_of(const JsonValue* target) const {
+    struct Step {
+        const JsonValue* value;
+        std::size_t next;
+    };
+    std::vector<Step> stack{{&root(), 0}};
+    std::vector<std::string> segments;
+    if (target == &root()) return "";
+    while (!stack.empty()) {
+        Step& s = stack.back();
+        if (s.next == s.value->size()) {
+            stack.pop_back();
+            if (!segments.empty()) segments.pop_back();
+            continue;
+        }
+        std::size_t i = s.next++;
+        const JsonValue* child = s.value->is_array() ? &(*s.value)[i] : s.value->member(i).value;
+        std::string segment = s.value->is_array() ? "[" + std::to_string(i) + "]"
+                                                  : (stack.size() == 1 ? "" : ".") + std::string(s.value->member(i).key);
+        if (child == target) {
+            std::string out;
+            for (auto& seg : segments) out += seg;
+            return out + segment;
+        }
+        if (child->size() > 0) {
+            segments.push_back(std::move(segment));
+            stack.push_back({child, 0});
+        }
+    }
+    return "";
 }
 
 std::string json_line_and_column(std::string_view text, std::size_t offset) {

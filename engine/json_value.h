@@ -12,7 +12,8 @@
 // - a number without fraction or exponent is whole, also beyond int64 (as_int
 //   then clamps and the text keeps its digits for messages); any other number
 //   is a double, and one too big for a double is refused.
-// - a key written twice in one object: the last counts, in its own place.
+// - a key written twice in one object: the last counts, in its own place,
+//   unless the caller asks for such a text to be refused (scene files do).
 // - brackets nested deeper than the reader's limit are refused; nothing here
 //   recurses over the input, so no text can exhaust the stack.
 #include <cstddef>
@@ -82,6 +83,10 @@ private:
 class JsonDocument {
 public:
     const JsonValue& root() const { return values_.back(); }
+    bool contains(const JsonValue* v) const { return !values_.empty() && v >= values_.data() && v <= &values_.back(); }
+    // Where `v` sits, as a designer reads it: "objects[2].components[0].fields.count"
+    // ("" for the root). A walk of the whole tree: for messages only.
+    std::string path_of(const JsonValue* v) const;
 
 private:
     friend class JsonReader;
@@ -92,14 +97,15 @@ private:
 };
 
 struct JsonError {
-    enum class Kind { none, syntax, too_deep };
+    enum class Kind { none, syntax, too_deep, repeated_key };
     Kind kind = Kind::none;
     std::size_t offset = 0;  // byte of the text where reading stopped
     std::string reason;
 };
 
 // Reads one JSON text. Returns null and fills *error on refusal.
-std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* error, int max_depth = 200);
+std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* error, int max_depth = 200,
+                                              bool refuse_repeated_keys = false);
 
 // "line L, column C" of a byte offset (both from 1, columns in bytes).
 std::string json_line_and_column(std::string_view text, std::size_t offset);

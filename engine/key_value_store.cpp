@@ -222,6 +222,7 @@ struct OpenResult {
 struct StoreConnection {
     sqlite3* db = nullptr;
     sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* begin = nullptr;
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
@@ -234,7 +235,7 @@ struct StoreConnection {
     StoreConnection(const StoreConnection&) = delete;
     StoreConnection& operator=(const StoreConnection&) = delete;
     ~StoreConnection() {
-        for (sqlite3_stmt* s : {upsert, begin, commit, rollback}) sqlite3_finalize(s);
+        for (sqlite3_stmt* s : {upsert, erase, begin, commit, rollback}) sqlite3_finalize(s);
         sqlite3_close_v2(db);
     }
 
@@ -549,7 +550,8 @@ OpenResult open_connection(const fs::path& path, Access access) {
     if (rw) {
         // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the table.
         if ((rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
-        if ((rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
+        if ((rc = prepare(db, "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
+            (rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
             (rc = prepare(db, "COMMIT", &c.commit)) != SQLITE_OK ||
             (rc = prepare(db, "ROLLBACK", &c.rollback)) != SQLITE_OK)
             return fail_sqlite(rc, std::move(r), "cannot prepare");
@@ -790,6 +792,18 @@ void KeyValueStore::set_value(std::string_view key, StoreValue value) {
     flush_locked(key);
 }
 
+void KeyValueStore::remove(std::string_view key) {
+    std::lock_guard lock(write_mutex_);
+    auto it = mirror_.find(key);
+    if (it == mirror_.end()) return;
+    {
+        std::unique_lock mirror_lock(mirror_mutex_);
+        mirror_.erase(it);
+    }
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    flush_locked(key);
+}
+
 void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
     if (memory_only_) {
         last_write_failed_ = true;
@@ -814,16 +828,17 @@ void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
         return;
     }
     for (const std::string& k : dirty_) {
+        // A dirty key that is not in the mirror was removed.
         auto it = mirror_.find(k);
-        if (it == mirror_.end()) continue;
-        rc = bind_value(c.upsert, k, it->second);
-        if (rc == SQLITE_OK) rc = sqlite3_step(c.upsert);
+        sqlite3_stmt* stmt = it == mirror_.end() ? c.erase : c.upsert;
+        rc = it == mirror_.end() ? sqlite3_bind_text64(stmt, 1, k.c_str(), k.size(), SQLITE_STATIC, SQLITE_UTF8)
+                                 : bind_value(stmt, k, it->second);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
         if (rc != SQLITE_DONE) {
             reason = sqlite_text(c.db, rc);
-            sqlite3_reset(c.upsert);
             break;
         }
-        sqlite3_reset(c.upsert);
     }
     if (rc == SQLITE_DONE) {
         rc = sqlite3_step(c.commit);
@@ -832,6 +847,7 @@ void KeyValueStore::flush_locked(std::optional<std::string_view> key) {
     }
     // Drop the borrowed pointers into our strings.
     sqlite3_clear_bindings(c.upsert);
+    sqlite3_clear_bindings(c.erase);
     if (rc != SQLITE_DONE) {
         // Some errors end the transaction by themselves; otherwise undo it so the next write starts clean.
         if (!sqlite3_get_autocommit(c.db)) step_reset(c.rollback);

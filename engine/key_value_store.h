@@ -82,6 +82,8 @@ public:
     void set_int(std::string_view key, std::int32_t value);
     void set_float(std::string_view key, float value);
     void set_string(std::string_view key, std::string_view value);
+    // Deletes the key, durably like a write; a missing key is left alone.
+    void remove(std::string_view key);
 
     // A missing key, or one that holds another type, reads as the fallback.
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
@@ -92,6 +94,11 @@ public:
     std::vector<Entry> entries() const;  // sorted by key (bytewise)
 
     const std::filesystem::path& path() const { return path_; }
+    // True when no file could be had at all: nothing of this run is kept.
+    bool memory_only() const { return memory_only_; }
+    // True while changes cannot reach the file: memory only, or not writable
+    // (yet). Read it on the thread that writes.
+    bool cannot_save() const { return memory_only_ || failing_; }
 
     // True when the most recent set_* did not reach the disk. The value is
     // still readable and is written again with the next set_*.

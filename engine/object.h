@@ -91,6 +91,8 @@ private:
     bool active_in_hierarchy_ = false;
     bool removed_ = false;
     bool survives_ = false;
+    bool detached_ = false;        // destroyed: its parent's list drops it at once with its siblings
+    bool children_changed_ = false;  // has detached children to drop
 };
 
 template <class T>

@@ -13,9 +13,7 @@ bool read_numbers(const Node& n, DecodeContext& c, std::size_t min_n, std::size_
     if (!detail::decode_floats(n, c, min_n, max_n, v, count)) return false;
     for (std::size_t i = 0; i < *count; ++i) {
         if (std::isfinite(v[i]) && v[i] >= lo && v[i] <= hi) continue;
-        c.push("[" + std::to_string(i) + "]");
-        c.fail(std::string("expected ") + what + ", got " + n.at(i).text());
-        c.pop();
+        c.fail(n.at(i), std::string("expected ") + what + ", got " + n.at(i).text());
         return false;
     }
     return true;
@@ -56,13 +54,13 @@ bool Codec<Anchors>::decode(const Node& n, DecodeContext& c, void* out) {
     float v[4];
     std::size_t count = 0;
     if (n.is_array() && n.size() == 3) {
-        c.fail("expected anchors as [x, y] or [min_x, min_y, max_x, max_y]");
+        c.fail(n, "expected anchors as [x, y] or [min_x, min_y, max_x, max_y]");
         return false;
     }
     if (!read_numbers(n, c, 2, 4, 0, 1, "a fraction from 0 to 1", v, &count)) return false;
     Anchors a{{v[0], v[1]}, count == 4 ? Vec2{v[2], v[3]} : Vec2{v[0], v[1]}};
     if (a.min.x > a.max.x || a.min.y > a.max.y) {
-        c.fail("anchors' min must not exceed their max, got " + n.text());
+        c.fail(n, "anchors' min must not exceed their max, got " + n.text());
         return false;
     }
     if (out) *static_cast<Anchors*>(out) = a;
@@ -112,7 +110,7 @@ bool Codec<Margins>::decode(const Node& n, DecodeContext& c, void* out) {
         float one = 0;
         if (!detail::decode_float(n, c, &one)) return false;
         if (!(std::isfinite(one) && one >= 0 && one <= huge)) {
-            c.fail("expected a margin of 0 or more reference pixels, got " + n.text());
+            c.fail(n, "expected a margin of 0 or more reference pixels, got " + n.text());
             return false;
         }
         if (out) *static_cast<Margins*>(out) = {one, one, one, one};

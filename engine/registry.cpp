@@ -70,8 +70,8 @@ const FieldInfo* RecordInfo::field(std::string_view n) const {
 }
 
 namespace {
+// The innermost field at `address`: a record shares its address with its first field.
 bool locate_in(const FieldCodec& codec, void* field, const void* address, std::string& path) {
-    if (field == address) return true;
     if (codec.record) {
         const RecordInfo* r = codec.record();
         std::string sub;
@@ -90,7 +90,7 @@ bool locate_in(const FieldCodec& codec, void* field, const void* address, std::s
             }
         }
     }
-    return false;
+    return field == address;
 }
 }  // namespace
 
@@ -109,6 +109,15 @@ const OpInfo* TypeInfo::op(std::string_view n) const {
     for (auto& o : ops)
         if (o.name == n) return &o;
     return nullptr;
+}
+
+const OpInfo* TypeInfo::op(std::string_view n, const Arg& arg) const {
+    for (auto& o : ops) {
+        bool ok = false;
+        if (o.name == n) detail::coerce(arg, o.arg, &ok);
+        if (ok && (o.arg != ArgKind::none || arg.index() == 0)) return &o;
+    }
+    return op(n);
 }
 
 bool TypeInfo::is_a(const TypeInfo& other) const {
@@ -239,12 +248,12 @@ Object* component_object(const Component* c) { return &c->object(); }
 
 bool decode_int(const Node& n, DecodeContext& c, std::int64_t lo, std::int64_t hi, std::int64_t* out) {
     if (!n.is_int()) {
-        c.fail("expected a whole number, found " + n.kind_name());
+        c.fail(n, "expected a whole number, found " + n.kind_name());
         return false;
     }
     std::int64_t v = n.as_int();
     if (v < lo || v > hi) {
-        c.fail("number " + n.text() + " is out of range");
+        c.fail(n, "number " + n.text() + " is out of range");
         return false;
     }
     if (out) *out = v;
@@ -253,12 +262,12 @@ bool decode_int(const Node& n, DecodeContext& c, std::int64_t lo, std::int64_t h
 
 bool decode_float(const Node& n, DecodeContext& c, float* out) {
     if (!n.is_number()) {
-        c.fail("expected a number, found " + n.kind_name());
+        c.fail(n, "expected a number, found " + n.kind_name());
         return false;
     }
     double v = n.as_number();
     if (!std::isfinite(v) || std::fabs(v) > 3.4e38) {
-        c.fail("number is out of range");
+        c.fail(n, "number is out of range");
         return false;
     }
     if (out) *out = static_cast<float>(v);
@@ -267,7 +276,7 @@ bool decode_float(const Node& n, DecodeContext& c, float* out) {
 
 bool decode_bool(const Node& n, DecodeContext& c, bool* out) {
     if (!n.is_bool()) {
-        c.fail("expected true or false, found " + n.kind_name());
+        c.fail(n, "expected true or false, found " + n.kind_name());
         return false;
     }
     if (out) *out = n.as_bool();
@@ -276,7 +285,7 @@ bool decode_bool(const Node& n, DecodeContext& c, bool* out) {
 
 bool decode_string(const Node& n, DecodeContext& c, std::string* out) {
     if (!n.is_string()) {
-        c.fail("expected a string, found " + n.kind_name());
+        c.fail(n, "expected a string, found " + n.kind_name());
         return false;
     }
     if (out) *out = n.as_string();
@@ -286,16 +295,13 @@ bool decode_string(const Node& n, DecodeContext& c, std::string* out) {
 bool decode_floats(const Node& n, DecodeContext& c, std::size_t min_n, std::size_t max_n, float* out,
                    std::size_t* count) {
     if (!n.is_array() || n.size() < min_n || n.size() > max_n) {
-        c.fail("expected an array of " + std::to_string(min_n) +
+        c.fail(n, "expected an array of " + std::to_string(min_n) +
                (min_n == max_n ? "" : " to " + std::to_string(max_n)) + " numbers");
         return false;
     }
     for (std::size_t i = 0; i < n.size(); ++i) {
-        c.push("[" + std::to_string(i) + "]");
         float v = 0;
-        bool ok = decode_float(n.at(i), c, &v);
-        c.pop();
-        if (!ok) return false;
+        if (!decode_float(n.at(i), c, &v)) return false;
         out[i] = v;
     }
     *count = n.size();
@@ -304,16 +310,16 @@ bool decode_floats(const Node& n, DecodeContext& c, std::size_t min_n, std::size
 
 bool decode_enum(const Node& n, DecodeContext& c, const EnumInfo* info, const std::string& type, int* out) {
     if (!info) {
-        c.fail("enum type " + type + " is not registered");
+        c.fail(n, "enum type " + type + " is not registered");
         return false;
     }
     if (!n.is_string()) {
-        c.fail("expected a member name of " + type + ", found " + n.kind_name());
+        c.fail(n, "expected a member name of " + type + ", found " + n.kind_name());
         return false;
     }
     const int* v = info->value_of(n.as_string());
     if (!v) {
-        c.fail("'" + n.as_string() + "' is not a member of " + type);
+        c.fail(n, "'" + n.as_string() + "' is not a member of " + type);
         return false;
     }
     *out = *v;
@@ -326,36 +332,39 @@ bool decode_object_ref(const Node& n, DecodeContext& c, ObjectRef* out) {
         return true;
     }
     if (!n.is_string()) {
-        c.fail("expected a path to an object, found " + n.kind_name());
+        c.fail(n, "expected a path to an object, found " + n.kind_name());
         return false;
     }
-    return c.resolve_object(n.as_string(), out);
+    return c.resolve_object(n, out);
 }
 
 bool decode_component_ref(const Node& n, DecodeContext& c, const TypeInfo* type, const std::string& cpp_name,
                           ComponentRefBase* out) {
     if (!type) {
-        c.fail("component type " + cpp_name + " is not registered");
+        c.fail(n, "component type " + cpp_name + " is not registered");
         return false;
     }
-    if (n.is_null() || (n.is_string() && n.as_string().empty())) return true;  // left empty
+    if (n.is_null() || (n.is_string() && n.as_string().empty())) {
+        if (out) out->assign(nullptr);  // empty, as an object reference
+        return true;
+    }
     if (!n.is_string()) {
-        c.fail("expected a path to an object with a " + type->name + ", found " + n.kind_name());
+        c.fail(n, "expected a path to an object with a " + type->name + ", found " + n.kind_name());
         return false;
     }
-    return c.resolve_component(n.as_string(), *type, out);
+    return c.resolve_component(n, *type, out);
 }
 
 bool decode_asset(const Node& n, DecodeContext& c, AssetKind kind, std::string* out) {
     if (n.is_null()) return true;
     if (!n.is_string()) {
-        c.fail("expected an asset name, found " + n.kind_name());
+        c.fail(n, "expected an asset name, found " + n.kind_name());
         return false;
     }
     const std::string& name = n.as_string();
     if (!name.empty() && !c.asset_exists(kind, name)) {
         static const char* kinds[] = {"picture", "audio clip", "material"};
-        c.fail(std::string("no ") + kinds[static_cast<int>(kind)] + " named '" + name + "' in the assets");
+        c.fail(n, std::string("no ") + kinds[static_cast<int>(kind)] + " named '" + name + "' in the assets");
         return false;
     }
     if (out) *out = name;
@@ -364,31 +373,29 @@ bool decode_asset(const Node& n, DecodeContext& c, AssetKind kind, std::string* 
 
 bool decode_record(const Node& n, DecodeContext& c, const RecordInfo* info, const std::string& type, void* out) {
     if (!info) {
-        c.fail("record type " + type + " is not registered");
+        c.fail(n, "record type " + type + " is not registered");
         return false;
     }
     if (!n.is_object()) {
-        c.fail("expected an object of " + type + ", found " + n.kind_name());
+        c.fail(n, "expected an object of " + type + ", found " + n.kind_name());
         return false;
     }
-    for (const std::string& key : n.keys()) {
-        const FieldInfo* f = info->field(key);
-        c.push("." + key);
+    const JsonValue& j = n.json();
+    for (const JsonMember* m = j.begin_members(); m != j.end_members(); ++m) {
+        const FieldInfo* f = info->field(m->key);
+        Node value(*m->value);
         if (!f) {
-            c.fail(type + " has no field '" + key + "'");
-            c.pop();
+            c.fail(value, type + " has no field '" + std::string(m->key) + "'");
             return false;
         }
-        bool ok = f->codec->decode(Node(*n.find(key)), c, out ? f->at(out) : nullptr);
-        c.pop();
-        if (!ok) return false;
+        if (!f->codec->decode(value, c, out ? f->at(out) : nullptr)) return false;
     }
     return true;
 }
 
 bool expect_array(const Node& n, DecodeContext& c) {
     if (!n.is_array()) {
-        c.fail("expected an array, found " + n.kind_name());
+        c.fail(n, "expected an array, found " + n.kind_name());
         return false;
     }
     return true;

@@ -43,12 +43,11 @@ class DecodeContext {
 public:
     virtual ~DecodeContext() = default;
     virtual bool building() const = 0;
-    virtual void fail(const std::string& message) = 0;  // names the current place
-    virtual void push(std::string segment) = 0;
-    virtual void pop() = 0;
-    // Both return false (having called fail) when the path leads nowhere.
-    virtual bool resolve_object(const std::string& path, ObjectRef* out) = 0;
-    virtual bool resolve_component(const std::string& path, const TypeInfo& type, ComponentRefBase* out) = 0;
+    // Refuses the value `at`; the message names its file, line and place.
+    virtual void fail(const Node& at, const std::string& message) = 0;
+    // Both return false (having called fail on `at`) when its path leads nowhere.
+    virtual bool resolve_object(const Node& at, ObjectRef* out) = 0;
+    virtual bool resolve_component(const Node& at, const TypeInfo& type, ComponentRefBase* out) = 0;
     virtual bool asset_exists(AssetKind kind, const std::string& name) = 0;
 };
 
@@ -116,6 +115,9 @@ struct TypeInfo : RecordInfo {
     bool is_a(const TypeInfo& other) const;
 
     const OpInfo* op(std::string_view name) const;
+    // Among operations sharing a name (one per argument kind), the one that
+    // takes `arg`; else the first of that name, so the caller can say why.
+    const OpInfo* op(std::string_view name, const Arg& arg) const;
     const StaticField* static_field(std::string_view name) const;
 };
 
@@ -288,12 +290,8 @@ struct Codec<Array<T>> {
             array->resize(n.size());
         }
         bool ok = true;
-        for (std::size_t i = 0; i < n.size(); ++i) {
-            c.push("[" + std::to_string(i) + "]");
-            ok = Codec<T>::decode(n.at(i), c, array ? static_cast<void*>(&array->at(i)) : nullptr) && ok;
-            c.pop();
-            if (!ok) break;
-        }
+        for (std::size_t i = 0; i < n.size() && ok; ++i)
+            ok = Codec<T>::decode(n.at(i), c, array ? static_cast<void*>(&array->at(i)) : nullptr);
         return ok;
     }
     static Arg read(const void* f) { return Arg(static_cast<int>(static_cast<const Array<T>*>(f)->size())); }

@@ -1,5 +1,7 @@
 #include "engine/scene_file.h"
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -15,78 +17,49 @@
 namespace engine {
 
 using json = JsonValue;
+using scene::ComponentDesc;
+using scene::FieldDesc;
+using scene::ObjectDesc;
+using scene::Scope;
 
-namespace {
-constexpr int max_nesting = 200;  // deeper text is refused by the reader
-constexpr int max_object_depth = 64;
-
-bool only_keys(const json& j, std::initializer_list<std::string_view> allowed, std::string* unknown) {
-    for (const JsonMember* m = j.begin_members(); m != j.end_members(); ++m) {
-        bool ok = false;
-        for (std::string_view a : allowed) ok = ok || m->key == a;
-        if (!ok) {
-            *unknown = m->key;
-            return false;
-        }
-    }
-    return true;
-}
-
-// A string member's text, or "" when absent or not a string.
-const std::string& string_at(const json& o, std::string_view key) {
-    static const std::string none;
-    const json* v = o.find(key);
-    return v ? v->as_string() : none;
-}
-}  // namespace
-
-// Walks a tree of object descriptions twice: to validate (no world) and to
-// build. References resolve by path against the tree being read.
+// Walks composed descriptions twice: to validate (no world) and to build.
+// References resolve by path against the tree being walked.
 class SceneBuilder final : public DecodeContext {
-    struct Entry {
-        bool seen = false;
-        Object* object = nullptr;
-        std::vector<std::pair<const TypeInfo*, Component*>> components;
-    };
-    struct Pending {
-        const json* fields;
-        const TypeInfo* type;
-        Component* component;
-        std::string place;
+    static constexpr std::uint32_t none = UINT32_MAX;
+    struct Placed {
+        const ObjectDesc* desc;
+        Object* object;
+        std::uint32_t parent;
+        std::uint32_t first_component;  // in components_, when building
     };
 
 public:
-    SceneBuilder(std::string label, World* world, bool relative) : label_(std::move(label)), world_(world),
-                                                                     relative_(relative) {}
+    // A lone template is built with its root at "" so that "." and relative paths reach inside it.
+    SceneBuilder(const scene::Sources& sources, World* world, bool lone_template)
+        : sources_(sources), world_(world), lone_template_(lone_template) {}
 
     bool building() const override { return world_ != nullptr; }
-    void fail(const std::string& message) override {
-        if (!error_.empty()) return;
-        // The line of the value being checked helps a designer find it; the path says which it is.
-        std::string line = text_.empty() || at_ == npos ? "" : json_line_and_column(text_, at_) + ", ";
-        error_ = label_ + ": " + line + place() + ": " + message;
+    void fail(const Node& at, const std::string& message) override {
+        if (error_.empty()) error_ = sources_.where(&at.json()) + ": " + message;
     }
-    // The text the values were read from, for line numbers in messages (checking only).
-    void locate_in(std::string_view text) { text_ = text; }
-    void push(std::string segment) override { place_.push_back(std::move(segment)); }
-    void pop() override { place_.pop_back(); }
 
-    bool resolve_object(const std::string& path, ObjectRef* out) override {
-        Entry* e = lookup(path);
-        if (!e) return false;
-        if (out && building()) *out = ObjectRef(e->object);
+    bool resolve_object(const Node& at, ObjectRef* out) override {
+        std::uint32_t i = lookup(at);
+        if (i == none) return false;
+        if (out && building()) *out = ObjectRef(placed_[i].object);
         return true;
     }
 
-    bool resolve_component(const std::string& path, const TypeInfo& type, ComponentRefBase* out) override {
-        Entry* e = lookup(path);
-        if (!e) return false;
-        for (auto& [t, c] : e->components)
-            if (t->is_a(type)) {
-                if (out && building()) out->assign(c);
+    bool resolve_component(const Node& at, const TypeInfo& type, ComponentRefBase* out) override {
+        std::uint32_t i = lookup(at);
+        if (i == none) return false;
+        const Placed& p = placed_[i];
+        for (std::size_t k = 0; k < p.desc->components.size(); ++k)
+            if (p.desc->components[k].type->is_a(type)) {
+                if (out && building()) out->assign(components_[p.first_component + k]);
                 return true;
             }
-        fail("object '" + path + "' has no " + type.name);
+        fail(at, "object '" + at.as_string() + "' has no " + type.name);
         return false;
     }
 
@@ -94,123 +67,54 @@ public:
         return AssetCatalog::instance().has(kind, name);
     }
 
-    // Pass one: structure, names, component types; creates objects when building.
-    bool index(const json& objects, const std::string& prefix, Object* parent, int depth,
-               std::vector<Object*>* created) {
-        at_ = objects.offset();
-        if (!objects.is_array()) {
-            fail("expected an array of objects");
+    // Pass one: objects and components, parents before children.
+    bool place(const ObjectDesc& d, Object* parent, std::uint32_t parent_index, int depth,
+               std::vector<Object*>* roots) {
+        if (depth > scene::max_object_depth) {
+            fail(Node(*d.at), "objects nest deeper than " + std::to_string(scene::max_object_depth));
             return false;
         }
-        if (depth > max_object_depth) {
-            fail("objects nest deeper than " + std::to_string(max_object_depth));
-            return false;
-        }
-        for (std::size_t i = 0; i < objects.size(); ++i) {
-            push("[" + std::to_string(i) + "]");
-            bool ok = index_object(objects[i], prefix, parent, depth, created);
-            pop();
-            if (!ok) return false;
-        }
-        return true;
-    }
-
-    bool index_object(const json& o, const std::string& prefix, Object* parent, int depth,
-                      std::vector<Object*>* created) {
-        at_ = o.offset();
-        std::string unknown;
-        if (!o.is_object()) return fail_here("expected an object");
-        if (!only_keys(o, {"name", "tag", "active", "transform", "components", "children"}, &unknown))
-            return fail_here("unknown key '" + unknown + "'");
-        const json* name = o.find("name");
-        if (!name || !name->is_string() || name->as_string().empty())
-            return fail_here("every object needs a non-empty \"name\"");
-        const std::string& n = name->as_string();
-        if (n.find('/') != std::string::npos || n == ".") return fail_here("object name '" + n + "' may not contain '/'");
-        std::string path = relative_ && depth == 0 && prefix.empty() && !root_taken_ ? "." : prefix + n;
-        if (path == ".") root_taken_ = true;
-        std::string child_prefix = path == "." ? "" : path + "/";
-
-        const json* tag = o.find("tag");
-        if (tag && !tag->is_string()) return fail_here("\"tag\" must be a string");
-        const json* active = o.find("active");
-        if (active && !active->is_bool()) return fail_here("\"active\" must be true or false");
-
         Object* object = nullptr;
         if (building()) {
-            object = &world_->new_object(n, parent, false);
-            if (tag) object->tag_ = tag->as_string();
-            if (active) object->active_self_ = active->as_bool();
-            if (created) created->push_back(object);
+            object = &world_->new_object(std::string(d.name), parent, false);
+            object->tag_ = d.tag;
+            object->active_self_ = d.active;
+            if (roots) roots->push_back(object);
         }
-        const json* transform = o.find("transform");
-        if (transform && !read_transform(*transform, object)) return false;
-
-        Entry& entry = index_.try_emplace(path).first->second;
-        bool first_of_path = !entry.seen;
-        entry.seen = true;
-        if (first_of_path) entry.object = object;
-
-        const json* comps = o.find("components");
-        if (comps) {
-            push(".components");
-            if (!comps->is_array()) return fail_pop("expected an array of components");
-            for (std::size_t i = 0; i < comps->size(); ++i) {
-                push("[" + std::to_string(i) + "]");
-                if (!index_component((*comps)[i], object, first_of_path ? &entry : nullptr)) return false;
-                pop();
-            }
-            pop();
-        }
-        const json* children = o.find("children");
-        if (children) {
-            push(".children");
-            if (!index(*children, child_prefix, object, depth + 1, nullptr)) return false;
-            pop();
-        }
-        return true;
-    }
-
-    bool index_component(const json& c, Object* object, Entry* entry) {
-        at_ = c.offset();
-        std::string unknown;
-        if (!c.is_object()) return fail_here("expected a component object");
-        if (!only_keys(c, {"type", "enabled", "fields"}, &unknown)) return fail_here("unknown key '" + unknown + "'");
-        const json* type_name = c.find("type");
-        if (!type_name || !type_name->is_string()) return fail_here("a component needs a \"type\"");
-        const TypeInfo* type = Registry::instance().find(type_name->as_string());
-        if (!type) return fail_here("unknown component type '" + type_name->as_string() + "'");
-        if (!type->create) return fail_here("component type '" + type->name + "' cannot be placed in a scene");
-        const json* enabled = c.find("enabled");
-        if (enabled && !enabled->is_bool()) return fail_here("\"enabled\" must be true or false");
-        const json* fields = c.find("fields");
-        if (fields && !fields->is_object()) return fail_here("\"fields\" must be an object");
-
-        Component* component = nullptr;
+        if (d.transform && !read_transform(*d.transform, object)) return false;
+        auto index = static_cast<std::uint32_t>(placed_.size());
+        placed_.push_back({&d, object, parent_index, static_cast<std::uint32_t>(components_.size())});
         if (building()) {
-            world_->register_component(*object, type->create(), *type);
-            component = object->components_.back().get();
-            if (enabled) component->enabled_ = enabled->as_bool();
+            for (const ComponentDesc& c : d.components) {
+                world_->register_component(*object, c.type->create(), *c.type);
+                Component* component = object->components_.back().get();
+                component->enabled_ = c.enabled;
+                components_.push_back(component);
+            }
         }
-        if (entry) entry->components.emplace_back(type, component);
-        if (fields) pending_.push_back({fields, type, component, place()});
+        for (const ObjectDesc& child : d.children)
+            if (!place(child, object, index, depth + 1, nullptr)) return false;
         return true;
     }
 
     // Pass two: field values, once every object they may point at is known.
     bool decode_fields() {
-        for (auto& p : pending_) {
-            place_.resize(2);
-            place_[0] = p.place;
-            for (const JsonMember* m = p.fields->begin_members(); m != p.fields->end_members(); ++m) {
-                std::string_view key = m->key;
-                place_.resize(2);  // codecs pop what they push, but a failure may leave more
-                place_[1].assign(".fields.").append(key);
-                at_ = m->value->offset();
-                const FieldInfo* f = p.type->field(key);
-                if (!f) return fail_here(p.type->name + " has no field '" + std::string(key) + "'");
-                void* out = p.component ? f->at(static_cast<Component*>(p.component)) : nullptr;
-                if (!f->codec->decode(Node(*m->value), *this, out)) return false;
+        for (std::uint32_t i = 0; i < placed_.size(); ++i) {
+            const Placed& p = placed_[i];
+            current_ = i;
+            for (std::size_t k = 0; k < p.desc->components.size(); ++k) {
+                const ComponentDesc& c = p.desc->components[k];
+                Component* component = building() ? components_[p.first_component + k] : nullptr;
+                for (const FieldDesc& f : c.fields) {
+                    const FieldInfo* info = c.type->field(f.key);
+                    if (!info) {
+                        fail(Node(*f.value), c.type->name + " has no field '" + std::string(f.key) + "'");
+                        return false;
+                    }
+                    scope_ = f.scope;
+                    if (!info->codec->decode(Node(*f.value), *this, component ? info->at(component) : nullptr))
+                        return false;
+                }
             }
         }
         return true;
@@ -219,163 +123,166 @@ public:
     const std::string& error() const { return error_; }
 
 private:
-
     bool read_transform(const json& t, Object* object) {
-        at_ = t.offset();
-        push(".transform");
-        std::string unknown;
-        if (!t.is_object()) return fail_pop("expected an object");
-        if (!only_keys(t, {"position", "rotation", "scale"}, &unknown)) return fail_pop("unknown key '" + unknown + "'");
+        if (!t.is_object()) {
+            fail(Node(t), "expected an object");
+            return false;
+        }
         Transform tr;
-        auto read = [&](const char* key, auto* value) {
-            const json* it = t.find(key);
-            if (!it) return true;
-            push(std::string(".") + key);
-            bool ok = Codec<std::remove_pointer_t<decltype(value)>>::decode(Node(*it), *this, value);
-            pop();
-            return ok;
-        };
-        if (!read("position", &tr.position) || !read("rotation", &tr.rotation) || !read("scale", &tr.scale)) return false;
+        for (const JsonMember* m = t.begin_members(); m != t.end_members(); ++m) {
+            Node value(*m->value);
+            bool ok = m->key == "position" ? Codec<Vec3>::decode(value, *this, &tr.position)
+                      : m->key == "rotation" ? Codec<Quat>::decode(value, *this, &tr.rotation)
+                      : m->key == "scale"    ? Codec<Vec3>::decode(value, *this, &tr.scale)
+                                             : (fail(Node(t), "unknown key '" + std::string(m->key) + "'"), false);
+            if (!ok) return false;
+        }
         if (object) object->transform = tr;
-        pop();
         return true;
     }
 
-    Entry* lookup(const std::string& path) {
-        auto it = index_.find(path);
-        if (it == index_.end()) {
-            fail("no object at '" + path + "'" + (relative_ ? " inside the template" : ""));
-            return nullptr;
+    // The placed object a reference names, or none (having said why).
+    std::uint32_t lookup(const Node& at) {
+        const std::string& written = at.as_string();
+        std::string relative;
+        const std::string* key = &written;
+        if (scope_ != 0) {
+            std::uint32_t root = scope_root();
+            const std::string& base = path(root);
+            relative = written == "." ? base : base.empty() ? written : base + "/" + written;
+            key = &relative;
         }
-        return &it->second;
+        if (index_.empty()) build_index();
+        auto it = index_.find(*key);
+        if (it == index_.end()) {
+            fail(at, "no object at '" + written + "'" + (scope_ != 0 ? " inside the template" : ""));
+            return none;
+        }
+        return it->second;
     }
 
-    bool fail_here(const std::string& m) {
-        fail(m);
-        return false;
-    }
-    bool fail_pop(const std::string& m) {
-        fail(m);
-        return false;
-    }
-
-    std::string place() const {
-        std::string p;
-        for (auto& s : place_) p += s;
-        return p.empty() ? "top level" : p;
+    // The nearest object, from the one being decoded up, that is a copy of the field's template.
+    std::uint32_t scope_root() const {
+        for (std::uint32_t i = current_; i != none; i = placed_[i].parent) {
+            const auto& scopes = placed_[i].desc->scopes;
+            if (std::find(scopes.begin(), scopes.end(), scope_) != scopes.end()) return i;
+        }
+        return none;
     }
 
-    static constexpr std::size_t npos = std::string_view::npos;
-    std::string label_;
-    std::string_view text_;
-    std::size_t at_ = npos;
+    const std::string& path(std::uint32_t i) {
+        static const std::string root;
+        if (i == none) return root;
+        if (index_.empty()) build_index();
+        return paths_[i];
+    }
+
+    // Paths are needed only once some field refers to an object.
+    void build_index() {
+        paths_.resize(placed_.size());
+        for (std::uint32_t i = 0; i < placed_.size(); ++i) {
+            const Placed& p = placed_[i];
+            if (p.parent == none) paths_[i] = lone_template_ ? "" : std::string(p.desc->name);
+            else if (paths_[p.parent].empty()) paths_[i] = p.desc->name;
+            else paths_[i].append(paths_[p.parent]).append("/").append(p.desc->name);
+            index_.try_emplace(paths_[i], i);  // the first in file order wins
+        }
+    }
+
+    const scene::Sources& sources_;
     World* world_;
-    bool relative_;
-    bool root_taken_ = false;
-    std::vector<std::string> place_;
-    std::unordered_map<std::string, Entry> index_;
-    std::vector<Pending> pending_;
+    bool lone_template_;
+    std::vector<Placed> placed_;
+    std::vector<Component*> components_;
+    std::vector<std::string> paths_;
+    std::unordered_map<std::string_view, std::uint32_t> index_;
+    std::uint32_t current_ = none;
+    Scope scope_ = 0;
     std::string error_;
 };
 
-std::shared_ptr<SceneFile> SceneFile::read(const std::filesystem::path& path, std::string scene_name,
-                                           std::string* error) {
+namespace {
+bool read_text(const std::filesystem::path& path, std::string* text, std::string* error) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         *error = path.string() + ": cannot be read";
-        return nullptr;
+        return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path.string(), std::move(scene_name), error);
+    std::stringstream s;
+    s << in.rdbuf();
+    *text = std::move(s).str();
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<SceneFile> SceneFile::read(const std::filesystem::path& path, std::string scene_name,
+                                           std::string* error, const SceneLookup* lookup) {
+    std::string text;
+    if (!read_text(path, &text, error)) return nullptr;
+    return parse(text, path.string(), std::move(scene_name), error, lookup);
 }
 
 std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string label, std::string scene_name,
-                                            std::string* error) {
-    JsonError bad;
-    auto doc = read_json(text, &bad, max_nesting);
-    if (!doc) {
-        *error = label + ": " + json_line_and_column(text, bad.offset) + ": " +
-                 (bad.kind == JsonError::Kind::too_deep ? bad.reason : "malformed JSON (" + bad.reason + ")");
-        return nullptr;
-    }
-    const json& root = doc->root();
-    std::string unknown;
-    if (!root.is_object()) {
-        *error = label + ": top level: expected an object with \"objects\"";
-        return nullptr;
-    }
-    if (!only_keys(root, {"objects", "templates"}, &unknown)) {
-        *error = label + ": top level: unknown key '" + unknown + "'";
-        return nullptr;
-    }
-    const json* objects = root.find("objects");
-    if (!objects) {
-        *error = label + ": top level: missing \"objects\"";
-        return nullptr;
-    }
+                                            std::string* error, const SceneLookup* lookup) {
+    auto composed = std::make_shared<scene::Composition>();
+    if (!scene::compose(text, label, scene_name, lookup, composed.get(), error)) return nullptr;
     {
-        SceneBuilder check(label, nullptr, false);
-        check.locate_in(text);
-        check.push("objects");
-        if (!check.index(*objects, "", nullptr, 0, nullptr) || !check.decode_fields()) {
+        SceneBuilder check(composed->sources, nullptr, false);
+        for (const ObjectDesc& root : composed->objects)
+            if (!check.place(root, nullptr, UINT32_MAX, 0, nullptr)) break;
+        if (check.error().empty()) check.decode_fields();
+        if (!check.error().empty()) {
             *error = check.error();
             return nullptr;
         }
     }
-    const json* templates = root.find("templates");
-    if (templates) {
-        if (!templates->is_array()) {
-            *error = label + ": templates: expected an array of objects";
+    for (const scene::TemplateDesc& t : composed->templates) {
+        SceneBuilder check(composed->sources, nullptr, true);
+        if (!check.place(t.root, nullptr, UINT32_MAX, 0, nullptr) || !check.decode_fields()) {
+            *error = check.error();
             return nullptr;
         }
-        for (std::size_t i = 0; i < templates->size(); ++i) {
-            SceneBuilder check(label, nullptr, true);
-            check.locate_in(text);
-            check.push("templates[" + std::to_string(i) + "]");
-            if (!check.index_object((*templates)[i], "", nullptr, 0, nullptr) || !check.decode_fields()) {
-                *error = check.error();
-                return nullptr;
-            }
-        }
     }
+    composed->sources.drop_texts();
     auto file = std::make_shared<SceneFile>();
-    file->doc_ = std::move(doc);
+    file->composed_ = std::move(composed);
     file->label_ = std::move(label);
     file->scene_ = std::move(scene_name);
     return file;
 }
 
 std::vector<Object*> SceneFile::build(World& world, Object* parent) const {
-    SceneBuilder builder(label_, &world, false);
+    SceneBuilder builder(composed_->sources, &world, false);
     std::vector<Object*> roots;
-    builder.push("objects");
+    bool ok = true;
+    for (const ObjectDesc& root : composed_->objects) ok = ok && builder.place(root, parent, UINT32_MAX, 0, &roots);
     // Validated already; a failure here would be an engine fault, so say so loudly.
-    if (!builder.index(*doc_->root().find("objects"), "", parent, 0, &roots) || !builder.decode_fields())
-        log_warning("internal: a validated scene failed to build: " + builder.error());
+    if (!ok || !builder.decode_fields()) log_warning("internal: a validated scene failed to build: " + builder.error());
     return roots;
 }
 
-bool SceneFile::has_template(std::string_view name) const {
-    const json* t = doc_->root().find("templates");
-    if (!t) return false;
-    for (std::size_t i = 0; i < t->size(); ++i)
-        if (string_at((*t)[i], "name") == name) return true;
-    return false;
+const scene::TemplateDesc* SceneFile::find_template(std::string_view name) const {
+    for (const auto& t : composed_->templates)
+        if (t.name == name) return &t;
+    return nullptr;
+}
+
+bool SceneFile::has_template(std::string_view name) const { return find_template(name) != nullptr; }
+
+std::vector<std::string> SceneFile::template_names() const {
+    std::vector<std::string> names;
+    for (const auto& t : composed_->templates) names.emplace_back(t.name);
+    return names;
 }
 
 Object* SceneFile::build_template(World& world, std::string_view name, Object* parent) const {
-    const json* templates = doc_->root().find("templates");
-    for (std::size_t i = 0; templates && i < templates->size(); ++i) {
-        if (string_at((*templates)[i], "name") != name) continue;
-        SceneBuilder builder(label_, &world, true);
-        std::vector<Object*> created;
-        builder.push("templates[" + std::to_string(i) + "]");
-        if (!builder.index_object((*templates)[i], "", parent, 0, &created) || !builder.decode_fields())
-            log_warning("internal: a validated template failed to build: " + builder.error());
-        return created.empty() ? nullptr : created.front();
-    }
-    return nullptr;
+    const scene::TemplateDesc* t = find_template(name);
+    if (!t) return nullptr;
+    SceneBuilder builder(composed_->sources, &world, true);
+    std::vector<Object*> created;
+    if (!builder.place(t->root, parent, UINT32_MAX, 0, &created) || !builder.decode_fields())
+        log_warning("internal: a validated template failed to build: " + builder.error());
+    return created.empty() ? nullptr : created.front();
 }
 
 bool read_build_list(const std::filesystem::path& path,

@@ -34,9 +34,10 @@ void Input::begin_frame() {
     // released; one held last frame counts only if it was let go in between.
     for (const auto& k : pressed_since_frame_)
         if (held_.find(k) == held_.end() || released_since_frame_.count(k)) down_.insert(k);
+    // The held set changes only with a press or release: an idle frame copies nothing.
+    if (!pressed_since_frame_.empty() || !released_since_frame_.empty()) held_ = next_;
     pressed_since_frame_.clear();
     released_since_frame_.clear();
-    held_ = next_;
     pointer_ = pointer_next_;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 
 #include "engine/assets.h"
@@ -13,10 +14,24 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+std::vector<World*> g_live;  // every World not yet destroyed, oldest first
 std::atomic<std::uint64_t> g_next_serial{1};
 // Waits end when the clock reaches them, give or take float rounding of
 // summed frame times (six frames of 1/60 s must make 0.1 s).
 constexpr double time_epsilon = 1e-9;
+constexpr std::uint32_t none = UINT32_MAX;
+
+// Delays are written as floats (0.1f is 1.49e-9 above 0.1): a value that is
+// exactly a float counts as the decimal it was written as.
+double as_written(double seconds) {
+    auto f = static_cast<float>(seconds);
+    if (!std::isfinite(seconds) || static_cast<double>(f) != seconds) return seconds;
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof text, f);
+    double decimal = seconds;
+    std::from_chars(text, written.ptr, decimal);
+    return decimal;
+}
 }  // namespace
 
 // ---- handles ----------------------------------------------------------------
@@ -55,7 +70,7 @@ void ComponentRefBase::assign(const Component* c) {
 // ---- world ------------------------------------------------------------------
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
-    previous_current_ = g_current;
+    g_live.push_back(this);
     g_current = this;
     Registry::instance().reset_statics();
     if (!config_.data_dir.empty()) {
@@ -81,15 +96,23 @@ World::~World() {
     // change still pending must not be built now.
     World* outer = g_current;
     g_current = this;
+    busy_ = true;
     pending_load_.reset();
     for (int pass = 0; pass < 8 && !roots_.empty(); ++pass) {  // teardown callbacks may create objects
         for (Object* root : std::vector<Object*>(roots_)) mark_removed(*root);
         destroy_removed();
     }
     for (auto& r : routines_)
-        if (r.handle) r.handle.destroy();
+        if (r.handle) std::exchange(r.handle, {}).destroy();
     routines_.clear();
-    g_current = outer == this ? previous_current_ : outer;
+    bool newest = g_live.back() == this;
+    std::erase(g_live, this);
+    bool outer_alive = std::find(g_live.begin(), g_live.end(), outer) != g_live.end();
+    g_current = outer_alive ? outer : g_live.empty() ? nullptr : g_live.back();
+    // A newer run's statics are its own: what this teardown wrote into them
+    // goes, as long as that run has not begun.
+    if (!newest && g_current && g_current->objects_.empty() && g_current->time_.frame == 0)
+        Registry::instance().reset_statics();
 }
 
 World* World::current() { return g_current; }
@@ -123,6 +146,11 @@ Object& World::new_object(std::string name, Object* parent, bool activate_now) {
         }
     } else {
         roots_.push_back(&o);
+        if (unloading_) {
+            // Made by the scene going away (from a disable or destroy): it goes with it.
+            mark_removed(o);
+            return o;
+        }
     }
     if (activate_now && (!parent || parent->active_in_hierarchy_)) activate(o);
     return o;
@@ -190,6 +218,21 @@ std::vector<Component*> World::find_components(const TypeInfo& type) const {
 
 // ---- lifecycle --------------------------------------------------------------
 
+Object* World::live_slot(std::uint32_t slot, std::uint64_t serial) const {
+    if (slot >= objects_.size() || objects_[slot].serial != serial) return nullptr;
+    return objects_[slot].object.get();
+}
+
+// A callback may re-parent, add or remove children while the engine walks
+// them: the walk goes over the list as it was, each child once, skipping any
+// that has left in the meantime.
+std::vector<std::pair<std::uint32_t, std::uint64_t>> World::snapshot(const std::vector<Object*>& children) {
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> out;
+    out.reserve(children.size());
+    for (Object* c : children) out.emplace_back(c->slot_, c->serial_);
+    return out;
+}
+
 void World::activate(Object& o) {
     o.active_in_hierarchy_ = true;
     // Index loop: a wake may add components to this very object.
@@ -203,10 +246,12 @@ void World::activate(Object& o) {
         if (o.removed_ || !o.active_in_hierarchy_) return;
         if (c.enabled_ && !c.live_) enable_component(c);
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) {
-        Object* child = o.children_[i];
+    if (o.children_.empty()) return;
+    for (auto [slot, serial] : snapshot(o.children_)) {
         if (!o.active_in_hierarchy_ || o.removed_) return;
-        if (child->active_self_ && !child->active_in_hierarchy_ && !child->removed_) activate(*child);
+        Object* child = live_slot(slot, serial);
+        if (child && child->parent_ == &o && child->active_self_ && !child->active_in_hierarchy_ && !child->removed_)
+            activate(*child);
     }
 }
 
@@ -214,12 +259,15 @@ void World::deactivate(Object& o) {
     o.active_in_hierarchy_ = false;
     stop_routines_on(o);
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        if (o.active_in_hierarchy_) return;  // a disable moved it under an active parent again
         Component& c = *o.components_[i];
         if (c.live_) disable_component(c);
     }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) {
-        Object* child = o.children_[i];
-        if (child->active_in_hierarchy_) deactivate(*child);
+    if (o.children_.empty() || o.active_in_hierarchy_) return;
+    for (auto [slot, serial] : snapshot(o.children_)) {
+        if (o.active_in_hierarchy_) return;
+        Object* child = live_slot(slot, serial);
+        if (child && child->parent_ == &o && child->active_in_hierarchy_) deactivate(*child);
     }
 }
 
@@ -245,20 +293,17 @@ void World::mark_removed(Object& o) {
     for (Object* child : o.children_) mark_removed(*child);
 }
 
-void World::destroy_now(Object& o) {
+void World::destroy_subtree(Object& o) {
     // Parent first: disable the whole subtree, then destroy it.
     if (o.active_in_hierarchy_) deactivate(o);
     std::vector<Object*> order;
-    auto collect = [&] {
-        order.assign(1, &o);
-        for (std::size_t i = 0; i < order.size(); ++i)
-            for (Object* child : order[i]->children_) order.push_back(child);
-    };
     // A destroy may add children or components to the dying subtree: repeat
     // until a pass finds nothing left to destroy.
     for (bool pending = true; pending;) {
         pending = false;
-        collect();
+        order.assign(1, &o);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            for (Object* child : order[i]->children_) order.push_back(child);
         for (Object* x : order) {
             x->removed_ = true;
             if (x->active_in_hierarchy_) deactivate(*x);
@@ -267,52 +312,89 @@ void World::destroy_now(Object& o) {
                 if (c->destroyed_) continue;
                 pending = true;
                 stop_routines_of(*c);
-                // Pending delayed calls see a dead component and drop out.
                 c->destroyed_ = true;
+                forget_invokes_of(*c);
                 if (c->awoken_) guarded(c, "destroy", [&] { c->on_destroy(); });
             }
         }
     }
-    for (auto it = order.rbegin(); it != order.rend(); ++it) free_object(**it);
 }
 
 void World::destroy_removed() {
+    std::vector<Object*> doomed;
     while (!removed_.empty()) {
         auto batch = std::move(removed_);
         removed_.clear();
+        doomed.clear();
         for (auto [slot, serial] : batch) {
-            // Gone already with a removed ancestor, whose destroy took its subtree.
-            if (objects_[slot].serial != serial || !objects_[slot].object) continue;
-            Object* o = objects_[slot].object.get();
+            Object* o = live_slot(slot, serial);
+            // Gone already, or going with a removed ancestor, whose destroy takes its subtree.
+            if (!o || o->detached_) continue;
             bool ancestor_removed = false;
-            for (Object* p = o->parent_; p; p = p->parent_) ancestor_removed = ancestor_removed || p->removed_;
-            if (!ancestor_removed) destroy_now(*o);
+            for (Object* p = o->parent_; p && !ancestor_removed; p = p->parent_) ancestor_removed = p->removed_;
+            if (ancestor_removed) continue;
+            destroy_subtree(*o);
+            o->detached_ = true;
+            doomed.push_back(o);
         }
+        detach_and_free(doomed);
     }
 }
 
-void World::free_object(Object& o) {
-    if (o.parent_) {
-        auto& siblings = o.parent_->children_;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &o), siblings.end());
-    } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end());
+// Each parent's list (or the roots) drops all its destroyed children in one
+// pass: removing many siblings costs one walk of the list, not one each.
+void World::detach_and_free(const std::vector<Object*>& subtree_roots) {
+    bool roots_changed = false;
+    std::vector<Object*> parents;
+    for (Object* o : subtree_roots) {
+        if (!o->parent_) {
+            roots_changed = true;
+        } else if (!o->parent_->children_changed_) {
+            o->parent_->children_changed_ = true;
+            parents.push_back(o->parent_);
+        }
     }
-    for (auto& c : o.components_) {
-        components_[c->slot_] = {};
-        free_components_.push_back(c->slot_);
+    auto detached = [](Object* c) { return c->detached_; };
+    for (Object* p : parents) {
+        std::erase_if(p->children_, detached);
+        p->children_changed_ = false;
     }
-    std::uint32_t slot = o.slot_;
-    --live_objects_;
-    updatables_dirty_ = true;
-    objects_[slot] = {};  // deletes the object
-    free_objects_.push_back(slot);
+    if (roots_changed) std::erase_if(roots_, detached);
+    for (Object* o : subtree_roots) free_subtree(*o);
+}
+
+void World::free_subtree(Object& root) {
+    std::vector<Object*> order{&root};
+    for (std::size_t i = 0; i < order.size(); ++i)
+        for (Object* child : order[i]->children_) order.push_back(child);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        Object& o = **it;
+        for (auto& c : o.components_) {
+            drop_updatable(*c);
+            components_[c->slot_] = {};
+            free_components_.push_back(c->slot_);
+        }
+        std::uint32_t slot = o.slot_;
+        --live_objects_;
+        objects_[slot] = {};  // deletes the object
+        free_objects_.push_back(slot);
+    }
 }
 
 // ---- frame ------------------------------------------------------------------
 
+void World::set_time_scale(double scale) {
+    if (!std::isfinite(scale)) {
+        log_warning("time scale " + std::to_string(scale) + " refused: it must be a finite number; keeping " +
+                    std::to_string(time_.scale));
+        return;
+    }
+    time_.scale = scale < 0 ? 0 : scale;
+}
+
 void World::step(double dt) {
-    in_frame_ = true;
+    bool outer = busy_;
+    busy_ = true;
     input_.begin_frame();
     ++time_.frame;
     time_.unscaled_delta = dt;
@@ -324,8 +406,8 @@ void World::step(double dt) {
     run_invokes();
     run_routines();
     if (draw_) draw_();
-    in_frame_ = false;
     end_of_frame();
+    busy_ = outer;
 }
 
 void World::run_starts() {
@@ -337,33 +419,68 @@ void World::run_starts() {
         c->start_queued_ = false;
         if (c->started_ || !c->live_) continue;
         c->started_ = true;
-        updatables_dirty_ = true;
+        if (c->wants_update_) new_updatables_.push_back(c);
         guarded(c, "start", [&] { c->start(); });
     }
 }
 
-void World::run_updates() {
-    if (updatables_dirty_) {
-        updatables_.clear();
-        for (const auto& s : components_)
-            if (s.component && s.component->started_ && s.component->wants_update_ && !s.component->destroyed_)
-                updatables_.push_back(s.component);
-        std::sort(updatables_.begin(), updatables_.end(), [](Component* a, Component* b) {
-            if (a->object_->serial_ != b->object_->serial_) return a->object_->serial_ < b->object_->serial_;
-            return a->index_ < b->index_;
-        });
-        updatables_dirty_ = false;
+// Per-frame order: object order, then component order.
+bool World::update_before(const Component* a, const Component* b) {
+    if (a->object_->serial_ != b->object_->serial_) return a->object_->serial_ < b->object_->serial_;
+    return a->index_ < b->index_;
+}
+
+void World::drop_updatable(Component& c) {
+    if (c.update_slot_ == none) return;
+    updatables_[c.update_slot_] = nullptr;
+    c.update_slot_ = none;
+    ++updatable_holes_;
+}
+
+// Newly started components join the per-frame list: usually at its end (a
+// new object is the newest); otherwise by one merge. Holes left by
+// components that went are squeezed out once they are a quarter of the list.
+void World::merge_new_updatables() {
+    std::erase_if(new_updatables_,
+                  [](Component* c) { return c->destroyed_ || !c->wants_update_ || c->update_slot_ != none; });
+    if (new_updatables_.empty() && updatable_holes_ * 4 <= updatables_.size()) return;
+    std::sort(new_updatables_.begin(), new_updatables_.end(), update_before);
+    bool append = true;
+    if (!new_updatables_.empty()) {
+        Component* last = nullptr;
+        for (auto it = updatables_.rbegin(); it != updatables_.rend() && !last; ++it) last = *it;
+        append = !last || update_before(last, new_updatables_.front());
     }
-    for (Component* c : updatables_) {
-        if (!c->live_ || c->object_->removed_ || !c->wants_update_) continue;
+    bool squeeze = updatable_holes_ > 0 && (!append || updatable_holes_ * 4 > updatables_.size());
+    if (squeeze) {
+        std::erase(updatables_, nullptr);
+        updatable_holes_ = 0;
+    }
+    std::size_t old_size = updatables_.size();
+    updatables_.insert(updatables_.end(), new_updatables_.begin(), new_updatables_.end());
+    new_updatables_.clear();
+    if (!append)
+        std::inplace_merge(updatables_.begin(), updatables_.begin() + static_cast<std::ptrdiff_t>(old_size),
+                           updatables_.end(), update_before);
+    for (std::size_t i = squeeze || !append ? 0 : old_size; i < updatables_.size(); ++i)
+        if (updatables_[i]) updatables_[i]->update_slot_ = static_cast<std::uint32_t>(i);
+}
+
+void World::run_updates() {
+    merge_new_updatables();
+    for (std::size_t i = 0; i < updatables_.size(); ++i) {
+        Component* c = updatables_[i];
+        if (!c || !c->live_ || c->object_->removed_) continue;
         try {
             c->update();
         } catch (const std::exception& e) {
             report_failure(e, c, "update");
         }
-        if (!c->wants_update_) updatables_dirty_ = true;
+        if (!c->wants_update_) drop_updatable(*c);
     }
 }
+
+// ---- delayed calls ----------------------------------------------------------
 
 void World::schedule(Component& c, std::string_view operation, double seconds) {
     const OpInfo* op = c.type_->op(operation);
@@ -371,26 +488,47 @@ void World::schedule(Component& c, std::string_view operation, double seconds) {
         log_warning(describe(c) + ": no operation '" + std::string(operation) + "' to call later");
         return;
     }
-    double due = time_.scaled + std::max(0.0, seconds);
+    if (c.destroyed_) return;
+    double due = time_.scaled + std::max(0.0, as_written(seconds));
     invokes_.push_back({due, invoke_order_++, c.slot_, c.serial_, op});
+    ++c.pending_invokes_;
     next_invoke_due_ = std::min(next_invoke_due_, due);
 }
 
-void World::cancel(const Component& c, std::string_view operation) {
+void World::cancel(Component& c, std::string_view operation) {
+    if (c.pending_invokes_ == 0) return;
     auto matches = [&](const PendingInvoke& p) {
         return p.op && p.slot == c.slot_ && p.serial == c.serial_ && (operation.empty() || p.op->name == operation);
     };
-    std::erase_if(invokes_, matches);
+    c.pending_invokes_ -= static_cast<std::uint32_t>(std::erase_if(invokes_, matches));
     for (auto& p : firing_)
-        if (matches(p)) p.op = nullptr;  // cancelled by a call running before it
+        if (matches(p)) {
+            p.op = nullptr;  // cancelled by a call running before it
+            --c.pending_invokes_;
+        }
 }
 
 bool World::invoking(const Component& c, std::string_view operation) const {
+    if (c.pending_invokes_ == 0) return false;
     auto matches = [&](const PendingInvoke& p) {
         return p.op && p.slot == c.slot_ && p.serial == c.serial_ && p.op->name == operation;
     };
     return std::any_of(invokes_.begin(), invokes_.end(), matches) ||
            std::any_of(firing_.begin(), firing_.end(), matches);
+}
+
+// A destroyed component's calls are dead weight: squeezed out once they
+// outnumber the live ones, so a long pause cannot pile them up.
+void World::forget_invokes_of(Component& c) {
+    dead_invokes_ += std::exchange(c.pending_invokes_, 0);
+    if (dead_invokes_ < 64 || dead_invokes_ * 2 < invokes_.size()) return;
+    std::erase_if(invokes_, [&](const PendingInvoke& p) {
+        const ComponentSlot& s = components_[p.slot];
+        return s.serial != p.serial || !s.component || s.component->destroyed_;
+    });
+    dead_invokes_ = 0;
+    next_invoke_due_ = std::numeric_limits<double>::infinity();
+    for (const auto& p : invokes_) next_invoke_due_ = std::min(next_invoke_due_, p.due);
 }
 
 void World::run_invokes() {
@@ -404,50 +542,82 @@ void World::run_invokes() {
     for (const auto& p : invokes_) next_invoke_due_ = std::min(next_invoke_due_, p.due);
     std::sort(firing_.begin(), firing_.end());
     for (std::size_t i = 0; i < firing_.size(); ++i) {
-        PendingInvoke p = firing_[i];
-        if (!p.op) continue;
-        Component* c = detail::lookup_component(p.slot, p.serial);
+        const OpInfo* op = std::exchange(firing_[i].op, nullptr);  // no longer pending while it runs
+        if (!op) continue;
+        Component* c = detail::lookup_component(firing_[i].slot, firing_[i].serial);
         if (!c) continue;
-        guarded(c, p.op->name, [&] { p.op->call(*c, Arg{}); });
+        --c->pending_invokes_;
+        guarded(c, op->name, [&] { op->call(*c, Arg{}); });
     }
     firing_.clear();
 }
 
+// ---- routines ---------------------------------------------------------------
+
 void World::start_routine(Component& c, Routine routine) {
     Routine::Handle h = routine.release();
     if (!h) return;
-    if (!c.object_->active_in_hierarchy_ || c.object_->removed_) {
+    if (!c.object_->active_in_hierarchy_ || c.object_->removed_ || c.destroyed_) {
         // A hidden object cannot run routines.
         h.destroy();
         log_warning(describe(c) + ": routine not started, the object is inactive");
         return;
     }
-    std::uint64_t id = next_routine_id_++;
-    routines_.push_back({id, c.slot_, c.serial_, h, {}});
-    resume(id);
+    std::uint32_t index;
+    if (!free_routines_.empty()) {
+        index = free_routines_.back();
+        free_routines_.pop_back();
+    } else {
+        index = static_cast<std::uint32_t>(routines_.size());
+        routines_.emplace_back();
+    }
+    RoutineState& r = routines_[index];
+    r.in_use = true;
+    r.owner_slot = c.slot_;
+    r.owner_serial = c.serial_;
+    r.handle = h;
+    r.wait = {};
+    r.born_pass = routine_pass_;
+    r.prev = none;
+    r.next = c.first_routine_;
+    if (r.next != none) routines_[r.next].prev = index;
+    c.first_routine_ = index;
+    resume(index, r.generation);
 }
 
-void World::resume(std::uint64_t id) {
-    auto find = [&]() -> RoutineState* {
-        for (auto& r : routines_)
-            if (r.id == id) return &r;
-        return nullptr;
-    };
-    RoutineState* state = find();
-    if (!state || !state->handle) return;
-    Routine::Handle h = std::exchange(state->handle, {});  // running: a stop must not destroy it now
-    Component* owner = detail::lookup_component(state->slot, state->serial);
+// Unlinks a routine from its owner and frees its slot (its frame is the caller's to destroy).
+void World::free_routine(std::uint32_t index) {
+    RoutineState& r = routines_[index];
+    if (r.prev != none) {
+        routines_[r.prev].next = r.next;
+    } else if (Component* owner = components_[r.owner_slot].component;
+               owner && components_[r.owner_slot].serial == r.owner_serial) {
+        owner->first_routine_ = r.next;
+    }
+    if (r.next != none) routines_[r.next].prev = r.prev;
+    std::uint32_t next_generation = r.generation + 1;
+    r = RoutineState{};
+    r.generation = next_generation;
+    free_routines_.push_back(index);
+}
+
+void World::resume(std::uint32_t index, std::uint32_t generation) {
+    auto same = [&] { return index < routines_.size() && routines_[index].in_use && routines_[index].generation == generation; };
+    if (!same() || !routines_[index].handle) return;
+    RoutineState& state = routines_[index];
+    Routine::Handle h = std::exchange(state.handle, {});  // running: a stop must not destroy it now
+    Component* owner = detail::lookup_component(state.owner_slot, state.owner_serial);
 
     WaitRequest request;
     WaitRequest* outer = wait_target_;
     wait_target_ = &request;
-    h.resume();
+    h.resume();  // may start routines: `state` may have moved
     wait_target_ = outer;
 
     if (h.done()) {
         auto error = h.promise().error;
         h.destroy();
-        if (RoutineState* s = find()) s->id = 0;
+        if (same()) free_routine(index);
         if (error) {
             try {
                 std::rethrow_exception(error);
@@ -459,9 +629,9 @@ void World::resume(std::uint64_t id) {
         }
         return;
     }
-    if (RoutineState* s = find()) {
-        s->handle = h;
-        s->wait = request;
+    if (same()) {
+        routines_[index].handle = h;
+        routines_[index].wait = request;
     } else {
         h.destroy();  // stopped while it ran; it is suspended now, so this is safe
     }
@@ -471,7 +641,7 @@ void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
     World& w = world();
     if (!w.wait_target_) return;
     w.wait_target_->by_frame = false;
-    w.wait_target_->wake_time = w.time_.scaled + seconds;
+    w.wait_target_->wake_time = w.time_.scaled + as_written(seconds);
 }
 
 void NextFrame::await_suspend(std::coroutine_handle<>) const {
@@ -481,30 +651,33 @@ void NextFrame::await_suspend(std::coroutine_handle<>) const {
     w.wait_target_->wake_frame = w.time_.frame + 1;
 }
 
+// One look at each routine; those started during the pass wait for the next.
 void World::run_routines() {
-    std::vector<std::uint64_t> due;
-    for (auto& r : routines_) {
-        if (!r.handle || r.id == 0) continue;
-        bool ready = r.wait.by_frame ? time_.frame >= r.wait.wake_frame
-                                     : time_.scaled + time_epsilon >= r.wait.wake_time;
-        if (ready) due.push_back(r.id);
+    ++routine_pass_;
+    const double now = time_.scaled + time_epsilon;
+    for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
+        const RoutineState& r = routines_[i];
+        if (!r.in_use || !r.handle || r.born_pass == routine_pass_) continue;
+        bool ready = r.wait.by_frame ? time_.frame >= r.wait.wake_frame : now >= r.wait.wake_time;
+        if (ready) resume(static_cast<std::uint32_t>(i), r.generation);
     }
-    for (std::uint64_t id : due) resume(id);
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& r) { return r.id == 0; }),
-                    routines_.end());
 }
 
 void World::stop_routines_of(const Component& c) {
-    for (auto& r : routines_)
-        if (r.id != 0 && r.slot == c.slot_ && r.serial == c.serial_) {
-            if (r.handle) r.handle.destroy();
-            r.handle = {};
-            r.id = 0;
-        }
+    if (c.first_routine_ == none) return;
+    // Destroying a frame runs its locals' destructors, which may start
+    // routines: the list is made whole first, the frames go after.
+    std::vector<Routine::Handle> frames;
+    while (c.first_routine_ != none) {
+        std::uint32_t index = c.first_routine_;
+        if (routines_[index].handle) frames.push_back(routines_[index].handle);
+        free_routine(index);
+    }
+    for (Routine::Handle h : frames) h.destroy();
 }
 
 void World::stop_routines_on(const Object& o) {
-    for (auto& c : o.components_) stop_routines_of(*c);
+    for (std::size_t i = 0; i < o.components_.size(); ++i) stop_routines_of(*o.components_[i]);
 }
 
 void World::end_of_frame() {
@@ -526,6 +699,11 @@ void World::end_of_frame() {
     }
 }
 
+World::Footprint World::footprint() const {
+    return {objects_.size(), components_.size(), routines_.size(), invokes_.size(), updatables_.size(),
+            start_queue_.size()};
+}
+
 // ---- scenes -----------------------------------------------------------------
 
 void World::set_build_list(std::vector<std::pair<std::string, std::filesystem::path>> scenes) {
@@ -538,16 +716,28 @@ int World::scene_index(std::string_view name) const {
     return -1;
 }
 
-std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
+bool World::scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const {
     int index = scene_index(name);
     if (index < 0) {
-        log_warning("scene '" + std::string(name) + "' is not in the build list");
+        *error = "scene '" + std::string(name) + "' is not in the build list";
+        return false;
+    }
+    *out = build_list_[index].second;
+    if (out->is_relative()) *out = config_.data_dir / "scenes" / *out;
+    return true;
+}
+
+std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
+    std::filesystem::path path;
+    std::string error;
+    if (!scene_path(name, &path, &error)) {
+        log_warning(error);
         return nullptr;
     }
-    std::filesystem::path path = build_list_[index].second;
-    if (path.is_relative()) path = config_.data_dir / "scenes" / path;
-    std::string error;
-    auto file = SceneFile::read(path, std::string(name), &error);
+    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
+        return scene_path(n, p, e);
+    };
+    auto file = SceneFile::read(path, std::string(name), &error, &lookup);
     if (!file) log_warning(error);
     return file;
 }
@@ -606,8 +796,9 @@ bool World::load_scene_now(std::string_view name) {
 }
 
 void World::apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file) {
-    // Inside a frame the loops still hold the current objects: swap at its end.
-    if (in_frame_)
+    // Inside a frame, or a swap already under way, the loops still hold the
+    // current objects: swap at the end of the frame.
+    if (busy_)
         queue_load(PendingLoad{std::move(file), nullptr});
     else
         apply_scene(*file);
@@ -615,7 +806,10 @@ void World::apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file) {
 
 bool World::load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name) {
     std::string error;
-    auto file = SceneFile::parse(text, std::move(file_label), std::move(scene_name), &error);
+    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
+        return scene_path(n, p, e);
+    };
+    auto file = SceneFile::parse(text, std::move(file_label), std::move(scene_name), &error, &lookup);
     if (!file) {
         log_warning(error);
         return false;
@@ -625,22 +819,36 @@ bool World::load_scene_text_now(std::string_view text, std::string file_label, s
 }
 
 void World::unload_scene_objects() {
+    unloading_ = true;
     for (Object* root : std::vector<Object*>(roots_))
         if (!root->survives_) mark_removed(*root);
     destroy_removed();
+    unloading_ = false;
 }
 
 void World::apply_scene(const SceneFile& file) {
+    bool outer = busy_;
+    busy_ = true;
     unload_scene_objects();
-    loaded_files_.erase(std::remove_if(loaded_files_.begin(), loaded_files_.end(),
-                                       [](auto& f) { return !f->persistent_templates(); }),
-                        loaded_files_.end());
+    // A scene's templates stay while objects it made survive: they may copy them.
+    std::vector<const std::string*> kept_scenes;
+    std::vector<const Object*> survivors;
+    for (const Object* r : roots_)
+        if (r->survives_ && !r->removed_) survivors.push_back(r);
+    for (std::size_t i = 0; i < survivors.size(); ++i) {
+        kept_scenes.push_back(&survivors[i]->scene_);
+        for (const Object* c : survivors[i]->children_) survivors.push_back(c);
+    }
+    std::erase_if(loaded_files_, [&](const std::shared_ptr<SceneFile>& f) {
+        return !f->persistent_templates() &&
+               std::none_of(kept_scenes.begin(), kept_scenes.end(), [&](auto* s) { return *s == f->scene_name(); });
+    });
     current_scene_ = file.scene_name();
-    auto shared = std::make_shared<SceneFile>(file);
-    loaded_files_.push_back(shared);
+    loaded_files_.push_back(std::make_shared<SceneFile>(file));
     std::vector<Object*> roots = file.build(*this, nullptr);
     for (Object* r : roots)
         if (r->active_self_ && !r->removed_ && !r->active_in_hierarchy_) activate(*r);
+    busy_ = outer;
 }
 
 Object* World::instantiate(std::string_view template_name, Object* parent) {
@@ -657,7 +865,7 @@ Object* World::instantiate(std::string_view template_name, Object* parent) {
 // ---- named operations and failures ------------------------------------------
 
 bool World::call(Component& c, std::string_view operation, const Arg& arg, std::string* error) {
-    const OpInfo* op = c.type_->op(operation);
+    const OpInfo* op = c.type_->op(operation, arg);
     if (!op) {
         if (error) *error = c.type_->name + " has no operation '" + std::string(operation) + "'";
         return false;

@@ -75,7 +75,8 @@ public:
     void step(double dt);
     Time& time() { return time_; }
     const Time& time() const { return time_; }
-    void set_time_scale(double scale) { time_.scale = scale < 0 ? 0 : scale; }
+    // Negative scales clamp to 0; a non-finite one is refused with a warning.
+    void set_time_scale(double scale);
 
     // ---- scenes ----
     void set_build_list(std::vector<std::pair<std::string, std::filesystem::path>> scenes);
@@ -119,6 +120,11 @@ public:
     std::vector<Collider*> overlap_sphere(Vec3 center, float radius) const;
 
     std::size_t object_count() const { return live_objects_; }
+    // Sizes of the internal lists, for tests that hold them to a bound over long runs.
+    struct Footprint {
+        std::size_t object_slots, component_slots, routine_slots, pending_invokes, updatables, start_queue;
+    };
+    Footprint footprint() const;
 
     // ---- drawing ----
     // A front end's drawing, run once a frame after the routines; headless runs set none.
@@ -154,11 +160,16 @@ private:
         double wake_time = 0;
         std::uint64_t wake_frame = 0;
     };
+    // Routines live in slots; an id is the slot and its generation, so a
+    // resume finds its routine at once and a stale id finds nothing.
     struct RoutineState {
-        std::uint64_t id;  // 0: stopped or finished, erased after the routine pass
-        std::uint32_t slot;
-        std::uint64_t serial;
-        Routine::Handle handle;  // empty while it runs
+        std::uint32_t generation = 0;
+        bool in_use = false;
+        std::uint32_t owner_slot = 0;
+        std::uint64_t owner_serial = 0;
+        std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // the owner's routines
+        std::uint64_t born_pass = 0;  // a routine started during a resume pass waits for the next
+        Routine::Handle handle;       // empty while it runs
         WaitRequest wait;
     };
     struct PendingLoad {
@@ -173,9 +184,17 @@ private:
     void enable_component(Component& c);
     void disable_component(Component& c);
     void mark_removed(Object& object);
-    void destroy_now(Object& object);
-    void free_object(Object& object);
+    void destroy_subtree(Object& object);
+    void detach_and_free(const std::vector<Object*>& subtree_roots);
+    void free_subtree(Object& root);
     void destroy_removed();
+    Object* live_slot(std::uint32_t slot, std::uint64_t serial) const;
+    void add_updatable(Component& c);
+    void drop_updatable(Component& c);
+    void merge_new_updatables();
+    static bool update_before(const Component* a, const Component* b);
+    static std::vector<std::pair<std::uint32_t, std::uint64_t>> snapshot(const std::vector<Object*>& children);
+    void forget_invokes_of(Component& c);
     void run_starts();
     void run_updates();
     void run_invokes();
@@ -185,17 +204,18 @@ private:
     void apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file);
     void unload_scene_objects();
     void start_routine(Component& c, Routine routine);
-    void resume(std::uint64_t routine_id);
+    void resume(std::uint32_t index, std::uint32_t generation);
+    void free_routine(std::uint32_t index);
     void stop_routines_of(const Component& c);
     void stop_routines_on(const Object& o);
     void schedule(Component& c, std::string_view operation, double seconds);
-    void cancel(const Component& c, std::string_view operation);
+    void cancel(Component& c, std::string_view operation);
     bool invoking(const Component& c, std::string_view operation) const;
     std::shared_ptr<SceneFile> read_scene(std::string_view name);
+    bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
     void queue_load(PendingLoad load);
 
     WorldConfig config_;
-    World* previous_current_ = nullptr;
     std::vector<ObjectSlot> objects_;
     std::vector<std::uint32_t> free_objects_;
     std::vector<ComponentSlot> components_;
@@ -204,20 +224,28 @@ private:
     std::size_t live_objects_ = 0;
 
     std::vector<std::pair<std::uint32_t, std::uint64_t>> start_queue_;
+    // Per-frame callbacks in object order then component order; a component
+    // that leaves is nulled out and the holes are squeezed out now and then.
     std::vector<Component*> updatables_;
-    bool updatables_dirty_ = true;
+    std::vector<Component*> new_updatables_;  // started since the last frame's updates
+    std::size_t updatable_holes_ = 0;
     std::vector<std::pair<std::uint32_t, std::uint64_t>> removed_;  // slot and serial, in marking order
-    bool in_frame_ = false;  // inside step(): scene swaps wait for the end of the frame
+    // Inside step() or a scene swap: another swap waits for the end of the frame.
+    bool busy_ = false;
+    bool unloading_ = false;  // objects made now belong to the scene going away
 
     // Unordered; a frame takes out the due ones and sorts only those. Cheaper
     // than a heap when thousands fire together, and nothing is scanned while
-    // the earliest is not due.
+    // the earliest is not due. Calls of destroyed components are squeezed out
+    // once they are as many as the live ones.
     std::vector<PendingInvoke> invokes_;
     std::vector<PendingInvoke> firing_;  // this frame's due calls, while they run
     double next_invoke_due_ = std::numeric_limits<double>::infinity();
     std::uint64_t invoke_order_ = 0;
+    std::size_t dead_invokes_ = 0;
     std::vector<RoutineState> routines_;
-    std::uint64_t next_routine_id_ = 1;
+    std::vector<std::uint32_t> free_routines_;
+    std::uint64_t routine_pass_ = 0;
     WaitRequest* wait_target_ = nullptr;  // where the running routine's awaiter writes its wait
 
     std::vector<std::pair<std::string, std::filesystem::path>> build_list_;

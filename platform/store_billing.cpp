@@ -5,6 +5,7 @@
 
 #include "engine/key_value_store.h"
 #include "engine/log.h"
+#include "engine/test_setting.h"
 
 namespace platform {
 
@@ -85,6 +86,15 @@ StoreBilling& store_billing() {
     static StoreBilling billing;
     return billing;
 }
+
+namespace {
+// Scripts: `set billing approve|decline|cancel`.
+const engine::TestSettingRegistration answer_setting("billing", [](engine::World&, std::string_view value) {
+    store_billing().set_answer(value == "approve"   ? BillingAnswer::approve
+                               : value == "decline" ? BillingAnswer::decline
+                                                    : BillingAnswer::cancel);
+});
+}  // namespace
 
 std::string_view billing_answer_name(BillingAnswer answer) {
     switch (answer) {

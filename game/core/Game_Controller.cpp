@@ -10,6 +10,11 @@
 #include "game/core/UIScreens.h"
 #include "game/persistence/Constants.h"
 #include "game/persistence/PrefsStore.h"
+#include "game/progression/Level_Controller.h"
+#include "game/progression/Level_Controller2.h"
+#include "game/progression/Level_SelectionUI.h"
+#include "game/progression/Mission_SelectionUI.h"
+#include "game/progression/Mode_Selection.h"
 
 namespace {
 
@@ -47,6 +52,11 @@ const engine::Registration<Game_Controller> registration("Game_Controller", [](a
         .field("ref_UIScreens", &Game_Controller::ref_UIScreens)
         .field("ref_MainMenuUI", &Game_Controller::ref_MainMenuUI)
         .field("ref_TopBarUI", &Game_Controller::ref_TopBarUI)
+        .field("ref_Mode_Selection", &Game_Controller::ref_Mode_Selection)
+        .field("ref_Level_Controller", &Game_Controller::ref_Level_Controller)
+        .field("ref_Level_Controller2", &Game_Controller::ref_Level_Controller2)
+        .field("ref_Mission_SelectionUI", &Game_Controller::ref_Mission_SelectionUI)
+        .field("ref_Level_SelectionUI", &Game_Controller::ref_Level_SelectionUI)
         .field("totalMissions", &Game_Controller::totalMissions)
         .field("totalLevels", &Game_Controller::totalLevels)
         .field("selected_Mission", &Game_Controller::selected_Mission)

@@ -14,12 +14,22 @@
 #include "game/core/MainMenuUI.h"
 #include "game/core/UIScreens.h"
 #include "game/persistence/PrefsStore.h"
+#include "game/progression/Mode_Selection.h"
 
 namespace {
 
-// Which screen "Next" asks for from the mode screen. The mode screen is not
-// in the tree yet, so for now this asks for nothing.
-std::optional<int> next_from_mode_screen() { return std::nullopt; }
+// Which screen "Next" asks for from the mode screen, by the mode chosen there.
+std::optional<int> next_from_mode_screen() {
+    using Mode = Mode_Selection::Mode_type;
+    switch (Game_Controller::Instance()->ref_Mode_Selection->ref_mode_type) {
+        case Mode::Day: return 2;
+        case Mode::infinite: return 3;
+        case Mode::timer: return 4;
+        case Mode::Night: return 5;
+        case Mode::multi: break;
+    }
+    return std::nullopt;
+}
 
 void next_by_current_screen() {
     std::optional<int> request;

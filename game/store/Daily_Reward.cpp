@@ -21,7 +21,7 @@ struct engine::Codec<engine::DateTime> {
         if (!detail::decode_string(n, c, &text)) return false;
         auto parsed = DateTime::parse(text);
         if (!parsed) {
-            c.fail("expected a date and time \"YYYY-MM-DD HH:MM:SS\", got \"" + text + "\"");
+            c.fail(n, "expected a date and time \"YYYY-MM-DD HH:MM:SS\", got \"" + text + "\"");
             return false;
         }
         if (out) *static_cast<DateTime*>(out) = *parsed;

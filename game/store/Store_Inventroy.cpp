@@ -182,7 +182,9 @@ void Store_Inventroy::describe(engine::TypeBuilder<Store_Inventroy>& t) {
         .op("Set_WeaponsList", &Store_Inventroy::Set_WeaponsList)
         .op("unlockWeapon", &Store_Inventroy::unlockWeapon)
         .op("UpdateUI", &Store_Inventroy::UpdateUI)
+        .op("Set_Inventory", &Store_Inventroy::Set_Inventory)
         .op("UpdateGunStatus", &Store_Inventroy::UpdateGunStatus)
+        .op("ItemClicked", &Store_Inventroy::ItemClicked)
         .op("Deliver_Purchases", &Store_Inventroy::Deliver_Purchases);
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/cli.h"
 #include "app/runner.h"
+#include "app/runner_suite.h"
 #include "engine/button.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
@@ -239,7 +240,7 @@ TEST_F(AppRunner, PressRunsBindingsOnlyOnAnActiveInteractableButton) {
     EXPECT_EQ(probe().hits, 1);
     EXPECT_EQ(RunnerProbe::runs, 0);
     EXPECT_NE(out_.str().find("line 2: press Canvas/Hidden/HiddenHit ignored (not active)"), std::string::npos);
-    EXPECT_EQ(run("press Canvas/A\n").failure, "line 1: 'Canvas/A' has no Button");
+    EXPECT_EQ(run("press Canvas/A\n").failure, "line 1: 'Canvas/A' has no Button or Collider");
 }
 
 TEST_F(AppRunner, LogExpectationsReadForwardFromTheLastMatch) {
@@ -378,8 +379,9 @@ struct Process {
     int exit_code;
     std::string out;
 };
-Process run_binary(const std::string& args) {
-    std::string command = std::string(DUSKLINE_TEST_BIN_DIR) + "/../duskline " + args + " 2>/dev/null";
+Process run_binary(const std::string& args, bool with_stderr = false) {
+    std::string command =
+        std::string(DUSKLINE_TEST_BIN_DIR) + "/../duskline " + args + (with_stderr ? " 2>&1" : " 2>/dev/null");
     Process p{-1, {}};
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return p;
@@ -416,6 +418,90 @@ TEST(AppBinary, FailingScriptExitsOneWithTheLine) {
     Process listed = run_binary("prefs list --prefs " + (dir.path() / "p.db").string());
     EXPECT_EQ(listed.exit_code, 0);
     EXPECT_EQ(listed.out, "demo_count int 1\n");
+}
+
+TEST(AppBinary, RefusesWhatCannotBeAScriptOrAStore) {
+    test_support::TempDir dir;
+    test_support::write_file(dir.path() / "ok.dls", "frames 1\n");
+    test_support::write_file(dir.path() / "file", "");
+    const std::string script = " --headless --scene Demo --script " + (dir.path() / "ok.dls").string();
+    struct Case {
+        std::string args;
+        int exit_code;
+        const char* says;
+    } cases[] = {
+        {"--headless --scene Demo --script " + dir.path().string(), 2, "is a folder; to run every script in it"},
+        {script + " --prefs ''", 2, "--prefs needs a file path"},
+        {script + " --prefs /dev/null", 2, "/dev/null is not a regular file"},
+        {script + " --prefs " + dir.path().string(), 2, " is a folder; give the path of a store file"},
+        // No file can be had under a regular file: the run goes on, and says so without --verbose.
+        {script + " --prefs " + (dir.path() / "file" / "p.db").string(), 0, "duskline: warning: cannot use the store "},
+        {script + " --prefs " + (dir.path() / "p.db").string() + " --timeout -1", 105, "--timeout"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        Process p = run_binary(c.args, true);
+        EXPECT_EQ(p.exit_code, c.exit_code) << p.out;
+        EXPECT_NE(p.out.find(c.says), std::string::npos) << p.out;
+    }
+    EXPECT_TRUE(std::filesystem::exists("/dev/null"));
+}
+
+TEST(AppSuite, ReportTextIsAlwaysWellFormedXml) {
+    struct Case {
+        std::string in, out;
+    } cases[] = {
+        {"a<b>&\"c\"'", "a&lt;b&gt;&amp;&quot;c&quot;&apos;"},
+        {"tab\tline\n\x01\x7f", "tab\tline\n??"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xae"},
+        {"\xff\xc3(\xed\xa0\x80\xe2\x82", "\xef\xbf\xbd\xef\xbf\xbd(\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(app::xml_escape(c.in), c.out) << c.in;
+}
+
+TEST(AppBinary, TestCommandRunsEveryScriptAndWritesAJUnitReport) {
+    test_support::TempDir dir;
+    const auto scripts = dir.path() / "scripts";
+    // Each on a fresh store: the second would fail if it saw the first one's save.
+    test_support::write_file(scripts / "Demo.a_saves.dls", "frames 1\npress Canvas/Plus\npress Canvas/Save\nexpect pref int demo_count 1\n");
+    test_support::write_file(scripts / "Demo.b_fresh.dls", "frames 1\nexpect pref missing demo_count\n");
+    test_support::write_file(scripts / "Demo.c_fails.dls", "frames 1\nexpect text Canvas/Count \"<&\\xff>\"\n");
+    test_support::write_file(scripts / "Demo.d_bad.dls", "frmes 1\n");
+    test_support::write_file(scripts / "notes.txt", "not a script\n");
+    const auto report = dir.path() / "report.xml";
+
+    Process p = run_binary("test " + scripts.string() + " --jobs 3 --junit " + report.string());
+    EXPECT_EQ(p.exit_code, 1) << p.out;
+    EXPECT_NE(p.out.find("PASS Demo.a_saves ("), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("PASS Demo.b_fresh ("), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find(" s): line 2: expected text Canvas/Count \"<&\\xff>\", got \"Count: 0\"\n"), std::string::npos)
+        << p.out;
+    EXPECT_NE(p.out.find("FAIL Demo.d_bad ("), std::string::npos) << p.out;
+    EXPECT_NE(p.out.find("line 1: unknown command 'frmes'"), std::string::npos) << p.out;
+    EXPECT_LT(p.out.find("Demo.a_saves"), p.out.find("Demo.b_fresh"));  // in the scripts' order
+    EXPECT_NE(p.out.find("\n2 passed, 2 failed\n"), std::string::npos) << p.out;
+
+    // A JUnit reader accepts it: a real XML parser, and what dashboards read from it.
+    auto xpath = [&](const std::string& expr) -> std::string {
+        Process x{-1, {}};
+        std::string command = "xmllint --xpath '" + expr + "' " + report.string() + " 2>&1";
+        FILE* pipe = popen(command.c_str(), "r");
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) x.out.append(buf, n);
+        int status = pclose(pipe);
+        x.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        while (!x.out.empty() && x.out.back() == '\n') x.out.pop_back();
+        return x.out;
+    };
+    ASSERT_EQ(xpath("count(/testsuites/testsuite/testcase)"), "4") << "needs xmllint (libxml2-utils)";
+    EXPECT_EQ(xpath("string(/testsuites/testsuite/@failures)"), "2");
+    EXPECT_EQ(xpath("count(//testcase[@name=\"Demo.c_fails\"]/failure)"), "1");
+    EXPECT_EQ(xpath("count(//testcase[@name=\"Demo.a_saves\"]/*)"), "0");
+    EXPECT_NE(xpath("string(//testcase[@name=\"Demo.c_fails\"]/failure/@message)").find("\"<&\\xff>\""),
+              std::string::npos);
+
+    EXPECT_EQ(run_binary("test " + (dir.path() / "none").string()).exit_code, 2);
+    EXPECT_EQ(run_binary("test " + dir.path().string()).exit_code, 2);  // no scripts in it
 }
 
 }  // namespace

@@ -138,15 +138,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         World world;
         if (!world.load_scene_text_now(text, "fuzz.json", "Fuzz")) __builtin_trap();  // parse said it was valid
-        auto doc = read_json(text, nullptr);
-        if (!doc) __builtin_trap();  // the loader read this very text
-        const JsonValue* templates = doc->root().find("templates");
+        const std::vector<std::string> templates = file->template_names();
         for (int frame = 0; frame < 4; ++frame) {
             if (frame == 1) click_all(world);
-            if (frame == 2 && templates)
-                for (std::size_t i = 0; i < templates->size(); ++i)
+            if (frame == 2)
+                for (const std::string& name : templates)
                     for (int copy = 0; copy < 2; ++copy)
-                        if (Object* o = world.instantiate((*templates)[i].find("name")->as_string())) {
+                        if (Object* o = world.instantiate(name)) {
                             if (copy == 1) o->remove();
                         }
             world.step(1.0 / 30);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "game/store/Animal_Selection_Handler.h"
 #include "game/store/Change_Weapons_Button.h"
 #include "game/store/Store_Controller.h"
 #include "game/store/Store_ScreenUI.h"
@@ -249,6 +250,47 @@ TEST_F(StoreSceneTest, CarouselShowsOneButtonAndWraps) {
                     << c.buttons << " buttons, button " << i;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The level list's animal picture, on a small scene of three levels.
+constexpr const char* kAnimals = R"({"objects": [
+  {"name": "Levels", "active": false,
+   "components": [{"type": "Animal_Selection_Handler", "fields": {
+       "animal_name": "Levels/Name", "animal_Image": "Levels/Picture", "Next_Btn": "Levels/Next",
+       "ref_Animals_Details": [
+         {"ref_animal_name": "Wolf", "ref_animal_sprite": "car_jeep", "ref_animal_image": "Levels/Tile_0"},
+         {"ref_animal_name": "Bear", "ref_animal_sprite": "car_truck", "ref_animal_image": "Levels/Tile_1"},
+         {"ref_animal_name": "Boar", "ref_animal_sprite": "car_tank", "ref_animal_image": "Levels/Tile_2"}]}}],
+   "children": [{"name": "Name", "components": [{"type": "Text"}]}, {"name": "Picture", "components": [{"type": "Image"}]},
+                {"name": "Next"}, {"name": "Tile_0", "components": [{"type": "Image"}]},
+                {"name": "Tile_1", "components": [{"type": "Image"}]}, {"name": "Tile_2", "components": [{"type": "Image"}]}]}]})";
+
+TEST_F(GameTest, AnimalPickerFollowsMissionOnesCountAndKeepsTileZeroGray) {
+    store().set_int("Mission2Levels", 3);  // another mission's count changes nothing
+    ASSERT_TRUE(load(kAnimals));
+    find("Levels").set_active(true);
+    auto& picker = component<Animal_Selection_Handler>("Levels");
+    auto tint = [&](int i) { return component<engine::Image>("Levels/Tile_" + std::to_string(i)).color; };
+    EXPECT_EQ(component<engine::Text>("Levels/Name").text, "Wolf");
+    EXPECT_TRUE(find("Levels/Next").active_self());
+    EXPECT_EQ(tint(0), TileTint::selected);
+    EXPECT_EQ(tint(1), TileTint::locked);
+
+    picker.Click_Animal(1);
+    EXPECT_FALSE(find("Levels/Next").active_self());
+    EXPECT_EQ(component<engine::Image>("Levels/Picture").sprite.name, "car_truck");
+    EXPECT_EQ(component<engine::Text>("Levels/Name").text, "Wolf");  // the name stays
+    EXPECT_EQ(tint(0), TileTint::selected);
+
+    store().set_int("Mission1Levels", 2);
+    picker.Click_Animal(1);
+    EXPECT_TRUE(find("Levels/Next").active_self());
+    EXPECT_EQ(tint(1), TileTint::owned);
+    EXPECT_EQ(tint(2), TileTint::locked);
 }
 
 }  // namespace

@@ -1,0 +1,397 @@
+#include "engine/scene_compose.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <unordered_map>
+
+#include "engine/registry.h"
+
+namespace engine::scene {
+
+// ---- sources ----------------------------------------------------------------
+
+const Source& Sources::add(std::string label, std::string text, std::shared_ptr<const JsonDocument> doc) {
+    sources_.push_back(std::make_shared<Source>(Source{std::move(label), std::move(text), std::move(doc)}));
+    return *sources_.back();
+}
+
+std::string Sources::where(const JsonValue* value) const {
+    for (const auto& s : sources_) {
+        if (!s->doc || !s->doc->contains(value)) continue;
+        std::string out = s->label + ": ";
+        if (!s->text.empty()) out += json_line_and_column(s->text, value->offset()) + ", ";
+        std::string place = s->doc->path_of(value);
+        return out + (place.empty() ? "top level" : place);
+    }
+    return first_label();
+}
+
+void Sources::drop_texts() {
+    for (auto& s : sources_) std::string().swap(s->text);
+}
+
+const std::string& Sources::first_label() const {
+    static const std::string none = "(scene)";
+    return sources_.empty() ? none : sources_.front()->label;
+}
+
+// ---- composing ----------------------------------------------------------------
+
+namespace {
+
+bool valid_name(std::string_view n) { return !n.empty() && n != "." && n.find('/') == std::string_view::npos; }
+
+std::size_t count_objects(const ObjectDesc& d) {
+    std::size_t n = 1;
+    for (const auto& c : d.children) n += count_objects(c);
+    return n;
+}
+
+int depth_of(const ObjectDesc& d) {
+    int deepest = 0;
+    for (const auto& c : d.children) deepest = std::max(deepest, depth_of(c) + 1);
+    return deepest;
+}
+
+class Composer {
+public:
+    Composer(Composition& out, const SceneLookup* lookup, std::string* error)
+        : out_(out), lookup_(lookup), error_(error) {}
+
+    bool file(std::string_view text, const std::string& label, const std::string& scene) {
+        JsonError bad;
+        auto doc = read_json(text, &bad, max_nesting, true);
+        if (!doc) {
+            *error_ = label + ": " + json_line_and_column(text, bad.offset) + ": " +
+                      (bad.kind == JsonError::Kind::syntax ? "malformed JSON (" + bad.reason + ")" : bad.reason);
+            return false;
+        }
+        const JsonValue& root = out_.sources.add(label, std::string(text), doc).doc->root();
+        if (!root.is_object()) return fail(&root, "expected an object with \"objects\"");
+        if (!only_keys(root, {"objects", "templates", "extends", "patches"})) return false;
+        const JsonValue* extends = root.find("extends");
+        const JsonValue* patches = root.find("patches");
+        const JsonValue* objects = root.find("objects");
+        const JsonValue* templates = root.find("templates");
+        chain_.push_back(scene);
+        if (extends) {
+            if (!base(*extends, label)) return false;
+        } else {
+            if (patches) return fail(patches, "\"patches\" change a scene this file \"extends\": name one");
+            if (!objects) return fail(&root, "missing \"objects\"");
+        }
+        if (templates && !declare_templates(*templates)) return false;
+        if (patches && !apply_patches(*patches, nullptr, 0)) return false;
+        if (objects && !read_objects(*objects, 0, &out_.objects)) return false;
+        chain_.pop_back();
+        return true;
+    }
+
+private:
+    struct Declared {
+        const JsonValue* entry;
+        std::size_t index;  // in out_.templates
+        enum class State { raw, expanding, done } state = State::raw;
+    };
+    struct Target {
+        std::vector<ObjectDesc>* list;  // null for a copy's root
+        std::size_t index;
+        ObjectDesc* object;
+    };
+
+    bool fail(const JsonValue* at, const std::string& message) {
+        *error_ = out_.sources.where(at) + ": " + message;
+        return false;
+    }
+
+    bool only_keys(const JsonValue& j, std::initializer_list<std::string_view> allowed) {
+        for (const JsonMember* m = j.begin_members(); m != j.end_members(); ++m)
+            if (std::find(allowed.begin(), allowed.end(), m->key) == allowed.end())
+                return fail(&j, "unknown key '" + std::string(m->key) + "'");
+        return true;
+    }
+
+    bool base(const JsonValue& extends, const std::string& label) {
+        if (!extends.is_string() || extends.as_string().empty())
+            return fail(&extends, "\"extends\" names a scene of the build list");
+        const std::string& name = extends.as_string();
+        if (std::find(chain_.begin(), chain_.end(), name) != chain_.end()) {
+            std::string cycle;
+            for (const auto& s : chain_) cycle += s + " -> ";
+            return fail(&extends, "scenes extend each other in a cycle: " + cycle + name);
+        }
+        if (chain_.size() > 16) return fail(&extends, "more than 16 scenes extend one another");
+        std::filesystem::path path;
+        std::string why;
+        if (!lookup_ || !*lookup_) return fail(&extends, "no build list to find scene '" + name + "' in");
+        if (!(*lookup_)(name, &path, &why)) return fail(&extends, why);
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return fail(&extends, path.string() + ": cannot be read");
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!file(text.str(), path.string(), name)) {
+            *error_ += " (extended by " + label + ")";
+            return false;
+        }
+        return true;
+    }
+
+    bool declare_templates(const JsonValue& list) {
+        if (!list.is_array()) return fail(&list, "expected an array of objects");
+        std::size_t first = out_.templates.size();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const JsonValue& t = list[i];
+            const JsonValue* name = t.is_object() ? t.find("name") : nullptr;
+            if (!name || !name->is_string() || !valid_name(name->as_string()))
+                return fail(&t, "every template needs a \"name\" without '/'");
+            std::string_view n = name->as_string();
+            if (!templates_.try_emplace(n, Declared{&t, out_.templates.size()}).second)
+                return fail(name, "template '" + std::string(n) + "' is declared twice");
+            out_.templates.push_back({n, next_scope_++, {}});
+        }
+        for (std::size_t i = first; i < out_.templates.size(); ++i)
+            if (!expand(out_.templates[i].name, nullptr)) return false;
+        return true;
+    }
+
+    // A template's description, read on first use so templates may name each other in any order.
+    const TemplateDesc* expand(std::string_view name, const JsonValue* at) {
+        auto it = templates_.find(name);
+        if (it == templates_.end()) {
+            fail(at, "no template named '" + std::string(name) + "'");
+            return nullptr;
+        }
+        Declared& d = it->second;
+        if (d.state == Declared::State::done) return &out_.templates[d.index];
+        if (d.state == Declared::State::expanding) {
+            fail(at, "template '" + std::string(name) + "' contains a copy of itself");
+            return nullptr;
+        }
+        if (++expanding_ > max_object_depth) {
+            fail(at, "templates copy one another more than " + std::to_string(max_object_depth) + " deep");
+            return nullptr;
+        }
+        d.state = Declared::State::expanding;
+        Scope scope = out_.templates[d.index].scope;
+        ObjectDesc root;
+        if (!read_object(*d.entry, scope, &root)) return nullptr;
+        root.scopes.push_back(scope);
+        if (depth_of(root) > max_object_depth) {
+            fail(d.entry, "objects nest deeper than " + std::to_string(max_object_depth));
+            return nullptr;
+        }
+        TemplateDesc& t = out_.templates[d.index];
+        t.root = std::move(root);
+        d.state = Declared::State::done;
+        --expanding_;
+        return &t;
+    }
+
+    bool read_objects(const JsonValue& list, Scope scope, std::vector<ObjectDesc>* out) {
+        if (!list.is_array()) return fail(&list, "expected an array of objects");
+        out->reserve(out->size() + list.size());
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            out->emplace_back();
+            if (!read_object(list[i], scope, &out->back())) return false;
+        }
+        return true;
+    }
+
+    bool count(const JsonValue* at, std::size_t n) {
+        objects_ += n;
+        if (objects_ > max_objects) return fail(at, "more than " + std::to_string(max_objects) + " objects");
+        return true;
+    }
+
+    bool read_object(const JsonValue& o, Scope scope, ObjectDesc* out) {
+        if (!o.is_object()) return fail(&o, "expected an object");
+        if (o.find("template")) return read_copy(o, scope, out);
+        if (!only_keys(o, {"name", "tag", "active", "transform", "components", "children"})) return false;
+        const JsonValue* name = o.find("name");
+        if (!name || !name->is_string() || name->as_string().empty())
+            return fail(&o, "every object needs a non-empty \"name\"");
+        if (!valid_name(name->as_string()))
+            return fail(&o, "object name '" + name->as_string() + "' may not contain '/'");
+        out->name = name->as_string();
+        out->at = &o;
+        if (const JsonValue* tag = o.find("tag")) {
+            if (!tag->is_string()) return fail(tag, "\"tag\" must be a string");
+            out->tag = tag->as_string();
+        }
+        if (const JsonValue* active = o.find("active")) {
+            if (!active->is_bool()) return fail(active, "\"active\" must be true or false");
+            out->active = active->as_bool();
+        }
+        out->transform = o.find("transform");
+        if (!count(&o, 1)) return false;
+        if (const JsonValue* comps = o.find("components")) {
+            if (!comps->is_array()) return fail(comps, "expected an array of components");
+            out->components.resize(comps->size());
+            for (std::size_t i = 0; i < comps->size(); ++i)
+                if (!read_component((*comps)[i], scope, &out->components[i])) return false;
+        }
+        const JsonValue* children = o.find("children");
+        return !children || read_objects(*children, scope, &out->children);
+    }
+
+    bool read_component(const JsonValue& c, Scope scope, ComponentDesc* out) {
+        if (!c.is_object()) return fail(&c, "expected a component object");
+        if (!only_keys(c, {"type", "enabled", "fields"})) return false;
+        const TypeInfo* type = component_type(c, c.find("type"));
+        if (!type) return false;
+        out->type = type;
+        out->at = &c;
+        if (const JsonValue* enabled = c.find("enabled")) {
+            if (!enabled->is_bool()) return fail(enabled, "\"enabled\" must be true or false");
+            out->enabled = enabled->as_bool();
+        }
+        const JsonValue* fields = c.find("fields");
+        return !fields || set_fields(*fields, scope, out);
+    }
+
+    const TypeInfo* component_type(const JsonValue& entry, const JsonValue* name) {
+        if (!name || !name->is_string()) {
+            fail(&entry, "a component needs a \"type\"");
+            return nullptr;
+        }
+        const TypeInfo* type = Registry::instance().find(name->as_string());
+        if (!type) {
+            fail(&entry, "unknown component type '" + name->as_string() + "'");
+            return nullptr;
+        }
+        if (!type->create) {
+            fail(&entry, "component type '" + type->name + "' cannot be placed in a scene");
+            return nullptr;
+        }
+        return type;
+    }
+
+    // Fields are checked against the type later, with the whole scene known.
+    bool set_fields(const JsonValue& fields, Scope scope, ComponentDesc* out) {
+        if (!fields.is_object()) return fail(&fields, "\"fields\" must be an object");
+        for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m) {
+            auto same = [&](const FieldDesc& f) { return f.key == m->key; };
+            auto it = std::find_if(out->fields.begin(), out->fields.end(), same);
+            if (it != out->fields.end()) *it = {m->key, m->value, scope};
+            else out->fields.push_back({m->key, m->value, scope});
+        }
+        return true;
+    }
+
+    bool read_copy(const JsonValue& o, Scope scope, ObjectDesc* out) {
+        if (!only_keys(o, {"template", "name", "patches"})) return false;
+        const JsonValue* t = o.find("template");
+        if (!t->is_string()) return fail(t, "\"template\" names a template");
+        const TemplateDesc* source = expand(t->as_string(), t);
+        if (!source) return false;
+        if (!count(&o, count_objects(source->root))) return false;
+        *out = source->root;
+        out->at = &o;
+        if (const JsonValue* name = o.find("name")) {
+            if (!name->is_string() || !valid_name(name->as_string()))
+                return fail(name, "a copy's \"name\" is non-empty and holds no '/'");
+            out->name = name->as_string();
+        }
+        const JsonValue* patches = o.find("patches");
+        return !patches || apply_patches(*patches, out, scope);
+    }
+
+    // `root` is the copy the patches change, or null for the scene being extended.
+    bool apply_patches(const JsonValue& list, ObjectDesc* root, Scope scope) {
+        if (!list.is_array()) return fail(&list, "expected an array of patches");
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!apply_patch(list[i], root, scope)) return false;
+        return true;
+    }
+
+    bool apply_patch(const JsonValue& p, ObjectDesc* root, Scope scope) {
+        if (!p.is_object()) return fail(&p, "expected a patch object");
+        if (!only_keys(p, {"path", "component", "index", "fields", "add_children", "active", "remove"})) return false;
+        const JsonValue* path = p.find("path");
+        if (!path || !path->is_string() || path->as_string().empty())
+            return fail(&p, "a patch needs the \"path\" of the object it changes");
+        const JsonValue* component = p.find("component");
+        const JsonValue* add = p.find("add_children");
+        const JsonValue* active = p.find("active");
+        const JsonValue* remove = p.find("remove");
+        int actions = (component != nullptr) + (add != nullptr) + (active != nullptr) + (remove != nullptr);
+        if (actions != 1 || (!component && (p.find("fields") || p.find("index"))))
+            return fail(&p, "a patch does one thing: \"component\" with \"fields\", \"add_children\", \"active\" "
+                            "or \"remove\"");
+        Target target;
+        if (!find(path->as_string(), root, &target))
+            return fail(path, "no object at '" + path->as_string() + "'" + (root ? " inside the copy" : ""));
+        if (component) return patch_component(p, *component, *target.object, scope);
+        if (add) return read_objects(*add, scope, &target.object->children);
+        if (active) {
+            if (!active->is_bool()) return fail(active, "\"active\" must be true or false");
+            target.object->active = active->as_bool();
+            return true;
+        }
+        if (!remove->is_bool() || !remove->as_bool()) return fail(remove, "\"remove\" takes true");
+        if (!target.list) return fail(path, "a copy cannot remove its own root; leave the copy out instead");
+        target.list->erase(target.list->begin() + static_cast<std::ptrdiff_t>(target.index));
+        return true;
+    }
+
+    bool patch_component(const JsonValue& p, const JsonValue& name, ObjectDesc& object, Scope scope) {
+        const TypeInfo* type = component_type(p, &name);
+        if (!type) return false;
+        std::int64_t index = 0;
+        if (const JsonValue* i = p.find("index")) {
+            if (!i->is_int() || i->as_int() < 0) return fail(i, "\"index\" is a whole number from 0");
+            index = i->as_int();
+        }
+        const JsonValue* fields = p.find("fields");
+        if (!fields) return fail(&p, "a component patch needs \"fields\"");
+        std::int64_t seen = 0;
+        for (ComponentDesc& c : object.components)
+            if (c.type == type && seen++ == index) return set_fields(*fields, scope, &c);
+        return fail(&name, "object '" + std::string(object.name) + "' has " +
+                               (seen == 0 ? "no " + type->name
+                                          : "only " + std::to_string(seen) + " " + type->name + " (index from 0)"));
+    }
+
+    // The first object in file order at `path`; "." is a copy's root.
+    bool find(std::string_view path, ObjectDesc* root, Target* out) {
+        std::vector<ObjectDesc>* list = &out_.objects;
+        if (root) {
+            if (path == ".") {
+                *out = {nullptr, 0, root};
+                return true;
+            }
+            list = &root->children;
+        }
+        for (;;) {
+            std::size_t slash = path.find('/');
+            std::string_view head = path.substr(0, slash);
+            auto it = std::find_if(list->begin(), list->end(), [&](const ObjectDesc& d) { return d.name == head; });
+            if (head.empty() || it == list->end()) return false;
+            if (slash == std::string_view::npos) {
+                *out = {list, static_cast<std::size_t>(it - list->begin()), &*it};
+                return true;
+            }
+            list = &it->children;
+            path = path.substr(slash + 1);
+        }
+    }
+
+    Composition& out_;
+    const SceneLookup* lookup_;
+    std::string* error_;
+    std::vector<std::string> chain_;  // the scenes being read, outermost first
+    std::unordered_map<std::string_view, Declared> templates_;
+    Scope next_scope_ = 1;
+    std::size_t objects_ = 0;
+    int expanding_ = 0;
+};
+
+}  // namespace
+
+bool compose(std::string_view text, const std::string& label, const std::string& scene, const SceneLookup* lookup,
+             Composition* out, std::string* error) {
+    return Composer(*out, lookup, error).file(text, label, scene);
+}
+
+}  // namespace engine::scene

@@ -1,0 +1,96 @@
+#pragma once
+// The scene loader's first step: a scene file's JSON turned into the tree of
+// object descriptions it stands for, with "extends" and template copies
+// already applied. Values stay where they were read (pointers into their
+// documents), so a later message can still name their file, line and place.
+// See engine/scene_file.h for the format.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/json_value.h"
+
+namespace engine {
+
+struct TypeInfo;
+
+// Finds the file of a scene named in "extends" (false with a message if none).
+using SceneLookup = std::function<bool(std::string_view scene, std::filesystem::path* file, std::string* error)>;
+
+namespace scene {
+
+// References in a field resolve against its scope: 0 is the scene's root;
+// any other is a template, and resolves relative to the nearest enclosing
+// object that is a copy of it.
+using Scope = std::uint32_t;
+
+struct FieldDesc {
+    std::string_view key;
+    const JsonValue* value;
+    Scope scope;
+};
+
+struct ComponentDesc {
+    const TypeInfo* type;
+    bool enabled = true;
+    const JsonValue* at;  // the entry, for messages
+    std::vector<FieldDesc> fields;
+};
+
+struct ObjectDesc {
+    std::string_view name;
+    std::string_view tag;
+    const JsonValue* transform = nullptr;
+    const JsonValue* at = nullptr;  // the entry, for messages
+    bool active = true;
+    std::vector<Scope> scopes;  // on a copy's root: the templates it is a copy of
+    std::vector<ComponentDesc> components;
+    std::vector<ObjectDesc> children;
+};
+
+struct TemplateDesc {
+    std::string_view name;
+    Scope scope = 0;
+    ObjectDesc root;
+};
+
+// One text read for a scene: the file itself or one it extends.
+struct Source {
+    std::string label;
+    std::string text;  // the text as written (the document decodes escapes in place)
+    std::shared_ptr<const JsonDocument> doc;
+};
+
+class Sources {
+public:
+    const Source& add(std::string label, std::string text, std::shared_ptr<const JsonDocument> doc);
+    // "file: line L, column C, place" of a value read from one of the sources.
+    std::string where(const JsonValue* value) const;
+    // The texts are needed for messages only; a file that passed keeps its documents.
+    void drop_texts();
+    const std::string& first_label() const;
+
+private:
+    std::vector<std::shared_ptr<Source>> sources_;
+};
+
+struct Composition {
+    Sources sources;
+    std::vector<ObjectDesc> objects;
+    std::vector<TemplateDesc> templates;
+};
+
+// Reads and composes one scene text. False with one message on refusal.
+bool compose(std::string_view text, const std::string& label, const std::string& scene, const SceneLookup* lookup,
+             Composition* out, std::string* error);
+
+constexpr int max_nesting = 200;       // deeper text is refused by the reader
+constexpr int max_object_depth = 64;   // children of children...
+constexpr std::size_t max_objects = 1u << 21;  // copies of copies can multiply
+
+}  // namespace scene
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// A crate that breaks when the player presses on it: the broken version takes
+// its place and the whole one goes.
+#include <string>
+
+#include "engine/component.h"
+#include "engine/registry.h"
+
+class Destructible : public engine::Component {
+public:
+    std::string destroyedVersion;  // template of the broken version
+
+    // A press (touch or click) on the object's collider.
+    void OnMouseDown();
+};

@@ -1,0 +1,7 @@
+#include "game/gameplay/GameOverPanel.h"
+
+#include "engine/registry.h"
+
+namespace {
+const engine::Registration<GameOverPanel> registration("GameOverPanel", [](auto& t) { t.template base<BaseUI>(); });
+}  // namespace

@@ -1,0 +1,81 @@
+#include "game/gameplay/GamePlaySide.h"
+
+#include <algorithm>
+
+#include "engine/object.h"
+#include "game/gameplay/Game_Play_Dialoge_Handler.h"
+#include "game/gameplay/UIController.h"
+#include "platform/fighting/BasicHealth.h"
+
+namespace {
+platform::BasicHealth& health(const engine::ObjectRef& fighter) { return fighter->get<platform::BasicHealth>(); }
+}  // namespace
+
+void GamePlaySide::start() {
+    bulletsLeft = std::min(magazine, totalAmmos);
+    ammosLeft = totalAmmos;
+    hud->set_Ammos_Status(bulletsLeft, ammosLeft);
+    heroHealth = health(hero).fraction();
+    enemyHp.clear();
+    for (auto& e : enemies) enemyHp.push_back(health(e).hp);
+}
+
+void GamePlaySide::update() {
+    if (decided) return;
+    watchHero();
+    if (!decided) watchEnemies();
+}
+
+void GamePlaySide::watchHero() {
+    float now = health(hero).fraction();
+    if (now < heroHealth) hud->damage_HealthBAR((heroHealth - now) * 100);
+    heroHealth = now;
+    if (health(hero).isDead()) decide(false);
+}
+
+void GamePlaySide::watchEnemies() {
+    bool all_down = true;
+    for (std::size_t i = 0; i < enemyHp.size(); ++i) {
+        int hp = health(enemies[i]).hp;
+        if (hp < enemyHp[i]) spendBullet();
+        enemyHp[i] = hp;
+        all_down = all_down && hp == 0;
+    }
+    if (all_down) decide(true);
+}
+
+// A strike spends a bullet; an empty magazine reloads from what is carried.
+void GamePlaySide::spendBullet() {
+    if (ammosLeft <= 0) return;
+    ammosLeft -= 1;
+    bulletsLeft = bulletsLeft > 1 ? bulletsLeft - 1 : std::min(magazine, ammosLeft);
+    hud->set_Ammos_Status(bulletsLeft, ammosLeft);
+}
+
+void GamePlaySide::decide(bool won) {
+    decided = true;
+    if (won) {
+        hud->GameCompleted();
+        if (dialog) dialog->_Level_Completed();
+    } else {
+        hud->GameFailed();
+        if (dialog) dialog->_Level_Failed();
+    }
+}
+
+void GamePlaySide::describe(engine::TypeBuilder<GamePlaySide>& t) {
+    t.field("hud", &GamePlaySide::hud)
+        .field("dialog", &GamePlaySide::dialog)
+        .field("hero", &GamePlaySide::hero)
+        .field("enemies", &GamePlaySide::enemies)
+        .field("magazine", &GamePlaySide::magazine)
+        .field("totalAmmos", &GamePlaySide::totalAmmos)
+        .field("heroHealth", &GamePlaySide::heroHealth)
+        .field("bulletsLeft", &GamePlaySide::bulletsLeft)
+        .field("ammosLeft", &GamePlaySide::ammosLeft)
+        .field("decided", &GamePlaySide::decided);
+}
+
+namespace {
+const engine::Registration<GamePlaySide> registration("GamePlaySide", &GamePlaySide::describe);
+}  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// On a result panel: freezes the game the first time the panel shows.
+#include "engine/component.h"
+#include "engine/registry.h"
+
+class LevelFailedPanel : public engine::Component {
+protected:
+    void start() override;
+
+};

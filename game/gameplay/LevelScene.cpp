@@ -1,0 +1,19 @@
+#include "game/gameplay/LevelScene.h"
+
+#include "engine/audio_source.h"
+#include "engine/world.h"
+#include "game/audio/Sound_Controller.h"
+#include "game/core/ButtonRoutine.h"
+#include "game/core/Game_Controller.h"
+
+void stop_menu_music() {
+    auto gc = Game_Controller::Instance();
+    if (gc->ref_soundController) gc->ref_soundController->ref_AudioSourceBG->stop();
+}
+
+void gameplay_click() { ButtonRoutine::click(ButtonRoutine::Click::if_sound_present); }
+
+void reload_current_scene() {
+    engine::World& w = engine::world();
+    w.load_scene(w.current_scene());
+}

@@ -1,0 +1,7 @@
+#include "game/gameplay/PausePanel.h"
+
+#include "engine/registry.h"
+
+namespace {
+const engine::Registration<PausePanel> registration("PausePanel", [](auto& t) { t.template base<BaseUI>(); });
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The menu of the fighting levels: the wallet, the character upgrade panel,
+// the promotion panel, and "Play" through the loading panel.
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/registry.h"
+#include "engine/text_label.h"
+
+class menuMgr : public engine::Component {
+public:
+    engine::Ref<engine::Text> cashText;
+    engine::ObjectRef mainPanel;
+    engine::ObjectRef upgradePanel;
+    engine::ObjectRef loadingPanel;
+    engine::ObjectRef Hot_Games_Panel;
+
+    void playGame();
+    void showUpgradePanel();
+    void backButtonUpgradePanel();
+    void _hot_Games();
+    void back_Button_hot_game_Panel();
+
+    static void describe(engine::TypeBuilder<menuMgr>& t);
+
+protected:
+    void start() override { showCash(); }
+
+private:
+    void showCash();
+};

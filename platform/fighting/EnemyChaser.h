@@ -1,0 +1,17 @@
+#pragma once
+// Enemy behaviour of the fighting template: walk to the hero with the
+// navigation agent and strike once in reach.
+#include "engine/component.h"
+#include "engine/registry.h"
+
+namespace platform {
+
+class EnemyChaser : public engine::Component {
+public:
+    static void describe(engine::TypeBuilder<EnemyChaser>& t);
+
+protected:
+    void update() override;
+};
+
+}  // namespace platform

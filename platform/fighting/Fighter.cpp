@@ -1,0 +1,91 @@
+#include "platform/fighting/Fighter.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/nav_agent.h"
+#include "engine/object.h"
+#include "engine/world.h"
+#include "platform/fighting/SoundEffectPlayer.h"
+
+namespace platform {
+
+namespace {
+engine::Vec3 flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
+}  // namespace
+
+void Fighter::on_enable() { roster_.push_back(this); }
+
+void Fighter::on_disable() {
+    std::erase_if(roster_, [this](const engine::Ref<Fighter>& f) { return f.get() == this || !f; });
+}
+
+void Fighter::update() {
+    // Health given back after a death brings the fighter back into the fight.
+    if (dead_ && !health().isDead()) dead_ = false;
+}
+
+FighterHealth& Fighter::health() const {
+    auto* h = object().find_component<FighterHealth>();
+    if (!h) throw engine::ConfigError("fighter '" + object().path() + "' has no health component", nullptr);
+    return *h;
+}
+
+bool Fighter::alive() const { return !dead_ && !health().isDead(); }
+bool Fighter::is_hero() const { return health().is_hero(); }
+
+float Fighter::ground_distance(const Fighter& other) const {
+    return engine::distance(flat(object().transform.position), flat(other.object().transform.position));
+}
+
+Fighter* Fighter::nearest_opponent() const {
+    Fighter* best = nullptr;
+    float best_distance = std::numeric_limits<float>::infinity();
+    bool hero = is_hero();
+    for (const auto& ref : roster_) {
+        Fighter* f = ref.get();
+        if (!f || f == this || !f->is_active_and_enabled() || f->is_hero() == hero || !f->alive()) continue;
+        float d = ground_distance(*f);
+        if (d < best_distance) best = f, best_distance = d;
+    }
+    return best;
+}
+
+void Fighter::move(engine::Vec3 direction) {
+    if (dead_) return;
+    engine::Vec3 d = flat(direction);
+    if (d.length() == 0) return;
+    object().transform.position =
+        object().transform.position + d.normalized() * (moveSpeed * static_cast<float>(world().time().delta));
+}
+
+void Fighter::Attack() {
+    if (!alive() || world().time().scaled < ready_at_) return;
+    Fighter* target = nearest_opponent();
+    if (!target || !in_reach(*target)) return;
+    ready_at_ = world().time().scaled + attackCooldown;
+    SoundEffectPlayer::play("Hit", target->object().transform.position);
+    target->health().SubstractHealth(attackDamage);
+}
+
+void Fighter::Death() {
+    dead_ = true;
+    if (auto* agent = object().find_component<engine::NavAgent>()) agent->stop();
+}
+
+void Fighter::describe(engine::TypeBuilder<Fighter>& t) {
+    t.field("moveSpeed", &Fighter::moveSpeed)
+        .field("attackRange", &Fighter::attackRange)
+        .field("attackDamage", &Fighter::attackDamage)
+        .field("attackCooldown", &Fighter::attackCooldown)
+        .field("dead", &Fighter::dead_)
+        .op("Attack", &Fighter::Attack)
+        .op("Death", &Fighter::Death)
+        .on_reset([] { roster_.clear(); });
+}
+
+namespace {
+const engine::Registration<Fighter> registration("Fighter", &Fighter::describe);
+}  // namespace
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+#pragma once
+// A fighter of the fighting template: moves on the ground plane, strikes the
+// nearest opponent in range once per cooldown, and stops at the "Death"
+// message. Its health lives in the game's health component on the same object.
+#include <vector>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/registry.h"
+#include "platform/fighting/FighterHealth.h"
+
+namespace platform {
+
+class Fighter : public engine::Component {
+public:
+    float moveSpeed = 3;        // units per second
+    float attackRange = 1.6f;   // reach of a strike, on the ground plane
+    int attackDamage = 5;       // health points a strike takes
+    float attackCooldown = 0.5f;  // seconds of game time between strikes
+
+    // Strikes the nearest living opponent within reach, if the cooldown allows.
+    void Attack();
+    // Sent by the health component when health reaches 0.
+    void Death();
+
+    // Walks along `direction` (its height ignored) for this frame.
+    void move(engine::Vec3 direction);
+    bool stopped() const { return dead_; }
+    bool alive() const;
+    bool is_hero() const;
+    FighterHealth& health() const;
+    // The nearest living fighter of the other side, or null.
+    Fighter* nearest_opponent() const;
+    float ground_distance(const Fighter& other) const;
+    bool in_reach(const Fighter& other) const { return ground_distance(other) <= attackRange; }
+
+    // Every fighter on an active object, in the order they joined.
+    static const std::vector<engine::Ref<Fighter>>& roster() { return roster_; }
+    static void describe(engine::TypeBuilder<Fighter>& t);
+
+protected:
+    void on_enable() override;
+    void on_disable() override;
+    void update() override;
+
+private:
+    static inline std::vector<engine::Ref<Fighter>> roster_;
+    double ready_at_ = 0;
+    bool dead_ = false;
+};
+
+}  // namespace platform

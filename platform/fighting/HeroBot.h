@@ -1,0 +1,18 @@
+#pragma once
+// The QA bot that plays the hero while autoplay is on: it walks to the nearest
+// living enemy and strikes whenever the cooldown allows. Deterministic: it
+// reads nothing but positions and the game's step.
+#include "engine/component.h"
+#include "engine/registry.h"
+
+namespace platform {
+
+class HeroBot : public engine::Component {
+public:
+    static void describe(engine::TypeBuilder<HeroBot>& t);
+
+protected:
+    void update() override;
+};
+
+}  // namespace platform

@@ -1,0 +1,437 @@
+#!/usr/bin/env python3
+"""Writes the scenes of the fighting levels:
+
+- DayScene.json, the fighting scene: one entry per day and night level (start
+  point, props with coins and a crate, colliders, enemies, more of them as the
+  levels go on), one hero template per vehicle of the menu's picker, the day
+  and night environments with their decorations, the HUD, pause, result and
+  loading panels of the level UI manager, and the briefing dialog that leads
+  to the timed challenge and to the upgrade menu;
+- GamePlay.json, the timed challenge: the countdown HUD, its result panels and
+  dialog, and a small fight on the template's fighters;
+- main.json, the fighting levels' menu: wallet, character upgrade, promotion
+  panel and the loading panel into the fight.
+
+The levels are the repeated part, so they are generated here rather than
+copied by hand; the three scenes share the builders below.
+Run from anywhere: python3 scenes/make_fighting_scenes.py
+"""
+import json
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+# At least as many as the menu's day and night grids have cells.
+DAY_LEVELS = 12
+NIGHT_LEVELS = 12
+# The vehicle picker's entries, in its order: active_Car_no picks the hero.
+HEROES = ["Jeep", "Pickup", "Truck", "Tank"]
+
+# The balance: a hero with the starting 10 health points beats the first
+# levels when the bot plays it, and loses when it stands still.
+HERO = {"moveSpeed": 4, "attackRange": 1.6, "attackDamage": 10, "attackCooldown": 0.5}
+ENEMY = {"moveSpeed": 2, "attackRange": 1.5, "attackDamage": 1, "attackCooldown": 1.0}
+ENEMY_HP = 20
+
+
+def enemies_in(level):
+    return level + 2
+
+
+def obj(name, components=(), children=(), active=True, position=None, tag=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if not active:
+        o["active"] = False
+    if position is not None:
+        o["transform"] = {"position": list(position)}
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def text(name, value, active=True):
+    return obj(name, [comp("Text", text=value)], active=active)
+
+
+def hud_button(name, *bindings, children=()):
+    """A button running each (target, component, operation, argument) in turn."""
+    return obj(name, [comp("Image", sprite="control_on"), comp("Button", on_click=[
+        {"target": t, "component": c, "operation": o, **({"argument": a} if a is not None else {})}
+        for t, c, o, a in bindings])], children)
+
+
+def button(name, target, component, operation, argument=None, children=()):
+    return hud_button(name, (target, component, operation, argument), children=children)
+
+
+def health_bar(fighter_path):
+    # Inside a template paths are relative to the copy ("." is its root).
+    bar = "HealthBar" if fighter_path == "." else fighter_path + "/HealthBar"
+    return obj("HealthBar", [comp("Image", sprite="health_fill"), comp("FighterHealthBar", bar=bar, fighter=fighter_path)],
+               position=(0, 2.2, 0))
+
+
+def enemy(path, name, position, number):
+    return obj(name, [
+        comp("Collider", radius=0.5),
+        comp("NavAgent", speed=ENEMY["moveSpeed"]),
+        comp("Fighter", **ENEMY),
+        comp("EnemyChaser"),
+        comp("HealthSystem", playerType="ENEMY", MaxHp=ENEMY_HP, CurrentHp=ENEMY_HP, PlayerName=f"Raider {number}"),
+    ], [health_bar(f"{path}/{name}")], active=False, position=position)
+
+
+def coin(name, position):
+    return obj(name, [
+        comp("CoinPickup", pickupSFX="Coin", pickupEffect="Coin_Sparkle", pickUpRange=1, Coin_Show="Canvas/HUD/Coins"),
+        comp("Coin_Rotate", rotatespeed=3),
+    ], position=position)
+
+
+def level(mode, index):
+    path = f"Levels/{mode}_{index + 1}"
+    count = enemies_in(index)
+    # Enemies stand in a line ahead of the start, so they arrive one by one;
+    # coins and the crate lie behind it, off the bot's way.
+    enemies = [enemy(f"{path}/Enemies", f"Enemy_{i + 1}", (6 + 4 * i, 0, 1 if i % 2 else -1), i + 1) for i in range(count)]
+    node = obj(f"{mode}_{index + 1}", children=[
+        obj("Start", position=(0, 0, 0)),
+        obj("Props", children=[
+            coin("Coin_1", (-4, 0, 2)),
+            coin("Coin_2", (-6, 0, -2)),
+            obj("Crate", [comp("Collider", radius=0.6), comp("Destructible", destroyedVersion="Crate_Broken")],
+                position=(-3, 0, -3)),
+        ], active=False),
+        obj("Colliders", children=[
+            obj("Wall_North", [comp("Collider", radius=1)], position=(0, 0, 8)),
+            obj("Wall_South", [comp("Collider", radius=1)], position=(0, 0, -8)),
+        ], active=False),
+        obj("Enemies", children=enemies),
+    ])
+    entry = {
+        "playerStartingPOS": f"{path}/Start",
+        "totalEnemies": count,
+        "All_Coliders": f"{path}/Colliders",
+        "Props": f"{path}/Props",
+        "enemies": [f"{path}/Enemies/{e['name']}" for e in enemies],
+    }
+    return node, entry
+
+
+def environment(name, decorations):
+    return obj(name, [], decorations, active=False)
+
+
+def decorations_day():
+    return [
+        obj("Dancer", [comp("Animation", clips=["Dance1", "Dance2", "Dance3", "Dance4"]), comp("Anim_Random")],
+            position=(-8, 0, 6)),
+        obj("Villager", [comp("Renderer", skinned=True), comp("Change_Clothes", Clothes=["clothes_red", "clothes_blue", "clothes_green"])],
+            position=(-8, 0, -6)),
+        obj("Dog", [comp("NavAgent", speed=2), comp("Animal_Enemy_Handler", Enemy_Destination="Environments/Day/Kennel")],
+            position=(-10, 0, 0)),
+        obj("Kennel", position=(-12, 0, 3)),
+        # Calls out once when the hero first passes by.
+        obj("Go_Sound_Prop", [
+            comp("AudioSource"),
+            comp("Sound", _Enemy_Down_Txt="Canvas/Go_Caption", Go_Sound=["enemy_down_a", "enemy_down_b", "enemy_down_c"]),
+        ], position=(4, 0, 0)),
+    ]
+
+
+def decorations_night():
+    return [
+        obj("Dancer", [comp("Animation", clips=["Dance1", "Dance2", "Dance3", "Dance4"]), comp("Anim_Random")],
+            position=(-8, 0, 6)),
+        obj("Villager", [comp("Renderer", skinned=True), comp("Change_Clothes", Clothes=["clothes_blue", "clothes_green"])],
+            position=(-8, 0, -6)),
+    ]
+
+
+def hero_template(vehicle):
+    return obj(f"Hero_{vehicle}", [
+        comp("Collider", radius=0.5),
+        comp("Fighter", **HERO),
+        comp("HealthSystem", playerType="HERO", PlayerName=vehicle),
+        comp("HeroControl"),
+        comp("HeroBot"),
+    ], [health_bar(".")], tag="Player", position=(0, 0, -20))
+
+
+def leave_buttons(*names):
+    # The button's name is the scene type the loading screen is given.
+    return [button(n, "UIManager", "uiManager", "LoadScene", n) for n in names]
+
+
+def canvas():
+    return obj("Canvas", children=[
+        obj("HUD", children=[text("Level", ""), text("Enemies", ""), text("Coins", "0"), text("Timeshow", "")]),
+        text("Enemy_Down_Text", "ENEMY DOWN"),
+        text("Go_Caption", "GO!"),
+        obj("Gameplay_Buttons", children=[
+            obj("Touch", children=[
+                button(d, "Services", "InputManager", "TouchMove", d) for d in ("Left", "Right", "Up", "Down")
+            ] + [button("Attack", "Services", "InputManager", "TouchAttack")], active=False),
+        ]),
+        button("PauseButton", "UIManager", "uiManager", "PauseResumeGame", 1),
+        obj("PausePanel", children=[
+            text("Title", "PAUSED"),
+            button("Resume", "UIManager", "uiManager", "PauseResumeGame", 2),
+            *leave_buttons("Restart", "Home"),
+        ], active=False),
+        obj("LevelCompletePanel", [
+            comp("Animator"),
+            comp("Dialoge_Animator", dialoge_Anim="itself", ref_Animators=["PanelPopIn", "PanelSlideIn"]),
+        ], [
+            text("Title", "LEVEL COMPLETE"),
+            text("Completed_Coins", ""),
+            text("Total_Coins", ""),
+            button("Next", "UIManager", "uiManager", "loadNextLevel"),
+            *leave_buttons("Home"),
+        ], active=False),
+        obj("LevelFailedPanel", children=[
+            text("Title", "LEVEL FAILED"),
+            text("Total_Coins", ""),
+            *leave_buttons("Restart", "Home"),
+        ], active=False),
+        obj("LoadingPanel", [
+            comp("loadingScene", slider="Canvas/LoadingPanel/Slider", progressText="Canvas/LoadingPanel/Progress"),
+        ], [obj("Slider", [comp("Slider")]), text("Progress", "0%")], active=False),
+        # The bomb-defusing indicator: the button shows it, it hides itself when full.
+        obj("BombDefuse", [comp("UI_helpingHand", loading_value=0.01, helpingHand="Canvas/BombPanel/Hand",
+                                helping_Loader="Canvas/BombPanel/Loader", ref_healing="Canvas/BombPanel/Label")]),
+        obj("BombPanel", children=[
+            obj("Hand", [comp("Image", sprite="control_on")]),
+            obj("Loader", [comp("Image", sprite="splash_bar", fill_amount=0)]),
+            text("Label", ""),
+        ], active=False),
+        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader"),
+        # Opens a second into the level: fight on, try the timed challenge, or
+        # go to the upgrade menu.
+        dialog("Canvas/Briefing", "main", "Raiders ahead", "Defeat every raider to clear the level.",
+               [("FIGHT", "Resume"), ("TIMED CHALLENGE", "Next"), ("UPGRADE", "Home")]),
+    ])
+
+
+def scene():
+    day = [level("Day", i) for i in range(DAY_LEVELS)]
+    night = [level("Night", i) for i in range(NIGHT_LEVELS)]
+    objects = [
+        obj("Services", [comp("InputManager")], [
+            obj("Music", [comp("AudioSource"), comp("MusicPlayer", tracks=[{"name": "Music", "clip": "level_music"}])]),
+            obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[
+                {"name": "Hit", "clip": "hit"}, {"name": "Coin", "clip": "coin_pickup"}])]),
+        ]),
+        # Stands in for the hero until the chosen one is spawned.
+        obj("PlayerRig", position=(0, 0, 0)),
+        obj("Environments", children=[environment("Day", decorations_day()), environment("Night", decorations_night())]),
+        obj("Levels", children=[n for n, _ in day] + [n for n, _ in night]),
+        canvas(),
+        obj("UIManager", [comp("AudioSource"), comp("uiManager",
+            Enemy_Down_Text="Canvas/Enemy_Down_Text", loadingScreen="Canvas/LoadingPanel",
+            _Enemy_Down_Voice=["enemy_down_a", "enemy_down_b", "enemy_down_c"],
+            pausePanel="Canvas/PausePanel", LevelFailedPanel="Canvas/LevelFailedPanel",
+            levelCompletePanel="Canvas/LevelCompletePanel",
+            completed_coins="Canvas/LevelCompletePanel/Completed_Coins",
+            totalCoinsLevelCompletePanel="Canvas/LevelCompletePanel/Total_Coins",
+            totalCoinsLevelFailedPanel="Canvas/LevelFailedPanel/Total_Coins",
+            LevelCompleteSound="level_complete", LevelFailedSound="level_failed", Fight_Start="fight_start",
+            gameplay_buttons="Canvas/Gameplay_Buttons", pauseButton="Canvas/PauseButton")]),
+        obj("GameManager", [comp("gameMgr",
+            _Level_Selected="Canvas/HUD/Level", Timeshow="Canvas/HUD/Timeshow", uiManager="UIManager",
+            audioPlayer="Services/Music", LevelMusic="Music", inputManager="Services",
+            touchControls="Canvas/Gameplay_Buttons/Touch",
+            Environments=["Environments/Day", "Environments/Night"],
+            ref_Total_Players=[f"Hero_{v}" for v in HEROES], ref_Player="PlayerRig",
+            totalEnemiesText="Canvas/HUD/Enemies",
+            levelObjectsDay=[e for _, e in day], levelObjectsNight=[e for _, e in night])]),
+    ]
+    templates = [hero_template(v) for v in HEROES] + [
+        obj("Coin_Sparkle", [comp("Text", text="+50")]),
+        obj("Crate_Broken", [comp("Collider", radius=0.3)]),
+    ]
+    return {"objects": objects, "templates": templates}
+
+
+def dialog(path, next_scene, heading, description, buttons):
+    """A Game_Play_Dialoge_Handler on `path` with its window, icons and buttons
+    (label, button name); it opens one second into the scene as it stands."""
+    window = f"{path}/Window"
+    return obj(path.rsplit("/", 1)[-1], [comp("Game_Play_Dialoge_Handler",
+        next_Scene=next_scene, ref_Dialoge_Status="none",
+        ref_Dialoge_Heading=f"{window}/Heading", ref_Dialoge_Description=f"{window}/Description",
+        ref_Dialoge=window, ref_Level_Completed=f"{window}/Completed", ref_Level_Failed=f"{window}/Failed",
+        ref_Level_Paused=f"{window}/Paused")], [
+        obj("Window", children=[
+            text("Heading", heading), text("Description", description),
+            obj("Completed", [comp("Image", sprite="checkbox_on")], active=False),
+            obj("Failed", [comp("Image", sprite="checkbox_off")], active=False),
+            obj("Paused", [comp("Image", sprite="control_off")], active=False),
+        ] + [button(name, path, "Game_Play_Dialoge_Handler", "ButtonClick", name, [text("Label", label)])
+             for label, name in buttons], active=False),
+    ])
+
+
+def fill_bar(name):
+    # Fills over four seconds, then loads the fighting levels' menu.
+    return obj(name, [comp("Image", sprite="splash_bar", fill_amount=0), comp("fillLoadingBar")], active=False)
+
+
+# ---- the timed challenge -----------------------------------------------------
+
+CHALLENGE_ENEMIES = 3
+
+
+def challenge_fighter(name, position, hero):
+    if hero:
+        parts = [comp("Fighter", **HERO), comp("BasicHealth", hero=True, maxHp=10, hp=10), comp("HeroControl"), comp("HeroBot")]
+    else:
+        parts = [comp("NavAgent", speed=ENEMY["moveSpeed"]), comp("Fighter", **ENEMY), comp("EnemyChaser"),
+                 comp("BasicHealth", maxHp=ENEMY_HP, hp=ENEMY_HP)]
+    return obj(name, [comp("Collider", radius=0.5)] + parts, position=position, tag="Player" if hero else None)
+
+
+def gameplay_scene():
+    hud, panels = "Canvas/HUD", "Canvas/Panels"
+    reset = (hud, "UIController", "ResetTime", None)
+    enemies = [f"Arena/Raider_{i + 1}" for i in range(CHALLENGE_ENEMIES)]
+    return {"objects": [
+        obj("Services", [comp("InputManager")], [
+            obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[{"name": "Hit", "clip": "hit"}])]),
+        ]),
+        obj("Arena", children=[challenge_fighter("Hero", (0, 0, 0), True)] + [
+            challenge_fighter(f"Raider_{i + 1}", (6 + 4 * i, 0, 1 if i % 2 else -1), False) for i in range(CHALLENGE_ENEMIES)]),
+        obj("Side", [comp("GamePlaySide", hud=hud, dialog="Canvas/Dialog", hero="Arena/Hero", enemies=enemies,
+                          magazine=12, totalAmmos=60)]),
+        obj("Canvas", children=[
+            obj("HUD", [comp("UIController",
+                ChangeModeButton=f"{hud}/Buttons/ChangeMode", oxygen_Value=60, Remaining_Time=f"{hud}/Remaining_Time",
+                ref_crossHair=f"{hud}/CrossHair", ref_oxygenSoud=f"{hud}/OxygenSound", ref_skip=f"{hud}/Skip",
+                ref_LoadingScreen="Canvas/FillBar",
+                ref_gameStatusPanel=[f"{panels}/Pause", f"{panels}/Complete", f"{panels}/Failed"],
+                ref_objs_To_Hide=[f"{hud}/Buttons", f"{hud}/HealthBar"],
+                ref_painObj=f"{hud}/Pain", ref_ammos_Info=f"{hud}/Ammo", ref_HealthBar=f"{hud}/HealthBar",
+                ref_OxygenBar=f"{hud}/OxygenBar", ref_availble_HealthTEXT=f"{hud}/Medikits",
+                ref_basicUI=[f"{hud}/Buttons"], ref_damgaeFader=f"{hud}/DamageFader")], [
+                text("Remaining_Time", "60"),
+                obj("HealthBar", [comp("Image", sprite="health_fill")]),
+                obj("OxygenBar", [comp("Image", sprite="splash_bar")]),
+                obj("OxygenSound", [comp("AudioSource")]),
+                text("Ammo", ""),
+                text("Medikits", ""),
+                obj("CrossHair", [{"type": "Image", "enabled": False, "fields": {"sprite": "crosshair"}}]),
+                obj("Pain", [comp("Image", color=[1, 0, 0, 0.4])], active=False),
+                obj("DamageFader", [comp("Image", color=[1, 0, 0, 0.2])], active=False),
+                obj("Skip", [comp("Text", text="Beat the raiders before the clock runs out")], [
+                    hud_button("SkipButton", (hud, "UIController", "ButtonClicked", "Skip"))]),
+                obj("Buttons", children=[
+                    hud_button("Fire", (hud, "UIController", "FireG", None), ("Services", "InputManager", "TouchAttack", None)),
+                    hud_button("Jump", (hud, "UIController", "jump", None)),
+                    hud_button("Zoom", (hud, "UIController", "zoom", None)),
+                    hud_button("ChangeMode", (hud, "UIController", "weaponChange", None)),
+                    hud_button("Medikit", (hud, "UIController", "consume_Health", None)),
+                    hud_button("Whistle", (hud, "UIController", "play_whistle", None)),
+                    hud_button("Pause", (hud, "UIController", "ButtonClicked", "Pause")),
+                    hud_button("Menu", ("Canvas/Dialog", "Game_Play_Dialoge_Handler", "ButtonClick", "Pause")),
+                ] + [hud_button(d, ("Services", "InputManager", "TouchMove", d)) for d in ("Left", "Right", "Up", "Down")]),
+            ]),
+            obj("Panels", [comp("GamePlayCanvasPanel", ref_LoadingScreen="Canvas/FillBar",
+                                ref_gameStatusPanel=[f"{panels}/Pause", f"{panels}/Complete", f"{panels}/Failed"])], [
+                obj("Pause", [comp("PausePanel")], [
+                    text("Title", "PAUSED"),
+                    hud_button("Resume", (panels, "GamePlayCanvasPanel", "ButtonClicked", "Resume")),
+                    # Frozen: time runs again first, so the button's routine can finish.
+                    hud_button("Restart", (panels, "GamePlayCanvasPanel", "ResetTime", None),
+                               (panels, "GamePlayCanvasPanel", "ButtonClicked", "Restart")),
+                    hud_button("Home", (panels, "GamePlayCanvasPanel", "ResetTime", None),
+                               (panels, "GamePlayCanvasPanel", "ButtonClicked", "Home")),
+                ], active=False),
+                obj("Complete", [comp("GameCompletePanel")], [
+                    text("Title", "CHALLENGE COMPLETE"),
+                    hud_button("Next", reset, (hud, "UIController", "ButtonClicked", "Next")),
+                    hud_button("Home", reset, (hud, "UIController", "ButtonClicked", "Home")),
+                ], active=False),
+                obj("Failed", [comp("LevelFailedPanel"), comp("GameOverPanel")], [
+                    text("Title", "CHALLENGE FAILED"),
+                    hud_button("Restart", reset, (hud, "UIController", "ButtonClicked", "Restart")),
+                    hud_button("Home", reset, (hud, "UIController", "ButtonClicked", "Home")),
+                    hud_button("Share", (f"{panels}/Failed", "GameOverPanel", "ButtonClicked", "Share")),
+                ], active=False),
+            ]),
+            dialog("Canvas/Dialog", "main", "Timed Challenge", "Defeat the three raiders before the countdown ends.",
+                   [("NEXT", "Next"), ("MENU", "Home"), ("RESTART", "Restart"), ("PLAY", "Resume"), ("FEEDBACK", "Link")]),
+            fill_bar("FillBar"),
+        ]),
+    ]}
+
+
+# ---- the fighting levels' menu ------------------------------------------------
+
+def main_scene():
+    menu, canvas_ = "Manager", "Canvas"
+    up = f"{canvas_}/UpgradePanel"
+    return {"objects": [
+        obj("Manager", [
+            comp("menuMgr", cashText=f"{canvas_}/MainPanel/Cash", mainPanel=f"{canvas_}/MainPanel", upgradePanel=up,
+                 loadingPanel=f"{canvas_}/LoadingPanel", Hot_Games_Panel=f"{canvas_}/HotGames"),
+            comp("upgradeCharacter", playerHealthText=f"{up}/Health", playerLevelText=f"{up}/Level",
+                 healthBar=f"{up}/HealthBar", coinsText=f"{up}/Coins", messagePanel=f"{up}/Message",
+                 messageText=f"{up}/Message/Text"),
+        ]),
+        obj("Canvas", children=[
+            obj("MainPanel", children=[
+                text("Cash", "0"),
+                button("Play", menu, "menuMgr", "playGame"),
+                button("Upgrade", menu, "menuMgr", "showUpgradePanel"),
+                button("HotGames", menu, "menuMgr", "_hot_Games"),
+            ]),
+            obj("UpgradePanel", children=[
+                text("Health", ""), text("Level", ""), text("Coins", ""),
+                obj("HealthBar", [comp("Image", sprite="health_fill", fill_amount=0)]),
+                button("UpgradeHealth", menu, "upgradeCharacter", "upgradeHealth"),
+                button("Back", menu, "menuMgr", "backButtonUpgradePanel"),
+                obj("Message", children=[text("Text", ""), button("Close", "Canvas/UpgradePanel/Message", "closePanel", "exitPanel")],
+                    components=[comp("closePanel", panel="Canvas/UpgradePanel/Message")], active=False),
+            ], active=False),
+            obj("HotGames", [comp("_Hot_Games", ref_Dialogue="Canvas/HotGames/Frame",
+                gameLink1="https://play.example.com/store/apps/details?id=com.nightowl.halvern",
+                gameLink2="https://play.example.com/store/apps/details?id=com.nightowl.trisk",
+                gameLink3="https://play.example.com/store/apps/details?id=com.nightowl.maplow")], [
+                obj("Frame", [comp("Animator", controller="Dialog")], [
+                    text("Title", "More games"),
+                    button("Halvern", "Canvas/HotGames", "_Hot_Games", "_Game_Links", "Halvern"),
+                    button("Trisk", "Canvas/HotGames", "_Hot_Games", "_Game_Links", "Trisk"),
+                    button("Maplow", "Canvas/HotGames", "_Hot_Games", "_Game_Links", "Maplow"),
+                ]),
+                button("Back", menu, "menuMgr", "back_Button_hot_game_Panel"),
+            ], active=False),
+            obj("LoadingPanel", [comp("loadingScene", isGamePlay=True, ref_selectSceneType="play",
+                                      slider="Canvas/LoadingPanel/Slider", progressText="Canvas/LoadingPanel/Progress")],
+                [obj("Slider", [comp("Slider")]), text("Progress", "0%")], active=False),
+        ]),
+    ]}
+
+
+def write(name, scene_):
+    (HERE / name).write_text(json.dumps(scene_, indent=1) + "\n")
+
+
+def main():
+    write("DayScene.json", scene())
+    write("GamePlay.json", gameplay_scene())
+    write("main.json", main_scene())
+
+
+if __name__ == "__main__":
+    main()
