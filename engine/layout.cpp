@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "engine/button.h"
+#include "engine/grid_layout.h"
 #include "engine/image.h"
 #include "engine/picture_size.h"
 #include "engine/scroll_bar.h"
 #include "engine/slider.h"
 #include "engine/text_label.h"
 #include "engine/world.h"
+#include "engine/world_view.h"
 
 namespace engine {
 
@@ -29,13 +31,8 @@ bool is_label(const Object& o) {
     return !o.components().empty();
 }
 
-Rect flow_cell(const Rect& parent, int slot) {
-    const float inner = parent.w - 2 * flow_gap;
-    const int per_row = std::max(1, int((inner + flow_gap) / (flow_cell_width + flow_gap)));
-    const int row = slot / per_row, column = slot % per_row;
-    return {parent.x + flow_gap + column * (flow_cell_width + flow_gap),
-            parent.y + flow_gap + row * (flow_cell_height + flow_gap), flow_cell_width, flow_cell_height};
-}
+constexpr GridCells default_flow{{flow_cell_width, flow_cell_height}, {flow_gap, flow_gap},
+                                 {flow_gap, flow_gap, flow_gap, flow_gap}, 0};
 
 Rect resized_about(const Rect& r, Vec2 pivot, PixelSize size) {
     const float px = r.x + pivot.x * r.w, py = r.y + pivot.y * r.h;
@@ -48,9 +45,10 @@ Rect resized_about(const Rect& r, Vec2 pivot, PixelSize size) {
 Layout Layout::of(const World& world) {
     Layout layout;
     layout.world_ = &world;
-    Flow flow{canvas_rect()};
+    Flow flow{canvas_rect(), default_flow};
     for (Object* root : world.roots())
-        if (root->active_in_hierarchy() && !root->removed()) layout.place(*root, canvas_rect(), false, -1, flow);
+        if (is_ui_root(*root) && root->active_in_hierarchy() && !root->removed())
+            layout.place(*root, canvas_rect(), false, -1, flow);
     return layout;
 }
 
@@ -64,15 +62,16 @@ void Layout::place(Object& object, const Rect& parent, bool parent_is_widget, st
     } else if (parent_is_widget && is_label(object)) {
         rect = parent;
     } else if (widget) {
-        rect = flow_cell(flow.area, flow.next++);
+        rect = flow.cells.cell(flow.area, flow.next++);
     }
     if (const auto* image = object.find_component<Image>(); image && image->native_size() && !image->sprite.empty())
         if (auto size = picture_size(world_->config().data_dir, image->sprite.name)) rect = resized_about(rect, pivot, *size);
 
     const auto index = static_cast<std::int32_t>(items_.size());
     items_.push_back({&object, rect, parent_index});
-    const bool opens_flow = widget || object.find_component<RectTransform>();
-    Flow own{rect};
+    const GridLayout* grid = object.find_component<GridLayout>();
+    const bool opens_flow = widget || grid || object.find_component<RectTransform>();
+    Flow own{rect, grid && grid->enabled() ? grid->cells() : default_flow};
     Flow& children_flow = opens_flow ? own : flow;
     for (Object* child : object.children())
         if (child->active_in_hierarchy() && !child->removed()) place(*child, rect, widget, index, children_flow);

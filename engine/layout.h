@@ -1,7 +1,8 @@
 #pragma once
-// Where every object of the active hierarchy sits on the reference canvas,
-// in drawing order (parents before children, siblings in file order, the
-// current scene's roots before those that survive loads).
+// Where every object of the UI (the active hierarchy under roots named
+// "Canvas") sits on the reference canvas, in drawing order (parents before
+// children, siblings in file order, the current scene's roots before those
+// that survive loads).
 //
 // An object with a RectTransform is placed by it. One without (screens get
 // usable before they get a layout, and nothing lands on top of another):
@@ -11,12 +12,14 @@
 //  - but a Text on a button or an image fills it, as its label;
 //  - a container fills the flow's rectangle, and its children go on in the
 //    same flow, so the widgets of sibling containers never overlap.
-// Laid-out objects and widgets start a new flow in their own rectangle.
+// Laid-out objects and widgets start a new flow in their own rectangle; a
+// GridLayout on an object sets the cells of the flow of its children.
 // An Image set to its native size takes its picture's pixel size, about its pivot.
 #include <cstdint>
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/grid_layout.h"
 #include "engine/rect_transform.h"
 
 namespace engine {
@@ -45,6 +48,7 @@ public:
 private:
     struct Flow {
         Rect area;
+        GridCells cells;
         int next = 0;
     };
     void place(Object& object, const Rect& parent, bool parent_is_widget, std::int32_t parent_index, Flow& flow);

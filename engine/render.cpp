@@ -33,28 +33,6 @@ bool has_own_label(const Object& o) {
     return false;
 }
 
-void draw_image(const Image& image, const Rect& r, bool dim, Painter& painter) {
-    const float fill = image.fill_amount();
-    if (fill <= 0 || image.color.a <= 0) return;
-    Rect area = r, source{0, 0, 1, 1};
-    if (fill < 1) {
-        if (image.fill_method == FillMethod::horizontal) {
-            area.w *= fill;
-            source.w = fill;
-        } else {
-            area.y += area.h * (1 - fill);
-            area.h *= fill;
-            source.y = 1 - fill;
-            source.h = fill;
-        }
-    }
-    const Color tint = dim ? dimmed(image.color) : image.color;
-    if (image.sprite.empty())
-        painter.fill(area, tint);
-    else
-        painter.picture(image.sprite, area, source, tint);
-}
-
 float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 // A button's name as its label: dark on a light flat colour, else light with a shadow.
@@ -104,6 +82,28 @@ void draw_object(const Placed& p, Painter& painter) {
 }
 
 }  // namespace
+
+void draw_image(const Image& image, const Rect& r, bool dim, Painter& painter) {
+    const float fill = image.fill_amount();
+    if (fill <= 0 || image.color.a <= 0) return;
+    Rect area = r, source{0, 0, 1, 1};
+    if (fill < 1) {
+        if (image.fill_method == FillMethod::horizontal) {
+            area.w *= fill;
+            source.w = fill;
+        } else {
+            area.y += area.h * (1 - fill);
+            area.h *= fill;
+            source.y = 1 - fill;
+            source.h = fill;
+        }
+    }
+    const Color tint = dim ? dimmed(image.color) : image.color;
+    if (image.sprite.empty())
+        painter.fill(area, tint);
+    else
+        painter.picture(image.sprite, area, source, tint);
+}
 
 Color dimmed(const Color& c) { return {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a}; }
 

@@ -22,6 +22,8 @@
 
 namespace engine {
 
+class Image;
+
 struct TextStyle {
     int size = 28;
     TextAlignment alignment = TextAlignment::middle_center;
@@ -54,5 +56,7 @@ inline constexpr Color shadow{0, 0, 0, 0.6f};
 Color dimmed(const Color& c);
 
 void draw_layout(const Layout& layout, Painter& painter);
+// One image in `area`: its picture or flat colour, cut by its fill amount.
+void draw_image(const Image& image, const Rect& area, bool dim, Painter& painter);
 
 }  // namespace engine

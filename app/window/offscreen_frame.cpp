@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/layout.h"
+#include "engine/world_view.h"
 
 namespace app {
 
@@ -28,7 +28,7 @@ OffscreenFrame::~OffscreenFrame() {
 
 void OffscreenFrame::render(const engine::World& world) {
     painter_->begin_frame(surface_->w, surface_->h);
-    engine::draw_layout(engine::Layout::of(world), *painter_);
+    engine::draw_frame(world, *painter_);
     painter_->end_frame();
     SDL_RenderPresent(renderer_);
 }

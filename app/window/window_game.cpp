@@ -9,6 +9,7 @@
 #include "app/window/offscreen_frame.h"
 #include "app/window/sdl_audio.h"
 #include "engine/log.h"
+#include "engine/world_view.h"
 
 namespace app {
 
@@ -169,7 +170,7 @@ void WindowGame::draw() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     painter_->begin_frame(w, h);
-    engine::draw_layout(engine::Layout::of(*world_), *painter_);
+    engine::draw_frame(*world_, *painter_);
     painter_->end_frame();
     SDL_RenderPresent(renderer_);
 }

@@ -12,6 +12,7 @@
 #include "engine/pointer.h"
 #include "engine/render.h"
 #include "engine/slider.h"
+#include "engine/world_view.h"
 #include "support/test_support.h"
 
 namespace {
@@ -86,6 +87,8 @@ TEST_F(LayoutTest, BadLayoutAndDrawingValuesRefuseTheFileNamingThePlace) {
         {R"({"type": "Text", "fields": {"font_size": 0}})", "fields.font_size"},
         {R"({"type": "Text", "fields": {"alignment": "middle"}})", "fields.alignment"},
         {R"({"type": "Image", "fields": {"fill_method": "radial"}})", "fields.fill_method"},
+        {R"({"type": "GridLayout", "fields": {"columns": -1}})", "fields.columns"},
+        {R"({"type": "GridLayout", "fields": {"cell_size": [0, -5]}})", "fields.cell_size[1]"},
     };
     for (const Case& c : cases) {
         engine::log().clear();
@@ -142,6 +145,22 @@ TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivot) {
     ASSERT_TRUE(world().call(at("Canvas/Later").get<Image>(), "SetNativeSize", {}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Missing"), (Rect{590, 310, 100, 100}));  // no picture file: keeps its size
+}
+
+TEST_F(LayoutTest, AGridPlacesTheChildrenWithoutALayoutInItsCells) {
+    load_text(scene_of(R"(
+        {"name": "Cells", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "position": [100, 0], "size": [500, 400])") +
+                       R"(, {"type": "GridLayout", "fields": {"cell_size": [100, 50], "spacing": [10, 20], "padding": [5, 6, 0, 0], "columns": 2}}],
+         "children": [
+            {"name": "A", "components": [{"type": "Button"}]},
+            {"name": "Placed", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [10, 10])") + R"(, {"type": "Button"}]},
+            {"name": "B", "components": [{"type": "Button"}]},
+            {"name": "C", "components": [{"type": "Button"}]}
+         ]})"));
+    EXPECT_EQ(rect_of("Canvas/Cells/A"), (Rect{105, 6, 100, 50}));
+    EXPECT_EQ(rect_of("Canvas/Cells/Placed"), (Rect{100, 0, 10, 10}));  // its own layout wins and takes no cell
+    EXPECT_EQ(rect_of("Canvas/Cells/B"), (Rect{215, 6, 100, 50}));
+    EXPECT_EQ(rect_of("Canvas/Cells/C"), (Rect{105, 76, 100, 50}));  // two columns, then the next row
 }
 
 // What a painter was told, one line per call.
@@ -210,6 +229,46 @@ TEST_F(LayoutTest, SliderShowsItsValue) {
         "fill [50 0 14 20] (0.92 0.93 0.95 1)",
     };
     EXPECT_EQ(painter.calls, expected);
+}
+
+TEST_F(LayoutTest, TheWorldIsSeenFromAboveUnderTheUiAroundThePlayer) {
+    load_text(R"({"objects": [
+      {"name": "Services", "components": [{"type": "AudioSource"}]},
+      {"name": "Arena", "children": [
+        {"name": "Hero", "tag": "Player", "transform": {"position": [2, 0, 1]}, "components": [
+          {"type": "Collider", "fields": {"radius": 0.5}}]},
+        {"name": "Raider", "transform": {"position": [4, 0, 1], "rotation": [0, 90, 0]}, "components": [
+          {"type": "Collider", "fields": {"radius": 0.5}}, {"type": "NavAgent"}],
+         "children": [{"name": "Bar", "components": [{"type": "Image", "fields": {"fill_amount": 0.5, "color": [0, 1, 0, 1]}}]}]},
+        {"name": "Coin", "transform": {"position": [2, 0, -1]}, "components": [{"type": "AudioSource"}]}
+      ]},
+      {"name": "Canvas", "children": [{"name": "Score", "components": [{"type": "Text", "fields": {"text": "7"}}]}]}
+    ]})");
+    // Only the canvas is laid out; the world's bar is not a UI widget.
+    EXPECT_EQ(Layout::of(world()).find(&at("Arena/Raider/Bar")), nullptr);
+    RecordingPainter painter;
+    draw_frame(world(), painter);
+    // The player at the centre, 32 pixels a metre, z up the screen; the raider faces +x.
+    const std::vector<std::string> expected = {
+        "fill [0 0 1280 720] (0.16 0.2 0.15 1)",
+        "fill [624 344 32 32] (0.3 0.82 0.42 1)",
+        "fill [636 344.8 8 8] (0.05 0.05 0.06 1)",  // the notch 0.35 m ahead: up the screen
+        "fill [688 344 32 32] (0.86 0.32 0.26 1)",
+        "fill [711.2 356 8 8] (0.05 0.05 0.06 1)",  // turned 90 degrees: to the right
+        "fill [681.6 325.76 44.8 7.04] (0.12 0.13 0.16 1)",
+        "fill [681.6 325.76 22.4 7.04] (0 1 0 1)",
+        "fill [632.8 416.8 14.4 14.4] (0.98 0.8 0.25 1)",
+        "text '7' [16 16 240 64] size 28 (1 1 1 1)",
+    };
+    EXPECT_EQ(painter.calls, expected);
+}
+
+TEST_F(LayoutTest, AWorldWithoutBodiesDrawsNothingUnderTheUi) {
+    load_text(R"({"objects": [{"name": "Sound", "components": [{"type": "AudioSource"}]},
+      {"name": "Canvas", "children": [{"name": "Score", "components": [{"type": "Text", "fields": {"text": "7"}}]}]}]})");
+    RecordingPainter painter;
+    draw_frame(world(), painter);
+    EXPECT_EQ(painter.calls, (std::vector<std::string>{"text '7' [16 16 240 64] size 28 (1 1 1 1)"}));
 }
 
 // Clicks on these buttons count per button.
