@@ -1,6 +1,6 @@
 // Drawing cost at 1280x720 with SDL's software renderer, the one screenshots
 // use (a window with a GPU renderer is cheaper): the main menu under its
-// privacy dialog, the store screen; and the engine's share alone (layout and
+// privacy dialog, the store screen, a fight; and the engine's share alone (layout and
 // the walk that tells the painter what to draw).
 #include <benchmark/benchmark.h>
 
@@ -25,11 +25,11 @@ struct Menu {
     std::unique_ptr<engine::KeyValueStore> store = engine::KeyValueStore::open(store_path);
     std::unique_ptr<engine::World> world;
 
-    explicit Menu(const char* screen) {
+    explicit Menu(const char* screen, const char* scene = "Main_Menu") {
         world = std::make_unique<engine::World>(engine::WorldConfig{DUSKLINE_DATA_DIR, 1, store.get()});
-        world->load_scene_now("Main_Menu");
-        for (int i = 0; i < 30; ++i) world->step(1.0 / 60);
-        if (std::string(screen) != "MainMenu") {
+        world->load_scene_now(scene);
+        for (int i = 0; i < 150; ++i) world->step(1.0 / 60);
+        if (std::string(screen) != "MainMenu" && std::string(scene) == "Main_Menu") {
             world->find("Canvas/Dialogs/Privacy")->set_active(false);
             world->find("Canvas/Screens/MainMenu")->set_active(false);
             world->find(std::string("Canvas/Screens/") + screen)->set_active(true);
@@ -42,9 +42,9 @@ struct Menu {
     }
 };
 
-void draw_screen(benchmark::State& state, const char* screen) {
+void draw_screen(benchmark::State& state, const char* screen, const char* scene = "Main_Menu") {
     engine::log().clear();
-    Menu menu(screen);
+    Menu menu(screen, scene);
     app::OffscreenFrame frame(DUSKLINE_DATA_DIR);
     frame.render(*menu.world);  // pictures and glyphs loaded once, as in a running game
     for (auto _ : state) {
@@ -56,6 +56,8 @@ void draw_screen(benchmark::State& state, const char* screen) {
 
 void BM_DrawMainMenuWithDialog(benchmark::State& state) { draw_screen(state, "MainMenu"); }
 void BM_DrawStore(benchmark::State& state) { draw_screen(state, "Store"); }
+// The fighting scene from above under its HUD and the briefing dialog.
+void BM_DrawFight(benchmark::State& state) { draw_screen(state, "", "DayScene"); }
 
 class CountingPainter : public engine::Painter {
 public:
@@ -79,5 +81,6 @@ void BM_LayoutAndWalkMainMenu(benchmark::State& state) {
 
 BENCHMARK(BM_DrawMainMenuWithDialog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFight)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LayoutAndWalkMainMenu)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
