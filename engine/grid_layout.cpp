@@ -4,13 +4,6 @@
 
 namespace engine {
 
-bool Codec<ColumnCount>::decode(const Node& n, DecodeContext& c, void* out) {
-    std::int64_t v = 0;
-    if (!detail::decode_int(n, c, 0, 1000, &v)) return false;
-    if (out) static_cast<ColumnCount*>(out)->value = static_cast<int>(v);
-    return true;
-}
-
 Rect GridCells::cell(const Rect& area, int index) const {
     const float inner = area.w - padding.left - padding.right;
     const int fit = std::max(1, int((inner + gap.x) / std::max(1.f, size.x + gap.x)));

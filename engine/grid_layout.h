@@ -2,22 +2,14 @@
 // Places the children of its object that have no RectTransform in a grid:
 // cells of `cell_size`, `spacing` apart, `padding` inside the object, left to
 // right, then down; `columns` per row, or 0 for as many as fit.
+#include "engine/bounded_int.h"
 #include "engine/component.h"
 #include "engine/rect_transform.h"
 #include "engine/registry.h"
 
 namespace engine {
 
-struct ColumnCount {
-    int value = 0;
-};
-
-template <>
-struct Codec<ColumnCount> {
-    static std::string name() { return "column count"; }
-    static bool decode(const Node& n, DecodeContext& c, void* out);
-    static Arg read(const void* f) { return static_cast<const ColumnCount*>(f)->value; }
-};
+using ColumnCount = BoundedInt<0, 1000, 0>;  // 0: as many as fit
 
 // Cells of a grid, as a GridLayout (or the default flow) lays them out.
 struct GridCells {

@@ -4,13 +4,6 @@
 
 namespace engine {
 
-bool Codec<FontSize>::decode(const Node& n, DecodeContext& c, void* out) {
-    std::int64_t v = 0;
-    if (!detail::decode_int(n, c, 1, 200, &v)) return false;
-    if (out) static_cast<FontSize*>(out)->value = static_cast<int>(v);
-    return true;
-}
-
 namespace {
 const EnumRegistration<TextAlignment> alignment_registration(
     "TextAlignment", {{"upper_left", TextAlignment::upper_left},

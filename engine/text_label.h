@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/bounded_int.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/registry.h"
@@ -14,17 +15,8 @@ enum class TextAlignment {
     lower_left, lower_center, lower_right,
 };
 
-// A font size in reference pixels, 1 to 200.
-struct FontSize {
-    int value = 28;
-};
-
-template <>
-struct Codec<FontSize> {
-    static std::string name() { return "font size"; }
-    static bool decode(const Node& n, DecodeContext& c, void* out);
-    static Arg read(const void* f) { return static_cast<const FontSize*>(f)->value; }
-};
+// A font size in reference pixels.
+using FontSize = BoundedInt<1, 200, 28>;
 
 // A text label widget. Line breaks in the text start new lines; long lines
 // wrap at the width of its rectangle.
