@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
 #include <charconv>
 #include <fstream>
 #include <iostream>
@@ -11,6 +13,7 @@
 #include "app/runner_suite.h"
 #include "app/script.h"
 #include "app/script_lines.h"
+#include "app/soak.h"
 #include "app/window/window_game.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
@@ -57,6 +60,33 @@ int run_script(const RunnerOptions& options, const std::string& script_path, boo
     return code;
 }
 
+// The replay goes to a file as it is played, so a sanitizer abort still leaves it;
+// it is printed only when an invariant breaks.
+int soak_cli(const SoakOptions& options, std::ostream& out, std::ostream& err) {
+    const auto replay_path =
+        std::filesystem::temp_directory_path() / ("duskline-soak-" + std::to_string(::getpid()) + ".dls");
+    SoakResult result;
+    {
+        std::ofstream replay(replay_path, std::ios::trunc);
+        err << "soak: " << options.inputs << " inputs from " << options.scene << ", seed " << options.seed
+            << "; the lines played so far are in " << replay_path.string() << '\n';
+        result = run_soak(options, replay);
+    }
+    std::string reached;
+    for (const auto& s : result.scenes) reached += (reached.empty() ? "" : ", ") + s;
+    if (result.broken.empty()) {
+        std::filesystem::remove(replay_path);
+        out << "soak: " << result.inputs << " inputs, every invariant held; scenes reached: " << reached << '\n';
+        return 0;
+    }
+    err << "soak: broken at input " << result.inputs << " in scene '" << result.scene << "': " << result.broken
+        << "\nscenes reached: " << reached << "\nthe script below replays it:\n";
+    std::ifstream replay(replay_path);
+    out << replay.rdbuf();
+    std::filesystem::remove(replay_path);
+    return 1;
+}
+
 // Why a --prefs path cannot hold a store ("" when it can): something that
 // exists and is not a regular file (a folder, /dev/null, a pipe).
 std::string not_a_store_path(const std::string& path) {
@@ -88,8 +118,9 @@ int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostrea
 int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     CLI::App cli{"duskline: the game, headless.\n"
                  "  duskline --headless --scene NAME --script FILE [--prefs PATH]   run an automation script\n"
-                 "  duskline test DIR [--jobs N] [--junit FILE]                      run every script of a folder\n"
+                 "  duskline test DIR [--jobs N] [--junit FILE]                       run every script of a folder\n"
                  "  duskline prefs list [--prefs PATH]                               print the player's stored values\n"
+                 "  duskline soak --scene NAME --inputs N --seed S                   random inputs, invariants checked\n"
                  "  duskline play [--scene NAME] [--prefs PATH] [--record FILE]     play in a window\n",
                  "duskline"};
     cli.footer("Script lines: duskline --help-script");
@@ -109,6 +140,13 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     cli.add_flag("--help-script", help_script, "Print every script line with its help");
     cli.add_option("--timeout", timeout, "Fail the run after this many seconds of wall-clock time (default: none)")
         ->check(CLI::Range(0.0, 1e6));
+
+    auto* soak = cli.add_subcommand("soak", "Random inputs against the shipped scenes, checking the game's invariants");
+    app::SoakOptions soak_options;
+    soak->add_option("--scene", soak_options.scene, "Start scene")->required();
+    soak->add_option("--inputs", soak_options.inputs, "How many inputs to play")->default_val(1000);
+    soak->add_option("--seed", soak_options.seed, "Picks the inputs")->default_val(1);
+    soak->add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
 
     auto* prefs_cmd = cli.add_subcommand("prefs", "Support commands for the player's store");
     prefs_cmd->require_subcommand(1);
@@ -145,6 +183,10 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (help_script) {
         out << script_help();
         return 0;
+    }
+    if (soak->parsed()) {
+        if (!data.empty()) soak_options.data_dir = data;
+        return soak_cli(soak_options, out, err);
     }
     if (list->parsed()) {
         std::string path = !list_path.empty() ? list_path : prefs;

@@ -247,30 +247,14 @@ private:
 // null, numbers and true/false as they are, [..] and {..} as written, any
 // other word (an enum member, a path) a string.
 std::string as_json(const Token& value) {
-    auto json_string = [](const std::string& text) {
-        std::string out = "\"";
-        for (unsigned char ch : text) {
-            if (ch == '"' || ch == '\\') {
-                out += '\\';
-                out += static_cast<char>(ch);
-            } else if (ch < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                out += buf;
-            } else {
-                out += static_cast<char>(ch);
-            }
-        }
-        return out + "\"";
-    };
     const std::string& v = value.text;
-    if (value.quoted) return json_string(v);
+    if (value.quoted) return json_quote(v);
     if (v == "none") return "null";
     if (v == "true" || v == "false" || v.starts_with('[') || v.starts_with('{')) return v;
     engine::Arg number;
     std::string ignored;
     if (parse_arg(value, &number, &ignored) && !std::holds_alternative<std::string>(number)) return v;
-    return json_string(v);
+    return json_quote(v);
 }
 
 }  // namespace
@@ -435,21 +419,35 @@ RunResult Runner::run_text(std::string_view text) {
     return run(script);
 }
 
+void Runner::start() {
+    std::string refused;
+    if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
+        throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
+    platform::mediation_sdk().reset();
+    seen = {};
+    seen.log = engine::log().size();
+    DeviceSettings device;
+    device.clock.set(default_clock);
+    boot(device);
+}
+
+std::string Runner::perform(const Command& c) {
+    std::ostringstream ignored;
+    notes_ = &ignored;
+    struct Reset {
+        std::ostream*& notes;
+        ~Reset() { notes = nullptr; }
+    } reset{notes_};
+    return c.spec->run(*this, c);
+}
+
 RunResult Runner::run(const std::vector<Command>& script) {
     if (options_.timeout > 0)
         deadline_ = std::chrono::steady_clock::now() +
                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                         std::chrono::duration<double>(options_.timeout));
     try {
-        std::string refused;
-        if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
-            throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
-        platform::mediation_sdk().reset();
-        seen = {};
-        seen.log = engine::log().size();
-        DeviceSettings device;
-        device.clock.set(default_clock);
-        boot(device);
+        start();
     } catch (const std::exception& e) {
         std::string message = std::string("error: ") + e.what();
         out_ << message << '\n';

@@ -60,7 +60,7 @@ struct RunnerOptions {
     std::string scene;
     std::filesystem::path data_dir = DUSKLINE_DATA_DIR;
     std::filesystem::path prefs;  // empty: the player's store in the user's data folder
-    bool fresh_prefs = false;     // delete the store file before starting
+    bool fresh_prefs = false;     // delete the store before starting (only a store of this game)
     std::uint64_t seed = 1;
     double timeout = 0;  // wall-clock seconds for the whole run; 0: none
     std::ostream* warnings = nullptr;  // told when the store cannot be used and values stay in memory
@@ -81,6 +81,12 @@ public:
 
     RunResult run(const std::vector<Command>& script);
     RunResult run_text(std::string_view script);
+
+    // For a driver that picks each line from what the game shows (the soak):
+    // start() boots as run() does, then perform() runs one line and returns its
+    // note. Both throw (ScriptFailure or another exception) where run() would fail.
+    void start();
+    std::string perform(const Command& c);
 
     // The game as it stands (null before run()).
     engine::World* world() { return world_.get(); }

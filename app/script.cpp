@@ -694,7 +694,9 @@ bool parse_script(std::string_view text, std::vector<Command>* out, ScriptError*
     return true;
 }
 
-std::string quote(std::string_view text) {
+namespace {
+// Scripts write other control characters as \xHH; JSON only knows \u00HH.
+std::string quoted(std::string_view text, const char* control_format) {
     std::string out = "\"";
     for (unsigned char ch : text) {
         switch (ch) {
@@ -706,7 +708,7 @@ std::string quote(std::string_view text) {
             default:
                 if (ch < 0x20 || ch == 0x7f) {
                     char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\x%02x", ch);
+                    std::snprintf(buf, sizeof buf, control_format, ch);
                     out += buf;
                 } else {
                     out += static_cast<char>(ch);
@@ -715,6 +717,10 @@ std::string quote(std::string_view text) {
     }
     return out + "\"";
 }
+}  // namespace
+
+std::string quote(std::string_view text) { return quoted(text, "\\x%02x"); }
+std::string json_quote(std::string_view text) { return quoted(text, "\\u%04x"); }
 
 std::string format_number(double value) {
     char buf[32];

@@ -101,6 +101,8 @@ inline constexpr double max_timescale = 100;
 // A string in double quotes with `"`, `\`, and control characters escaped, so
 // that the script parser reads it back unchanged.
 std::string quote(std::string_view text);
+// The same as a JSON string.
+std::string json_quote(std::string_view text);
 // Numbers in messages: short, but exact enough to tell 1e-4 apart.
 std::string format_number(double value);
 

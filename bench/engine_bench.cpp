@@ -82,9 +82,9 @@ std::string thousand_object_scene() {
     return text + "]}]}";
 }
 
-// Building a 1,000-object scene (3 widgets each) from its file text.
-void BM_BuildSceneFromText(benchmark::State& state) {
-    const std::string text = thousand_object_scene();
+// Builds `text` as a scene again and again (reading, checking, building,
+// waking); the unload between runs is not timed.
+void build_scene_repeatedly(benchmark::State& state, const std::string& text) {
     const std::string empty = R"({"objects": []})";
     engine::World world;
     for (auto _ : state) {
@@ -93,11 +93,16 @@ void BM_BuildSceneFromText(benchmark::State& state) {
             break;
         }
         state.PauseTiming();
-        world.load_scene_text_now(empty, "empty.json", "Empty");  // tearing down is not the cost measured
+        world.load_scene_text_now(empty, "empty.json", "Empty");
         state.ResumeTiming();
     }
-    state.counters["objects"] = 1000;
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Building a 1,000-object scene (3 widgets each) from its file text.
+void BM_BuildSceneFromText(benchmark::State& state) {
+    build_scene_repeatedly(state, thousand_object_scene());
+    state.counters["objects"] = 1000;
 }
 BENCHMARK(BM_BuildSceneFromText)->Unit(benchmark::kMillisecond);
 
@@ -228,21 +233,10 @@ std::string flat_scene(int n) {
     return text + "]}";
 }
 
-// Building that scene from its text (reading, checking, building, waking), and unloading it.
+// Building that scene from its text, and unloading it.
 void BM_BuildSceneFile(benchmark::State& state) {
     const auto n = static_cast<int>(state.range(0));
-    const std::string text = flat_scene(n);
-    const std::string empty = R"({"objects": []})";
-    engine::World world;
-    for (auto _ : state) {
-        if (!world.load_scene_text_now(text, "bench.json", "Bench")) {
-            state.SkipWithError("the scene text was refused");
-            break;
-        }
-        state.PauseTiming();
-        world.load_scene_text_now(empty, "empty.json", "Empty");
-        state.ResumeTiming();
-    }
+    build_scene_repeatedly(state, flat_scene(n));
     per_item(state, n);
 }
 void BM_UnloadSceneFile(benchmark::State& state) {

@@ -10,9 +10,9 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
         c.fail(n, "expected a click binding {target, component, operation, argument}");
         return false;
     }
-    for (const std::string& key : n.keys())
-        if (key != "target" && key != "component" && key != "operation" && key != "argument") {
-            c.fail(n, "unknown key '" + key + "' in a click binding");
+    for (const JsonMember* m = n.json().begin_members(); m != n.json().end_members(); ++m)
+        if (m->key != "target" && m->key != "component" && m->key != "operation" && m->key != "argument") {
+            c.fail(n, "unknown key '" + std::string(m->key) + "' in a click binding");
             return false;
         }
     auto* binding = static_cast<ClickBinding*>(out);

@@ -495,9 +495,9 @@ OpenResult open_connection(const fs::path& path, Access access) {
     if (!empty && app_id != kApplicationId)
         return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
     const bool newer = !empty && version > kSchemaVersion;
-    if (newer) r.reason = "written by a newer version of the game (store version " + std::to_string(version) +
-                          ", this one knows " + std::to_string(kSchemaVersion) + ")";
-    if (newer && rw) return fail(OpenStatus::newer, r.reason, std::move(r));
+    const std::string newer_text = "written by a newer version of the game (store version " + std::to_string(version) +
+                                   ", this one knows " + std::to_string(kSchemaVersion) + ")";
+    if (newer && rw) return fail(OpenStatus::newer, newer_text, std::move(r));
     if (!empty && version < kSchemaVersion)
         return fail(OpenStatus::corrupt, "unknown schema version " + std::to_string(version), std::move(r));
     if (empty && !rw) {
@@ -543,8 +543,11 @@ OpenResult open_connection(const fs::path& path, Access access) {
     auto schema_failure = [&](int code) {
         const bool schema = (code & 0xff) == SQLITE_ERROR;
         OpenResult failed = fail_sqlite(code, std::move(r), "wrong schema");
-        if (schema && !newer) failed.status = OpenStatus::corrupt;
-        if (newer) failed.status = OpenStatus::newer;  // whatever its layout, never set it aside
+        if (schema) failed.status = OpenStatus::corrupt;
+        if (newer) {  // whatever its layout, never set it aside
+            failed.status = OpenStatus::newer;
+            failed.reason = newer_text + ", laid out in a way this one cannot read (" + failed.reason + ")";
+        }
         return failed;
     };
     if (rw) {
@@ -570,6 +573,7 @@ OpenResult open_connection(const fs::path& path, Access access) {
     c.dev = st.st_dev;
     c.ino = st.st_ino;
     r.status = newer ? OpenStatus::newer : OpenStatus::ok;
+    if (newer) r.reason = newer_text;
     return r;
 }
 
@@ -625,8 +629,9 @@ std::vector<Entry> sorted_entries(const detail::StoreMirror& values) {
 
 void log_dropped(const fs::path& path, const OpenResult& r) {
     if (r.dropped.empty()) return;
-    std::string kept = r.copy ? "a copy of the original is at " + quoted(*r.copy)
-                              : "the rows stay in the file (" + r.salvage_error + ")";
+    std::string kept = r.copy                     ? "a copy of the original is at " + quoted(*r.copy)
+                       : r.salvage_error.empty() ? "the file is left as it is"
+                                                 : "the rows stay in the file (" + r.salvage_error + ")";
     log().warning("prefs: " + quoted(path) + " has " + std::to_string(r.dropped.size()) +
                   " row(s) without a valid value; keeping every other value, " + kept);
     for (const DroppedRow& d : r.dropped) log().warning("prefs: dropped \"" + d.key + "\" (" + d.why + ")");

@@ -91,8 +91,7 @@ private:
     bool active_in_hierarchy_ = false;
     bool removed_ = false;
     bool survives_ = false;
-    bool detached_ = false;        // destroyed: its parent's list drops it at once with its siblings
-    bool children_changed_ = false;  // has detached children to drop
+    bool detached_ = false;  // destroyed: its parent's list drops it, at once with its siblings
 };
 
 template <class T>

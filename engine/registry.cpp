@@ -193,7 +193,7 @@ void Registry::merge_bases(TypeInfo& t) {
 
 const TypeInfo* Registry::find(std::string_view name) {
     finalize();
-    auto it = by_name_.find(std::string(name));
+    auto it = by_name_.find(name);
     return it == by_name_.end() ? nullptr : it->second;
 }
 

@@ -154,7 +154,12 @@ private:
     void finalize();
     void merge_bases(TypeInfo& type);
     std::vector<std::unique_ptr<TypeInfo>> types_;
-    std::unordered_map<std::string, TypeInfo*> by_name_;
+    // Looked up by string_view without making a string: scene files name a type per component.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> by_name_;
     std::unordered_map<std::type_index, TypeInfo*> by_type_;
     std::unordered_map<std::type_index, std::unique_ptr<RecordInfo>> records_;
     std::unordered_map<std::type_index, EnumInfo> enums_;

@@ -11,8 +11,11 @@ namespace engine::scene {
 
 // ---- sources ----------------------------------------------------------------
 
-const Source& Sources::add(std::string label, std::string text, std::shared_ptr<const JsonDocument> doc) {
-    sources_.push_back(std::make_shared<Source>(Source{std::move(label), std::move(text), std::move(doc)}));
+Source& Sources::add(std::string label, std::string owned, std::string_view text,
+                           std::shared_ptr<const JsonDocument> doc) {
+    auto source = std::make_shared<Source>(Source{std::move(label), std::move(owned), {}, std::move(doc)});
+    source->text = source->owned.empty() ? text : source->owned;
+    sources_.push_back(std::move(source));
     return *sources_.back();
 }
 
@@ -28,7 +31,10 @@ std::string Sources::where(const JsonValue* value) const {
 }
 
 void Sources::drop_texts() {
-    for (auto& s : sources_) std::string().swap(s->text);
+    for (auto& s : sources_) {
+        s->text = {};
+        std::string().swap(s->owned);
+    }
 }
 
 const std::string& Sources::first_label() const {
@@ -59,15 +65,18 @@ public:
     Composer(Composition& out, const SceneLookup* lookup, std::string* error)
         : out_(out), lookup_(lookup), error_(error) {}
 
-    bool file(std::string_view text, const std::string& label, const std::string& scene) {
+    // `owned` holds the text when this composer read it (a base scene), else it is the caller's.
+    bool file(std::string_view text, const std::string& label, const std::string& scene, std::string owned = {}) {
+        Source& source = out_.sources.add(label, std::move(owned), text, nullptr);
+        text = source.text;  // where it lives now
         JsonError bad;
-        auto doc = read_json(text, &bad, max_nesting, true);
-        if (!doc) {
+        source.doc = read_json(text, &bad, max_nesting, true);
+        if (!source.doc) {
             *error_ = label + ": " + json_line_and_column(text, bad.offset) + ": " +
                       (bad.kind == JsonError::Kind::syntax ? "malformed JSON (" + bad.reason + ")" : bad.reason);
             return false;
         }
-        const JsonValue& root = out_.sources.add(label, std::string(text), doc).doc->root();
+        const JsonValue& root = source.doc->root();
         if (!root.is_object()) return fail(&root, "expected an object with \"objects\"");
         if (!only_keys(root, {"objects", "templates", "extends", "patches"})) return false;
         const JsonValue* extends = root.find("extends");
@@ -128,9 +137,10 @@ private:
         if (!(*lookup_)(name, &path, &why)) return fail(&extends, why);
         std::ifstream in(path, std::ios::binary);
         if (!in) return fail(&extends, path.string() + ": cannot be read");
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!file(text.str(), path.string(), name)) {
+        std::stringstream read;
+        read << in.rdbuf();
+        std::string text = std::move(read).str();
+        if (!file({}, path.string(), name, std::move(text))) {
             *error_ += " (extended by " + label + ")";
             return false;
         }

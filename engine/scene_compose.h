@@ -61,13 +61,16 @@ struct TemplateDesc {
 // One text read for a scene: the file itself or one it extends.
 struct Source {
     std::string label;
-    std::string text;  // the text as written (the document decodes escapes in place)
+    std::string owned;      // the text of a file read here, kept while messages may need it
+    std::string_view text;  // the text as written (the document decodes escapes in place)
     std::shared_ptr<const JsonDocument> doc;
 };
 
 class Sources {
 public:
-    const Source& add(std::string label, std::string text, std::shared_ptr<const JsonDocument> doc);
+    // `text` must outlive the messages; `owned`, when given, is where it lives.
+    Source& add(std::string label, std::string owned, std::string_view text,
+                      std::shared_ptr<const JsonDocument> doc);
     // "file: line L, column C, place" of a value read from one of the sources.
     std::string where(const JsonValue* value) const;
     // The texts are needed for messages only; a file that passed keeps its documents.
@@ -84,7 +87,8 @@ struct Composition {
     std::vector<TemplateDesc> templates;
 };
 
-// Reads and composes one scene text. False with one message on refusal.
+// Reads and composes one scene text (which must outlive `out`'s messages, or
+// call out->sources.drop_texts() first). False with one message on refusal.
 bool compose(std::string_view text, const std::string& label, const std::string& scene, const SceneLookup* lookup,
              Composition* out, std::string* error);
 

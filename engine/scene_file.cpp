@@ -285,37 +285,58 @@ Object* SceneFile::build_template(World& world, std::string_view name, Object* p
     return created.empty() ? nullptr : created.front();
 }
 
+bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    std::error_code ec;
+    auto root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    auto target = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto [r, t] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
+    return r == root.end();
+}
+
 bool read_build_list(const std::filesystem::path& path,
                      std::vector<std::pair<std::string, std::filesystem::path>>* out, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path.string() + ": cannot be read";
+    std::string text;
+    if (!read_text(path, &text, error)) return false;
+    const std::string label = path.string();
+    JsonError bad;
+    auto doc = read_json(text, &bad, scene::max_nesting, true);
+    if (!doc) {
+        *error = label + ": " + json_line_and_column(text, bad.offset) + ": " + bad.reason;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = read_json(text.str(), nullptr);
-    const json* scenes = doc ? doc->root().find("scenes") : nullptr;
-    if (!scenes || !scenes->is_array()) {
-        *error = path.string() + ": expected {\"scenes\": [{\"name\": ..., \"file\": ...}]}";
+    // One bad entry refuses the whole list: a list cut short would only say "not in the build list" later.
+    auto refuse = [&](const JsonValue& at, const std::string& why) {
+        std::string place = doc->path_of(&at);
+        *error = label + ": " + json_line_and_column(text, at.offset()) + ", " + (place.empty() ? "top level" : place) +
+                 ": " + why;
         return false;
-    }
-    out->clear();
+    };
+    const JsonValue& root = doc->root();
+    const JsonValue* scenes = root.find("scenes");
+    if (!root.is_object() || root.size() != 1 || !scenes)
+        return refuse(root, R"(expected {"scenes": [{"name": ..., "file": ...}, ...]})");
+    if (!scenes->is_array()) return refuse(*scenes, "expected an array of scenes");
+    const std::filesystem::path folder = path.parent_path();
+    std::vector<std::pair<std::string, std::filesystem::path>> list;
     for (std::size_t i = 0; i < scenes->size(); ++i) {
-        const json& s = (*scenes)[i];
-        const json* name = s.find("name");
-        const json* file_name = s.find("file");
-        if (!name || !name->is_string() || !file_name || !file_name->is_string()) {
-            *error = path.string() + ": scenes[" + std::to_string(i) + "]: needs a \"name\" and a \"file\"";
-            return false;
-        }
-        std::filesystem::path file = file_name->as_string();
-        if (file.is_absolute() || file.lexically_normal().string().rfind("..", 0) == 0) {
-            *error = path.string() + ": scenes[" + std::to_string(i) + "]: the file must lie inside scenes/";
-            return false;
-        }
-        out->emplace_back(name->as_string(), file);
+        const JsonValue& s = (*scenes)[i];
+        const JsonValue* name = s.find("name");
+        const JsonValue* file = s.find("file");
+        if (!s.is_object() || s.size() != 2 || !name || !file)
+            return refuse(s, R"(each scene is {"name": ..., "file": ...} and nothing else)");
+        if (!name->is_string() || name->as_string().empty()) return refuse(*name, "a scene's name is a non-empty string");
+        if (!file->is_string() || file->as_string().empty()) return refuse(*file, "a scene's file is a non-empty string");
+        for (const auto& [earlier, _] : list)
+            if (earlier == name->as_string()) return refuse(*name, "scene '" + earlier + "' is listed twice");
+        std::filesystem::path relative = file->as_string();
+        bool climbs = std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
+        if (relative.is_absolute() || climbs || !inside_folder(folder, folder / relative))
+            return refuse(*file, "'" + file->as_string() + "' leaves the data folder's scenes/");
+        list.emplace_back(name->as_string(), std::move(relative));
     }
+    *out = std::move(list);
     return true;
 }
 

@@ -96,7 +96,12 @@ private:
 };
 
 // Reads the build list file: {"scenes": [{"name": ..., "file": ...}, ...]}.
+// Files are relative to the list's folder and may not leave it, also not
+// through a symlink. One bad entry refuses the whole list, with its place.
 bool read_build_list(const std::filesystem::path& path,
                      std::vector<std::pair<std::string, std::filesystem::path>>* out, std::string* error);
+
+// True when `path`, with symlinks resolved, lies inside `folder`.
+bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path);
 
 }  // namespace engine

@@ -21,6 +21,18 @@ std::atomic<std::uint64_t> g_next_serial{1};
 constexpr double time_epsilon = 1e-9;
 constexpr std::uint32_t none = UINT32_MAX;
 
+// A free slot of `slots` (reused first, so the lists stay as long as the most ever alive at once).
+template <class T>
+std::uint32_t take_slot(std::vector<T>& slots, std::vector<std::uint32_t>& free) {
+    if (free.empty()) {
+        slots.emplace_back();
+        return static_cast<std::uint32_t>(slots.size() - 1);
+    }
+    std::uint32_t slot = free.back();
+    free.pop_back();
+    return slot;
+}
+
 // Delays are written as floats (0.1f is 1.49e-9 above 0.1): a value that is
 // exactly a float counts as the decimal it was written as.
 double as_written(double seconds) {
@@ -73,11 +85,27 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
     g_live.push_back(this);
     g_current = this;
     Registry::instance().reset_statics();
-    if (!config_.data_dir.empty()) {
-        auto manifest = config_.data_dir / "assets" / "manifest.json";
-        if (std::filesystem::exists(manifest)) AssetCatalog::instance().load(manifest);
-        if (std::filesystem::exists(config_.data_dir / "scenes" / "build_list.json")) load_build_list();
+    if (!config_.data_dir.empty()) read_data_folder();
+}
+
+// Why no scene can be found is kept and said when one is asked for: a missing
+// folder is not "scene 'X' is not in the build list".
+void World::read_data_folder() {
+    std::error_code ec;
+    const auto& dir = config_.data_dir;
+    if (!std::filesystem::is_directory(dir, ec)) {
+        data_problem_ = "the data folder '" + dir.string() + "' " +
+                        (std::filesystem::exists(dir, ec) ? "is not a folder" : "does not exist");
+        return;
     }
+    auto manifest = dir / "assets" / "manifest.json";
+    if (std::filesystem::exists(manifest, ec)) {
+        if (inside_folder(dir, manifest)) AssetCatalog::instance().load(manifest);
+        else log_warning(manifest.string() + " leaves the data folder; no assets read");
+    }
+    auto list = dir / "scenes" / "build_list.json";
+    if (std::filesystem::exists(list, ec)) load_build_list();
+    else data_problem_ = list.string() + " is missing";
 }
 
 bool World::load_build_list() {
@@ -85,8 +113,10 @@ bool World::load_build_list() {
     auto path = config_.data_dir / "scenes" / "build_list.json";
     if (!read_build_list(path, &build_list_, &error)) {
         log_warning(error);
+        data_problem_ = error;
         return false;
     }
+    data_problem_.clear();
     return true;
 }
 
@@ -121,14 +151,7 @@ World& world() { return *g_current; }
 Object& World::create_object(std::string name, Object* parent) { return new_object(std::move(name), parent, true); }
 
 Object& World::new_object(std::string name, Object* parent, bool activate_now) {
-    std::uint32_t slot;
-    if (!free_objects_.empty()) {
-        slot = free_objects_.back();
-        free_objects_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(objects_.size());
-        objects_.emplace_back();
-    }
+    std::uint32_t slot = take_slot(objects_, free_objects_);
     auto object = std::unique_ptr<Object>(new Object(*this, std::move(name)));
     object->slot_ = slot;
     object->serial_ = g_next_serial++;
@@ -157,14 +180,7 @@ Object& World::new_object(std::string name, Object* parent, bool activate_now) {
 }
 
 void World::register_component(Object& object, std::unique_ptr<Component> component, const TypeInfo& type) {
-    std::uint32_t slot;
-    if (!free_components_.empty()) {
-        slot = free_components_.back();
-        free_components_.pop_back();
-    } else {
-        slot = static_cast<std::uint32_t>(components_.size());
-        components_.emplace_back();
-    }
+    std::uint32_t slot = take_slot(components_, free_components_);
     Component& c = *component;
     c.object_ = &object;
     c.type_ = &type;
@@ -341,25 +357,30 @@ void World::destroy_removed() {
     }
 }
 
-// Each parent's list (or the roots) drops all its destroyed children in one
-// pass: removing many siblings costs one walk of the list, not one each.
+// Each parent's list (or the roots) drops its destroyed children at once: a
+// few are found by address, many go in one pass over the list. Either way
+// removing many siblings costs one walk of their list, not one each.
 void World::detach_and_free(const std::vector<Object*>& subtree_roots) {
-    bool roots_changed = false;
-    std::vector<Object*> parents;
-    for (Object* o : subtree_roots) {
-        if (!o->parent_) {
-            roots_changed = true;
-        } else if (!o->parent_->children_changed_) {
-            o->parent_->children_changed_ = true;
-            parents.push_back(o->parent_);
+    std::vector<std::pair<Object*, Object*>> by_parent;  // parent (null: the roots), child
+    by_parent.reserve(subtree_roots.size());
+    for (Object* o : subtree_roots) by_parent.emplace_back(o->parent_, o);
+    std::sort(by_parent.begin(), by_parent.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i < by_parent.size();) {
+        Object* parent = by_parent[i].first;
+        std::size_t end = i;
+        while (end < by_parent.size() && by_parent[end].first == parent) ++end;
+        auto& list = parent ? parent->children_ : roots_;
+        if (end - i <= 8) {
+            for (std::size_t k = i; k < end; ++k) {
+                // Usually among the newest: look from the back.
+                auto it = std::find(list.rbegin(), list.rend(), by_parent[k].second);
+                if (it != list.rend()) list.erase(std::next(it).base());
+            }
+        } else {
+            std::erase_if(list, [](Object* c) { return c->detached_; });
         }
+        i = end;
     }
-    auto detached = [](Object* c) { return c->detached_; };
-    for (Object* p : parents) {
-        std::erase_if(p->children_, detached);
-        p->children_changed_ = false;
-    }
-    if (roots_changed) std::erase_if(roots_, detached);
     for (Object* o : subtree_roots) free_subtree(*o);
 }
 
@@ -508,6 +529,11 @@ void World::cancel(Component& c, std::string_view operation) {
         }
 }
 
+bool World::timer_pending() const {
+    return !invokes_.empty() || pending_load_.has_value() ||
+           std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.in_use; });
+}
+
 bool World::invoking(const Component& c, std::string_view operation) const {
     if (c.pending_invokes_ == 0) return false;
     auto matches = [&](const PendingInvoke& p) {
@@ -563,14 +589,7 @@ void World::start_routine(Component& c, Routine routine) {
         log_warning(describe(c) + ": routine not started, the object is inactive");
         return;
     }
-    std::uint32_t index;
-    if (!free_routines_.empty()) {
-        index = free_routines_.back();
-        free_routines_.pop_back();
-    } else {
-        index = static_cast<std::uint32_t>(routines_.size());
-        routines_.emplace_back();
-    }
+    std::uint32_t index = take_slot(routines_, free_routines_);
     RoutineState& r = routines_[index];
     r.in_use = true;
     r.owner_slot = c.slot_;
@@ -719,11 +738,19 @@ int World::scene_index(std::string_view name) const {
 bool World::scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const {
     int index = scene_index(name);
     if (index < 0) {
-        *error = "scene '" + std::string(name) + "' is not in the build list";
+        *error = "scene '" + std::string(name) + "' " +
+                 (build_list_.empty() && !data_problem_.empty() ? "cannot be loaded: " + data_problem_
+                                                                 : "is not in the build list");
         return false;
     }
     *out = build_list_[index].second;
-    if (out->is_relative()) *out = config_.data_dir / "scenes" / *out;
+    if (out->is_absolute()) return true;  // given in code, not read from the data
+    auto folder = config_.data_dir / "scenes";
+    *out = folder / *out;
+    if (!inside_folder(folder, *out)) {  // checked when the list was read; a link may have changed since
+        *error = "scene '" + std::string(name) + "': " + out->string() + " leaves the data folder's scenes/";
+        return false;
+    }
     return true;
 }
 

@@ -125,6 +125,8 @@ public:
         std::size_t object_slots, component_slots, routine_slots, pending_invokes, updatables, start_queue;
     };
     Footprint footprint() const;
+    // A delayed call, a running routine or a scene load still to come: the game is waiting, not stuck.
+    bool timer_pending() const;
 
     // ---- drawing ----
     // A front end's drawing, run once a frame after the routines; headless runs set none.
@@ -213,6 +215,7 @@ private:
     bool invoking(const Component& c, std::string_view operation) const;
     std::shared_ptr<SceneFile> read_scene(std::string_view name);
     bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
+    void read_data_folder();
     void queue_load(PendingLoad load);
 
     WorldConfig config_;
@@ -249,6 +252,7 @@ private:
     WaitRequest* wait_target_ = nullptr;  // where the running routine's awaiter writes its wait
 
     std::vector<std::pair<std::string, std::filesystem::path>> build_list_;
+    std::string data_problem_;  // why the build list is empty, if it should not be
     std::string current_scene_;
     std::optional<PendingLoad> pending_load_;
     std::vector<std::shared_ptr<SceneFile>> loaded_files_;  // for templates

@@ -112,6 +112,7 @@ def level(mode, index):
             coin("Coin_2", (-6, 0, -2)),
             obj("Crate", [comp("Collider", radius=0.6), comp("Destructible", destroyedVersion="Crate_Broken")],
                 position=(-3, 0, -3)),
+            obj("First_Aid", [comp("HealthPickup", amount=5, reach=1)], position=(-2, 0, 4)),
         ], active=False),
         obj("Colliders", children=[
             obj("Wall_North", [comp("Collider", radius=1)], position=(0, 0, 8)),
@@ -176,9 +177,10 @@ def leave_buttons(*names):
 
 def canvas():
     return obj("Canvas", children=[
-        obj("HUD", children=[text("Level", ""), text("Enemies", ""), text("Coins", "0"), text("Timeshow", "")]),
+        obj("HUD", children=[text("Level", ""), text("Enemies", ""), text("Timeshow", ""),
+                             obj("Coins", [comp("Text", text="0"), comp("get_variable")])]),
         text("Enemy_Down_Text", "ENEMY DOWN"),
-        text("Go_Caption", "GO!"),
+        text("Go_Caption", "GO!", active=False),
         obj("Gameplay_Buttons", children=[
             obj("Touch", children=[
                 button(d, "Services", "InputManager", "TouchMove", d) for d in ("Left", "Right", "Up", "Down")
@@ -231,7 +233,7 @@ def scene():
         obj("Services", [comp("InputManager")], [
             obj("Music", [comp("AudioSource"), comp("MusicPlayer", tracks=[{"name": "Music", "clip": "level_music"}])]),
             obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[
-                {"name": "Hit", "clip": "hit"}, {"name": "Coin", "clip": "coin_pickup"}])]),
+                {"name": "Hit", "clip": "hit"}, {"name": "Coin", "clip": "coin_pickup"}, {"name": "Heal", "clip": "coin_pickup"}])]),
         ]),
         # Stands in for the hero until the chosen one is spawned.
         obj("PlayerRig", position=(0, 0, 0)),
@@ -423,8 +425,21 @@ def main_scene():
     ]}
 
 
+def dumps(value, indent=0, width=120):
+    """JSON with short values on one line and long ones broken by key or item."""
+    flat = json.dumps(value)
+    if len(flat) + indent <= width or not isinstance(value, (dict, list)) or not value:
+        return flat
+    pad, inner = " " * indent, " " * (indent + 2)
+    if isinstance(value, dict):
+        items = [f"{inner}{json.dumps(k)}: {dumps(v, indent + 2, width).lstrip()}" for k, v in value.items()]
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    items = [inner + dumps(v, indent + 2, width).lstrip() for v in value]
+    return "[\n" + ",\n".join(items) + "\n" + pad + "]"
+
+
 def write(name, scene_):
-    (HERE / name).write_text(json.dumps(scene_, indent=1) + "\n")
+    (HERE / name).write_text(dumps(scene_) + "\n")
 
 
 def main():

@@ -51,12 +51,32 @@ CARS = [("Jeep", 0, "car_jeep"), ("Pickup", 800, "car_pickup"), ("Truck", 1500, 
 DAYS = [("Coins", 100, "reward_gold"), ("Medikit", 1, "reward_medikit"), ("Coins", 250, "reward_gold"), ("Cash", 5, "reward_gems"),
         ("Coins", 500, "reward_gold"), ("Medikit", 3, "reward_medikit"), ("Coins", 1000, "reward_gold")]
 
-def loading(parent):
+# Templates the copies below are made from (paths inside one are relative to the copy).
+TEMPLATES = [
+    {"name": "Store_Tile", "components": [{"type": "Image"}, {"type": "Button"}]},
+    {"name": "Gold_Pack", "children": [T("Name", ""), T("Price", ""), T("Quantity", ""),
+                                       {"template": "Store_Tile", "name": "Buy", "patches": [
+                                           {"path": ".", "component": "Image", "fields": {"sprite": "reward_gold"}}]}]},
+    {"name": "Daily_Day", "components": [{"type": "Image", "fields": {"sprite": "day_normal"}}, {"type": "Button"}],
+     "children": [T("Caption", "")]},
     # The loading panel of type play: showing it loads the fighting scene.
-    L = f"{parent}/Loading"
-    return G("Loading", [{"name": "Bar", "components": [{"type": "Slider"}]}, T("Percent", "0%")], active=False,
-             components=[{"type": "loadingScene", "fields": {"slider": f"{L}/Bar", "progressText": f"{L}/Percent",
-                                                             "ref_selectSceneType": "play"}}])
+    {"name": "Play_Loading", "active": False,
+     "components": [{"type": "loadingScene", "fields": {"slider": "Bar", "progressText": "Percent", "ref_selectSceneType": "play"}}],
+     "children": [{"name": "Bar", "components": [{"type": "Slider"}]}, T("Percent", "0%")]},
+]
+
+def COPY(template, name, patches=()):
+    return {"template": template, "name": name, "patches": list(patches)}
+def CLICK(binds, path="."):
+    return {"path": path, "component": "Button", "fields": {"on_click": binds}}
+def TILE(name, binds, sprite, active=True, children=None):
+    patches = [{"path": ".", "component": "Image", "fields": {"sprite": sprite}}, CLICK(binds)]
+    if not active: patches.append({"path": ".", "active": False})
+    if children: patches.append({"path": ".", "add_children": children})
+    return COPY("Store_Tile", name, patches)
+
+def loading(parent):
+    return COPY("Play_Loading", "Loading")
 
 def wallet():
     return {"name": "Store_Inventory", "components": [{"type": "Store_Inventroy", "fields": {
@@ -97,9 +117,9 @@ def store():
             BTN("Medikit", [ui_b("ButtonClicked", 0), sel_b("Clicks_Handler", "Medikit")], "tab_normal"),
             BTN("Weapons", [ui_b("ButtonClicked", 1), sel_b("Clicks_Handler", "Weapon")], "tab_normal"),
             BTN("Armor", [ui_b("ButtonClicked", 2)], "tab_normal")]),
-        G("Panel_Medikit", [BTN(f"Medikit_{i}", [sel_b("click_Medikit", i)], sp) for i, (n, p, q, sp) in enumerate(MEDIKITS)], active=False),
-        G("Panel_Weapons", [BTN(f"Weapon_{i}", [sel_b("Click_weapon", i)], sp) for i, (n, p, sp) in enumerate(WEAPONS)]),
-        G("Panel_Armor", [BTN(f"Armor_{i}", [ui_b("SubItemClicked", i)], sp, children=[T("Label", f"{n}: {p} Gold")])
+        G("Panel_Medikit", [TILE(f"Medikit_{i}", [sel_b("click_Medikit", i)], sp) for i, (n, p, q, sp) in enumerate(MEDIKITS)], active=False),
+        G("Panel_Weapons", [TILE(f"Weapon_{i}", [sel_b("Click_weapon", i)], sp) for i, (n, p, sp) in enumerate(WEAPONS)]),
+        G("Panel_Armor", [TILE(f"Armor_{i}", [ui_b("SubItemClicked", i)], sp, children=[T("Label", f"{n}: {p} Gold")])
                           for i, (n, p, q, sp) in enumerate(ARMOR)], active=False),
         G("Preview", [T("Name", ""), I("Picture"),
                       G("Buy_Objects", [T("Price", ""), BTN("Buy", [sel_b("Buy_Click")])], active=False)]),
@@ -124,8 +144,7 @@ def catalogue():
         "ref_Billing_Dialouge": f"{P}/Billing_Dialog", "ref_Billing_Heading": f"{P}/Billing_Dialog/Heading",
         "ref_Billing_Description": f"{P}/Billing_Dialog/Description"}}
     return G("Purchase_Catalogue", [T("Title", "Gold packs")] + [
-        G(f"Pack_{i}", [T("Name", ""), T("Price", ""), T("Quantity", ""),
-                        BTN("Buy", [B(P, "InApp_Purchases", "ItemClicked", i)], "reward_gold")]) for i in range(len(PACKS))] + [
+        COPY("Gold_Pack", f"Pack_{i}", [CLICK([B(P, "InApp_Purchases", "ItemClicked", i)], path="Buy")]) for i in range(len(PACKS))] + [
         G("Billing_Dialog", [T("Heading", ""), T("Description", ""), BTN("OK", [B(P, "InApp_Purchases", "CloseBillingDialouge")])], active=False)],
         active=False, components=[comp])
 
@@ -160,8 +179,8 @@ def armory():
         loading(A),
         G("Carousel", [BTN("Prev", [B(f"{A}/Carousel", "Change_Weapons_Button", "Back_button")]),
                        BTN("Next", [B(f"{A}/Carousel", "Change_Weapons_Button", "Next_button")])] +
-          [BTN(f"Gun_{i}", [shop("WeaponNo", i)], WEAPONS[i][2], active=i == 0) for i in range(3)], components=[carousel]),
-        G("Rack", [BTN(f"Gun_{i}", [B(f"{A}/Rack", "Weapons_Screen", "ButtonClicked", i)], sp) for i, (n, p, sp) in enumerate(WEAPONS)] + [
+          [TILE(f"Gun_{i}", [shop("WeaponNo", i)], WEAPONS[i][2], active=i == 0) for i in range(3)], components=[carousel]),
+        G("Rack", [TILE(f"Gun_{i}", [B(f"{A}/Rack", "Weapons_Screen", "ButtonClicked", i)], sp) for i, (n, p, sp) in enumerate(WEAPONS)] + [
             G("Dialog", [T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")])],
               active=False, components=[{"type": "closePanel", "fields": {"panel": f"{A}/Rack/Dialog"}}])], components=[rack]),
         G("Dialog", [T("Heading", ""), T("Description", ""), BTN("Yes", [shop("Button_Clicked", "Yes")]),
@@ -180,7 +199,7 @@ def vehicles():
         "Video_Btn": f"{V}/Video", "Video_Dialouge": "Canvas/Dialogs/Video", "loadingScreen": f"{V}/Loading"}}
     return G("Vehicles", [
         T("Title", "Choose your vehicle"),
-        G("Tiles", [BTN(f"Car_{i}", [pick("click_Car", i)], sp) for i, (n, p, sp) in enumerate(CARS)]),
+        G("Tiles", [TILE(f"Car_{i}", [pick("click_Car", i)], sp) for i, (n, p, sp) in enumerate(CARS)]),
         G("Preview", [T("Name", CARS[0][0]), I("Picture")]),
         G("Buy_Car", [T("Price", ""), BTN("Buy", [pick("buy_Car_Btn")])]),
         BTN("Play", [pick("other_buttons_Clicks", "Play")]),
@@ -207,7 +226,7 @@ def daily():
                                 for i, (kind, q, sp) in enumerate(DAYS)],
         "ref_Dialogue": f"{D}/Frame"}}
     frame = G("Frame", [T("Title", "Daily reward")] +
-              [BTN(f"Day_{i + 1}", [rew("ButtonId", i), rew("StartCounter", 24)], "day_normal", children=[T("Caption", "")])
+              [COPY("Daily_Day", f"Day_{i + 1}", [CLICK([rew("ButtonId", i), rew("StartCounter", 24)])])
                for i in range(len(DAYS))] +
               [T("Claim_Text", "Claim your reward!"), T("Timer_Text", "", active=False), BTN("Back", [rew("ButtonClicked", "Back")])],
               components=[{"type": "Animator"}])
@@ -265,8 +284,15 @@ def scan(text):
             string()
         else:
             while text[pos] not in ",]}": pos += 1
-    root = Span(0)
-    value(root)
+    # The root object by hand: its "templates" are kept apart from its objects.
+    root, templates = Span(0), Span(0)
+    ws(); pos += 1; ws()
+    while text[pos] != "}":
+        key = string(); ws(); pos += 1
+        value(templates if key == "templates" else root)
+        ws()
+        if text[pos] == ",": pos += 1; ws()
+    root.templates = templates.children
     return root
 
 def find(root, path):
@@ -276,10 +302,11 @@ def find(root, path):
         if node is None: return None
     return node
 
-def dump(o, indent, width=120):
+def dump(o, indent, width=200):
     # One line where it fits, else one entry a line: the style of the rest of the file.
     flat = json.dumps(o, ensure_ascii=False)
-    if len(flat) + indent <= width:
+    # A patch or a click binding reads best whole, on its own line.
+    if len(flat) + indent <= width or (isinstance(o, dict) and ("path" in o or "target" in o)):
         return flat
     pad = " " * (indent + 2)
     if isinstance(o, dict):
@@ -303,8 +330,22 @@ def put(text, path, obj, after=None):
     ind = indent_at(text, anchor.start)
     return text[:anchor.end] + ",\n" + " " * ind + dump(obj, ind) + text[anchor.end:]
 
+def put_template(text, template):
+    root = scan(text)
+    node = next((t for t in root.templates if t.name == template["name"]), None)
+    if node:
+        return text[:node.start] + dump(template, indent_at(text, node.start)) + text[node.end:]
+    if root.templates:
+        last = root.templates[-1]
+        ind = indent_at(text, last.start)
+        return text[:last.end] + ",\n" + " " * ind + dump(template, ind) + text[last.end:]
+    end = text.rstrip().rindex("}")
+    return text[:end].rstrip() + ',\n  "templates": [\n    ' + dump(template, 4) + "\n  ]\n" + text[end:]
+
 def main(path):
     text = open(path).read()
+    for template in TEMPLATES:
+        text = put_template(text, template)
     text = text.replace('"Canvas/Screens/Spare"', '"Canvas/Screens/Armory"')
     if find(scan(text), "Canvas/Screens/Spare"):
         text = put(text, "Canvas/Screens/Spare", {"name": "Armory"})

@@ -30,10 +30,7 @@ void GamePlayCanvasPanel::GameFailed() {
     invoke("GameFail", kFailPanel);
 }
 
-void GamePlayCanvasPanel::GameCompleteVoiceOver() {
-    auto gc = Game_Controller::Instance();
-    if (gc->ref_soundController) gc->ref_soundController->playGameComplete();
-}
+void GamePlayCanvasPanel::GameCompleteVoiceOver() { sound_cue(&Sound_Controller::playGameComplete); }
 
 void GamePlayCanvasPanel::GameComplete() { ref_gameStatusPanel[1]->set_active(true); }
 void GamePlayCanvasPanel::GameFail() { ref_gameStatusPanel[2]->set_active(true); }

@@ -27,10 +27,10 @@ void GamePlaySide::update() {
 }
 
 void GamePlaySide::watchHero() {
+    if (health(hero).isDead()) return decide(false);
     float now = health(hero).fraction();
     if (now < heroHealth) hud->damage_HealthBAR((heroHealth - now) * 100);
     heroHealth = now;
-    if (health(hero).isDead()) decide(false);
 }
 
 void GamePlaySide::watchEnemies() {
@@ -57,9 +57,14 @@ void GamePlaySide::decide(bool won) {
     if (won) {
         hud->GameCompleted();
         if (dialog) dialog->_Level_Completed();
+    } else if (dialog) {
+        // The hero fell: the dialog tells it. The HUD's own failure (the
+        // countdown, its empty bar) shows its panel and freezes the game, so
+        // the HUD is only marked decided.
+        hud->ref_gameStatus = UIController::GameStatus::Complete;
+        dialog->_Level_Failed();
     } else {
         hud->GameFailed();
-        if (dialog) dialog->_Level_Failed();
     }
 }
 

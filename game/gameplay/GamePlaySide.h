@@ -1,7 +1,8 @@
 #pragma once
 // The fight of the second gameplay scene, told to its HUD and dialog: the
 // hero's lost health lowers the HUD's bar, every strike on an enemy spends a
-// bullet, the last enemy down wins and the hero down loses.
+// bullet, the last enemy down wins (HUD and dialog) and the hero down loses
+// (the dialog, or the HUD when there is none).
 #include <vector>
 
 #include "engine/component.h"

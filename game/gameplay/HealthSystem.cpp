@@ -1,7 +1,5 @@
 #include "game/gameplay/HealthSystem.h"
 
-#include <algorithm>
-
 #include "engine/object.h"
 #include "game/gameplay/gameMgr.h"
 #include "game/gameplay/uiManager.h"
@@ -13,15 +11,10 @@ void HealthSystem::start() {
     SendHealthUpdateEvent();
 }
 
-// Wide arithmetic, then the clamp: a huge hit or heal cannot overflow.
-void HealthSystem::set_health(long long hp) {
-    CurrentHp = static_cast<int>(std::clamp<long long>(hp, 0, std::max(MaxHp, 0)));
-}
-
 void HealthSystem::SubstractHealth(int damage) {
     if (!invulnerable) {
         bool was_dead = isDead();
-        set_health(static_cast<long long>(CurrentHp) - damage);
+        CurrentHp = platform::changed_health(CurrentHp, -static_cast<long long>(damage), MaxHp);
         // A fighter dies once; hits on the fallen are not fresh deaths.
         if (isDead() && !was_dead) report_death();
     }
@@ -41,7 +34,7 @@ void HealthSystem::report_death() {
 }
 
 void HealthSystem::AddHealth(int amount) {
-    set_health(static_cast<long long>(CurrentHp) + amount);
+    CurrentHp = platform::changed_health(CurrentHp, amount, MaxHp);
     SendHealthUpdateEvent();
 }
 

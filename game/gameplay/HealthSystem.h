@@ -40,6 +40,5 @@ protected:
     void start() override;
 
 private:
-    void set_health(long long hp);
     void report_death();
 };

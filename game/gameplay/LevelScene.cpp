@@ -11,6 +11,11 @@ void stop_menu_music() {
     if (gc->ref_soundController) gc->ref_soundController->ref_AudioSourceBG->stop();
 }
 
+void sound_cue(void (Sound_Controller::*cue)()) {
+    auto gc = Game_Controller::Instance();
+    if (gc->ref_soundController) ((*gc->ref_soundController).*cue)();
+}
+
 void gameplay_click() { ButtonRoutine::click(ButtonRoutine::Click::if_sound_present); }
 
 void reload_current_scene() {

@@ -4,7 +4,11 @@
 
 // The menu's music must not run into a level.
 void stop_menu_music();
-// The click of a gameplay button: only when a sound controller exists.
+class Sound_Controller;
+
+// A cue of the sound controller, if one exists: levels run without one too.
+void sound_cue(void (Sound_Controller::*cue)());
+// The click of a gameplay button.
 void gameplay_click();
 // Loads the scene that is playing again, by its name.
 void reload_current_scene();

@@ -24,11 +24,6 @@ constexpr double kMedikitDelay = 1;
 constexpr double kJumpSignal = 0.1;
 constexpr double kJumpGate = 1;
 constexpr double kWeaponLock = 2;
-
-void with_sound(void (Sound_Controller::*cue)()) {
-    auto gc = Game_Controller::Instance();
-    if (gc->ref_soundController) ((*gc->ref_soundController).*cue)();
-}
 }  // namespace
 
 double UIController::now() const { return world().time().scaled; }
@@ -55,7 +50,7 @@ void UIController::update() {
     if (canFire && now() - fireRate > kFireWindow) FireG();
     // Once per press of the back key, not in every frame it is held.
     if (input.key_went_down("Escape")) {
-        with_sound(&Sound_Controller::_BtnSound);
+        gameplay_click();
         if (ref_gameStatus == GameStatus::None && !ref_gameStatusPanel[0]->active_self()) pause();
     }
 }
@@ -79,7 +74,7 @@ void UIController::GameCompleted() {
     ref_gameStatus = GameStatus::Complete;
 }
 
-void UIController::GameCompleteVoiceOver() { with_sound(&Sound_Controller::playGameComplete); }
+void UIController::GameCompleteVoiceOver() { sound_cue(&Sound_Controller::playGameComplete); }
 void UIController::GameComplete() { ref_gameStatusPanel[1]->set_active(true); }
 void UIController::GameFail() { ref_gameStatusPanel[2]->set_active(true); }
 
@@ -139,7 +134,7 @@ void UIController::VisibleChangeModeButton() { setChangeModeInteractable(true); 
 
 void UIController::zoom() { ref_crossHair->set_enabled(!ref_crossHair->enabled()); }
 
-void UIController::play_whistle() { with_sound(&Sound_Controller::play_whistle_fishes); }
+void UIController::play_whistle() { sound_cue(&Sound_Controller::play_whistle_fishes); }
 
 void UIController::ResetTime() { world().set_time_scale(1); }
 

@@ -2,6 +2,7 @@
 
 #include "engine/object.h"
 #include "game/audio/Sound_Controller.h"
+#include "game/core/Carousel.h"
 #include "game/core/Game_Controller.h"
 
 void change_Mission_Sprites::start() {
@@ -11,33 +12,12 @@ void change_Mission_Sprites::start() {
 
 void change_Mission_Sprites::Next_button() {
     Game_Controller::Instance()->ref_soundController->_BtnSound();
-    const int last = mission_Sprites.length() - 1;
-    const int next = btn_index + 1;
-    if (next > last) {
-        btn_index = 0;
-        swap(last, 0);
-    } else {
-        btn_index = next;
-        swap(next - 1, next);
-    }
+    btn_index = carousel_step(mission_Sprites, btn_index, +1);
 }
 
 void change_Mission_Sprites::Back_button() {
     Game_Controller::Instance()->ref_soundController->_BtnSound();
-    const int last = mission_Sprites.length() - 1;
-    int back = btn_index - 1;
-    if (back < 0) back = last;
-    if (back == last)
-        swap(0, last);
-    else
-        swap(back + 1, back);
-    btn_index = back;
-}
-
-// Hide first, so a carousel of one panel ends with it shown.
-void change_Mission_Sprites::swap(int hide, int show) {
-    mission_Sprites[hide]->set_active(false);
-    mission_Sprites[show]->set_active(true);
+    btn_index = carousel_step(mission_Sprites, btn_index, -1);
 }
 
 void change_Mission_Sprites::describe(engine::TypeBuilder<change_Mission_Sprites>& t) {

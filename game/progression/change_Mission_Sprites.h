@@ -19,7 +19,5 @@ protected:
     void start() override;
 
 private:
-    void swap(int hide, int show);
-
     int btn_index = 0;
 };

@@ -51,7 +51,10 @@ void Animal_Selection_Handler::describe(engine::TypeBuilder<Animal_Selection_Han
         .field("animal_Image", &S::animal_Image)
         .field("Next_Btn", &S::Next_Btn)
         .field("ref_Animals_Details", &S::ref_Animals_Details)
-        .op("Click_Animal", &S::Click_Animal);
+        .op("Click_Animal", &S::Click_Animal)
+        .op("Check_Lock", &S::Check_Lock)
+        .op("Basic_Level_Settings", &S::Basic_Level_Settings)
+        .op("click_Effect", &S::click_Effect);
 }
 
 namespace {

@@ -2,32 +2,21 @@
 
 #include "engine/object.h"
 #include "game/core/ButtonRoutine.h"
+#include "game/core/Carousel.h"
 
 void Change_Weapons_Button::start() {
     btn_index = 0;
     weapons_Buttons[0]->set_active(true);
 }
 
-// Hides first, so a carousel of one keeps its button shown.
-void Change_Weapons_Button::show_only(int shown, int hidden) {
-    weapons_Buttons[static_cast<std::size_t>(hidden)]->set_active(false);
-    weapons_Buttons[static_cast<std::size_t>(shown)]->set_active(true);
-}
-
 void Change_Weapons_Button::Next_button() {
     ButtonRoutine::click(ButtonRoutine::Click::always);
-    const int last = weapons_Buttons.length() - 1;
-    const int from = btn_index;
-    btn_index = from >= last ? 0 : from + 1;
-    show_only(btn_index, from);
+    btn_index = carousel_step(weapons_Buttons, btn_index, +1);
 }
 
 void Change_Weapons_Button::Back_button() {
     ButtonRoutine::click(ButtonRoutine::Click::always);
-    const int last = weapons_Buttons.length() - 1;
-    const int from = btn_index;
-    btn_index = from <= 0 ? last : from - 1;
-    show_only(btn_index, from);
+    btn_index = carousel_step(weapons_Buttons, btn_index, -1);
 }
 
 void Change_Weapons_Button::describe(engine::TypeBuilder<Change_Weapons_Button>& t) {

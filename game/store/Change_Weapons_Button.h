@@ -16,7 +16,4 @@ public:
 
 protected:
     void start() override;
-
-private:
-    void show_only(int shown, int hidden);
 };

@@ -2,7 +2,6 @@
 
 #include "engine/button.h"
 #include "engine/object.h"
-#include "engine/routine.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/persistence/PrefsStore.h"
@@ -10,11 +9,6 @@
 
 namespace {
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
-engine::Routine weaponno(Store_Controller& shop, int id, void (*show)(Store_Controller&, int)) {
-    co_await engine::wait_seconds(ButtonRoutine::wait);
-    show(shop, id);
-}
 }  // namespace
 
 void Store_Controller::awake() {
@@ -57,7 +51,9 @@ void Store_Controller::MainButtonClicked(int ItemIndex) {
 }
 
 void Store_Controller::WeaponNo(int id) {
-    start_routine(weaponno(*this, id, [](Store_Controller& s, int i) { s.show_weapon(i); }));
+    // The same wait as a button press, without its click.
+    ButtonRoutine::press_index<Store_Controller>(*this, id, [](Store_Controller& s, int i) { s.show_weapon(i); },
+                                                 ButtonRoutine::Click::never);
 }
 
 void Store_Controller::MedikitNo(int id) {
@@ -227,7 +223,11 @@ void Store_Controller::describe(engine::TypeBuilder<Store_Controller>& t) {
         .op("MainButtonClicked", &S::MainButtonClicked)
         .op("Button_Clicked", &S::Button_Clicked)
         .op("WeaponNo", &S::WeaponNo)
-        .op("MedikitNo", &S::MedikitNo);
+        .op("MedikitNo", &S::MedikitNo)
+        .op("CheckWeaponLock", &S::CheckWeaponLock)
+        .op("medikitEffect", &S::medikitEffect)
+        .op("ButItem", &S::ButItem)
+        .op("updateItemStatus", &S::updateItemStatus);
 }
 
 namespace {

@@ -86,7 +86,13 @@ void Store_ScreenUI::on_disable() {
     // Leaving the screen (back key, top bar, any screen change) closes an open
     // purchase dialog; a dialog left open would keep the top bar and the mode
     // screen ignoring every press for the rest of the run.
-    if (Constants::isDialougeScreen) popUP_Status(false);
+    if (!Constants::isDialougeScreen) return;
+    // While the scene unloads (a restart, a scene load) the dialogs may be gone
+    // already: nothing is left to close, but the flag must still drop.
+    if (congrats_Dialouge_Btns && not_Enough_Cash_Dialouge_Btns && IsPurchaseSuccessDialouge)
+        popUP_Status(false);
+    else
+        Constants::isDialougeScreen = false;
 }
 
 void Store_ScreenUI::start() { videoBtn->set_active(false); }

@@ -123,22 +123,25 @@ void Store_Selection_Handler::Buy_Click() {
     if (isweaponactive) {
         // The buy widgets stay up after a purchase until the next repaint:
         // an owned weapon is not sold again.
-        if (weapon_owned(temp_weapon_no)) return;
-        const int price = ref_weapons_Details[at(temp_weapon_no)].ref_price;
-        Store_Inventroy& wallet = *Game_Controller::Instance()->ref_Store_Inventory;
-        const bool paid = wallet.Get_Total_Gold() >= price;
-        if (paid) {
-            wallet.Set_WeaponsList(temp_weapon_no);
-            wallet.Consume_Total_Gold(price);
-            PrefsStore::SetInt(weapon_item_name(wallet, temp_weapon_no), 1);
-        }
-        ref_buy_Popup->set_active(true);
-        ref_fail_buy_Popup->set_active(!paid);
-        ref_comp_buy_Popup->set_active(paid);
+        if (!weapon_owned(temp_weapon_no)) buy_weapon();
     } else {
         object().get<Store_ScreenUI>().SubItemClicked(temp_medikit_no);
     }
     engine::log_info("Weapon clicked and its ready to buy");
+}
+
+void Store_Selection_Handler::buy_weapon() {
+    const int price = ref_weapons_Details[at(temp_weapon_no)].ref_price;
+    Store_Inventroy& wallet = *Game_Controller::Instance()->ref_Store_Inventory;
+    const bool paid = wallet.Get_Total_Gold() >= price;
+    if (paid) {
+        wallet.Set_WeaponsList(temp_weapon_no);
+        wallet.Consume_Total_Gold(price);
+        PrefsStore::SetInt(weapon_item_name(wallet, temp_weapon_no), 1);
+    }
+    ref_buy_Popup->set_active(true);
+    ref_fail_buy_Popup->set_active(!paid);
+    ref_comp_buy_Popup->set_active(paid);
 }
 
 void Store_Selection_Handler::on_enable() {
@@ -176,7 +179,8 @@ void Store_Selection_Handler::describe(engine::TypeBuilder<Store_Selection_Handl
         .op("Click_weapon", &S::Click_weapon)
         .op("click_Medikit", &S::click_Medikit)
         .op("Buy_Click", &S::Buy_Click)
-        .op("Basic_Store_Settings", &S::Basic_Store_Settings);
+        .op("Basic_Store_Settings", &S::Basic_Store_Settings)
+        .op("click_Weapon_Effect", &S::click_Weapon_Effect);
 }
 
 namespace {

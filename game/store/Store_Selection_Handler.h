@@ -67,6 +67,7 @@ private:
     void tint_weapon(int index, const engine::Color& tint);
     void tint_medikit(int index, const engine::Color& tint);
     void weapon_mode();
+    void buy_weapon();
     void medikit_mode();
 };
 

@@ -111,7 +111,9 @@ void car_selection_Handler::describe(engine::TypeBuilder<car_selection_Handler>&
         .field("loadingScreen", &S::loadingScreen)
         .op("click_Car", &S::click_Car)
         .op("buy_Car_Btn", &S::buy_Car_Btn)
-        .op("other_buttons_Clicks", &S::other_buttons_Clicks);
+        .op("other_buttons_Clicks", &S::other_buttons_Clicks)
+        .op("Car_lock_Settings", &S::Car_lock_Settings)
+        .op("click_Car_Effect", &S::click_Car_Effect);
 }
 
 namespace {

@@ -1,20 +1,16 @@
 #include "platform/fighting/BasicHealth.h"
 
-#include <algorithm>
-
 #include "engine/object.h"
 
 namespace platform {
 
-void BasicHealth::set(long long value) { hp = static_cast<int>(std::clamp<long long>(value, 0, std::max(maxHp, 0))); }
-
 void BasicHealth::SubstractHealth(int damage) {
     bool was_dead = isDead();
-    set(static_cast<long long>(hp) - damage);
+    hp = changed_health(hp, -static_cast<long long>(damage), maxHp);
     if (isDead() && !was_dead) object().send_message("Death");
 }
 
-void BasicHealth::AddHealth(int amount) { set(static_cast<long long>(hp) + amount); }
+void BasicHealth::AddHealth(int amount) { hp = changed_health(hp, amount, maxHp); }
 
 void BasicHealth::describe(engine::TypeBuilder<BasicHealth>& t) {
     t.field("maxHp", &BasicHealth::maxHp)

@@ -21,9 +21,6 @@ public:
     float fraction() const { return maxHp > 0 ? static_cast<float>(hp) / static_cast<float>(maxHp) : 0.f; }
 
     static void describe(engine::TypeBuilder<BasicHealth>& t);
-
-private:
-    void set(long long value);
 };
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 // What the fighting template asks of a fighter's health. The game's health
 // component implements it; the template never keeps health of its own.
+#include <algorithm>
 #include <functional>
 
 #include "engine/object.h"
@@ -18,6 +19,12 @@ public:
     virtual bool isDead() = 0;
     virtual bool is_hero() const = 0;
 };
+
+// Health after `change` points, kept within 0..max; wide arithmetic, so a huge
+// hit or heal cannot overflow.
+inline int changed_health(int current, long long change, int max) {
+    return static_cast<int>(std::clamp<long long>(current + change, 0, std::max(max, 0)));
+}
 
 // The health bars hear the game's health event through these two hooks,
 // which the game's health component installs; the template cannot name it.

@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "tests/helpers/child.h"
+#include "tests/helpers/file_bytes.h"
 
 extern char** environ;
 
@@ -77,15 +79,8 @@ bool logged(LogLevel level, std::initializer_list<std::string_view> parts) {
     return false;
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-void write_file(const fs::path& p, const std::string& bytes) {
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using test_helpers::read_file;
+using test_helpers::write_file;
 
 mode_t mode_of(const fs::path& p) {
     struct stat st {};
@@ -121,76 +116,9 @@ protected:
     fs::path dir_;
 };
 
-// A child started from the helper binary with its stdout on a pipe.
-class Child {
-public:
-    explicit Child(std::vector<std::string> args) {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        args.insert(args.begin(), kWriter);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, kWriter, &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(fds[1]);
-        out_ = fds[0];
-    }
-    ~Child() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        if (out_ >= 0) ::close(out_);
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-
-    bool started() const { return pid_ > 0 && out_ >= 0; }
-
-    // Next complete line, or nullopt on EOF or when the timeout passes.
-    std::optional<std::string> read_line(std::chrono::milliseconds timeout) {
-        const auto deadline = std::chrono::steady_clock::now() + timeout;
-        for (;;) {
-            if (auto nl = buf_.find('\n'); nl != std::string::npos) {
-                std::string line = buf_.substr(0, nl);
-                buf_.erase(0, nl + 1);
-                return line;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            pollfd p{out_, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
-            char chunk[4096];
-            const ssize_t n = ::read(out_, chunk, sizeof chunk);
-            if (n <= 0) return std::nullopt;
-            buf_.append(chunk, static_cast<std::size_t>(n));
-        }
-    }
-
-    // Kills it, reaps it and returns every complete line it had written.
-    std::vector<std::string> kill_and_collect(int& status) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        std::vector<std::string> lines;
-        while (auto line = read_line(std::chrono::seconds(5))) lines.push_back(*line);
-        return lines;
-    }
-
-    int wait_exit() {
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    int out_ = -1;
-    std::string buf_;
+// A store_writer child (tests/helpers).
+struct Child : test_helpers::Child {
+    explicit Child(std::vector<std::string> args) : test_helpers::Child(kWriter, std::move(args)) {}
 };
 
 TEST_F(KeyValueStoreTest, ValuesOfEveryTypeSurviveReopenExactly) {
@@ -459,54 +387,8 @@ TEST_F(KeyValueStoreTest, WriteWaitsForAnotherProcessHoldingTheLock) {
     EXPECT_EQ(store->get_int("holder"), 1);
 }
 
-TEST_F(KeyValueStoreTest, EveryReturnedWriteSurvivesSigkillAtRandomMoments) {
-    std::mt19937 rng(20241223);
-    std::map<int, fs::path> reported;  // value -> file it was reported for
-    auto first_line_latency = std::chrono::milliseconds(20);
-    for (int round = 0; round < 40; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        // Every fourth round starts on a new file and is shot while still opening or
-        // creating it; the others die in the middle of the write loop on a shared file.
-        const bool during_open = round % 4 == 0;
-        const fs::path path = during_open ? dir_ / ("fresh" + std::to_string(round) + ".db") : db();
-        const int first = round * 100'000;
-
-        const auto spawned = std::chrono::steady_clock::now();
-        Child child({path.string(), std::to_string(first)});
-        ASSERT_TRUE(child.started());
-        std::vector<std::string> lines;
-        if (during_open) {
-            std::uniform_int_distribution<long> delay(0, first_line_latency.count() * 3 / 2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(delay(rng)));
-        } else {
-            auto line = child.read_line(std::chrono::seconds(20));
-            ASSERT_TRUE(line.has_value()) << "the writer never reported a write";
-            first_line_latency =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - spawned);
-            lines.push_back(*line);
-            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 20'000)(rng)));
-        }
-        int status = 0;
-        for (auto& l : child.kill_and_collect(status)) lines.push_back(std::move(l));
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself with " << WEXITSTATUS(status);
-        for (const auto& l : lines) reported[std::stoi(l)] = path;
-
-        engine::log().clear();
-        std::vector<fs::path> files = {db()};
-        if (path != db()) files.push_back(path);
-        for (const fs::path& p : files) {
-            if (!fs::exists(p)) continue;
-            auto store = KeyValueStore::open(p);
-            EXPECT_EQ(warnings(), std::vector<std::string>{});
-            for (const auto& [value, where] : reported) {
-                if (where == p) {
-                    ASSERT_EQ(store->get_int("k" + std::to_string(value), -1), value) << p;
-                }
-            }
-        }
-        ASSERT_TRUE(set_aside_files(dir_).empty());
-    }
-}
+// Kill and power-loss rounds: the store_rounds helper, run by ctest (store.kill_rounds,
+// store.powerloss_rounds) and at length by scripts/store-rounds.sh.
 
 // Runs SQL straight on a file, the way another program (or a later version) would.
 void sql(const fs::path& p, const std::string& statements) {

@@ -2,6 +2,8 @@
 // the template's fighters, and the result they decide.
 #include <string>
 
+#include "engine/image.h"
+#include "engine/nav_agent.h"
 #include "engine/object.h"
 #include "fight_scene.h"
 #include "game/gameplay/HealthSystem.h"
@@ -24,6 +26,52 @@ TEST_F(FightSceneTest, TheBotWinsTheFirstLevelsAndAStillHeroLoses) {
         double t = fight();
         EXPECT_TRUE(manager().heroDied) << "level " << level << " after " << t << " s";
     }
+}
+
+TEST_F(FightSceneTest, BarsOverTheFightersFollowTheirHealth) {
+    enter({.level = 0});
+    fight();
+    auto bar = [&](const std::string& fighter) { return component<engine::Image>(fighter + "/HealthBar").fill_amount(); };
+    EXPECT_EQ(bar("Levels/Day_1/Enemies/Enemy_1"), 0);
+    EXPECT_EQ(bar("Levels/Day_1/Enemies/Enemy_2"), 0);
+    auto& hero = manager().ref_Player->get<HealthSystem>();
+    EXPECT_LT(hero.CurrentHp, hero.MaxHp);  // it was hit, and its own bar shows it
+    EXPECT_FLOAT_EQ(bar(manager().ref_Player->path()), static_cast<float>(hero.CurrentHp) / hero.MaxHp);
+}
+
+TEST_F(FightSceneTest, TheFallenStopAndTheHeroAnswersKeysAndTouches) {
+    enter({.level = 0});
+    fight();
+    auto& enemy = find("Levels/Day_1/Enemies/Enemy_1");
+    EXPECT_TRUE(enemy.get<platform::Fighter>().stopped());
+    EXPECT_FALSE(enemy.get<engine::NavAgent>().has_destination());
+
+    restart();
+    enter({.level = 0, .autoplay = false});
+    frames(2);
+    engine::Object& hero = *manager().ref_Player;
+    const engine::Vec3 start = hero.transform.position;
+    world().input().press("D");
+    frames(30);  // half a second at 4 units a second
+    world().input().release("D");
+    frames(1);
+    EXPECT_NEAR(hero.transform.position.x - start.x, 2.0f, 0.1f);
+    find("Services").get<platform::InputManager>().TouchMove("Up");  // a tap walks for a quarter second
+    frames(30);
+    EXPECT_NEAR(hero.transform.position.z - start.z, 1.0f, 0.1f);
+}
+
+TEST_F(FightSceneTest, AFirstAidKitHealsTheHeroOnce) {
+    enter({.level = 0, .autoplay = false});
+    frames(2);
+    auto& hero = manager().ref_Player->get<HealthSystem>();
+    hero.SubstractHealth(7);
+    manager().ref_Player->transform.position = find("Levels/Day_1/Props/First_Aid").transform.position;
+    frames(1);
+    EXPECT_EQ(hero.CurrentHp, 8);
+    EXPECT_EQ(world().find("Levels/Day_1/Props/First_Aid"), nullptr);
+    frames(1);
+    EXPECT_EQ(hero.CurrentHp, 8);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio_source.h"
 #include "engine/button.h"
 #include "engine/image.h"
 #include "engine/text_label.h"
@@ -13,13 +14,27 @@
 
 namespace {
 
+// The menu's sound service, which survives into the level as in the game.
+const char* kSoundService = R"({"objects": [{"name": "Sound", "components": [
+  {"type": "AudioSource", "fields": {"clip": "menu_music", "loop": true}},
+  {"type": "Sound_Controller", "fields": {"BackGroundMusic": "menu_music", "ButtonSound": "click",
+                                          "gameComplete": "level_complete"}}]},
+  {"name": "Settings", "components": [{"type": "Constants"}]}]})";
+
 class HudTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
         Game_Controller::Instance()->totalLevels = 12;
+        ASSERT_TRUE(load(kSoundService, "Main_Menu"));
+        frames(1);
         ASSERT_TRUE(world().load_scene_now("GamePlay"));
         frames(1);
+    }
+    int played(const std::string& clip) {
+        int n = 0;
+        for (const std::string& s : sounds()) n += s == clip;
+        return n;
     }
     UIController& hud() { return component<UIController>("Canvas/HUD"); }
     GamePlayCanvasPanel& canvas() { return component<GamePlayCanvasPanel>("Canvas/Panels"); }
@@ -89,7 +104,9 @@ TEST_F(HudTest, TheFirstOutcomeDecidesAndTheOtherIsIgnored) {
     hud().GameCompleted();
     hud().GameFailed();
     hud().damage_HealthBAR(100);
-    seconds(6.9);
+    seconds(2.1);
+    EXPECT_EQ(played("level_complete"), 1);  // the voice-over at 2 s
+    seconds(4.8);
     EXPECT_FALSE(shown("Canvas/Panels/Complete"));
     EXPECT_FALSE(shown("Canvas/Panels/Failed"));
     seconds(0.2);
@@ -99,8 +116,10 @@ TEST_F(HudTest, TheFirstOutcomeDecidesAndTheOtherIsIgnored) {
 }
 
 TEST_F(HudTest, EscapeClicksAndPausesOncePerPressAndOnlyWhilePlaying) {
+    EXPECT_FALSE(component<engine::AudioSource>("Sound").is_playing());  // the menu music stopped
     world().input().press("Escape");
     frames(4);
+    EXPECT_EQ(played("click"), 1);  // held for four frames: one press
     EXPECT_TRUE(shown("Canvas/Panels/Pause"));
     EXPECT_EQ(world().time().scale, 0);
     world().input().release("Escape");
@@ -110,6 +129,7 @@ TEST_F(HudTest, EscapeClicksAndPausesOncePerPressAndOnlyWhilePlaying) {
     hud().GameFailed();
     world().input().press("Escape");
     frames(1);
+    EXPECT_EQ(played("click"), 2);  // decided: it only clicks
     EXPECT_FALSE(shown("Canvas/Panels/Pause"));
 }
 

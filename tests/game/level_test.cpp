@@ -1,5 +1,6 @@
 // The fighting level: health and deaths, the level manager's set-up and end
 // check, and the level UI manager's end of level, caption and pause.
+#include <limits>
 #include <set>
 #include <string>
 #include <utility>
@@ -59,12 +60,14 @@ TEST_F(LevelTest, HealthStaysWithinZeroAndMaxAndEveryChangeIsHeard) {
     enemy.invulnerable = false;
     enemy.AddHealth(100);
     EXPECT_EQ(enemy.CurrentHp, 20);
+    enemy.SubstractHealth(std::numeric_limits<int>::min());  // no overflow at the edges
+    EXPECT_EQ(enemy.CurrentHp, 20);
     enemy.SubstractHealth(50);
     EXPECT_EQ(enemy.CurrentHp, 0);
     EXPECT_TRUE(enemy.isDead());
     std::vector<float> heard;
     for (auto& [p, who] : listener.heard) heard.push_back(p);
-    EXPECT_EQ(heard, (std::vector<float>{1.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(heard, (std::vector<float>{1.0f, 1.0f, 1.0f, 0.0f}));
     EXPECT_EQ(manager().totalEnemiesDefeated, 1);
 }
 
@@ -186,6 +189,7 @@ TEST_F(LevelTest, AWinPaysUnlocksAndShowsThePanelLater) {
     seconds(1.9);
     EXPECT_EQ(sounds().size(), sounds_before + 1);  // only the fight-start cue so far
     seconds(0.2);
+    ASSERT_FALSE(sounds().empty());
     EXPECT_EQ(sounds().back(), "level_complete");
     seconds(2.8);
     EXPECT_FALSE(shown("Canvas/Won"));

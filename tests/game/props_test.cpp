@@ -86,6 +86,7 @@ TEST_F(PropsTest, ACoinGoesOnceToTheFirstPlayerInRange) {
     EXPECT_TRUE(logged("coins 1"));
     EXPECT_EQ(world().find("Coin"), nullptr);
     ASSERT_NE(world().find("Sparkle"), nullptr);
+    ASSERT_FALSE(sounds().empty());
     EXPECT_EQ(sounds().back(), "coin_pickup");
 }
 

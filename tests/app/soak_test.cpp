@@ -1,0 +1,132 @@
+// The soak: each invariant stops it with a replay that reproduces the fault
+// through the runner, and the shipped scenes hold up under random play.
+#include "app/soak.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/runner.h"
+#include "engine/key_value_store.h"
+#include "engine/handle.h"
+#include "engine/object.h"
+#include "engine/world.h"
+#include "support/test_support.h"
+
+namespace {
+
+// Buttons that break one invariant each, the way a faulty game component would.
+class SoakProbe : public engine::Component {
+public:
+    void Spend() { add("coins", -1); }
+    void Gift() { add("Gold", 100); }
+    void Regress() { engine::world().store().set_int("unlocklevels", -1); }
+    void Progress() { engine::world().store().set_int("unlocklevels", 3); }
+    void Vanish() { engine::world().find("Canvas/Panel")->set_active(false); }
+    void Misconfigured() { throw engine::ConfigError("no clip set", nullptr); }
+
+private:
+    static void add(const char* key, int amount) {
+        auto& store = engine::world().store();
+        store.set_int(key, store.get_int(key, 0) + amount);
+    }
+};
+
+const engine::Registration<SoakProbe> probe_registration("SoakProbe", [](auto& t) {
+    t.op("Spend", &SoakProbe::Spend)
+        .op("Gift", &SoakProbe::Gift)
+        .op("Regress", &SoakProbe::Regress)
+        .op("Progress", &SoakProbe::Progress)
+        .op("Vanish", &SoakProbe::Vanish)
+        .op("Misconfigured", &SoakProbe::Misconfigured);
+});
+
+// One scene, named like the menu so that no level pays, with a single button.
+class SoakInvariants : public ::testing::Test {
+protected:
+    void scene_with(const std::string& operation) {
+        test_support::write_file(dir_.path() / "scenes" / "build_list.json",
+                                 R"({"scenes": [{"name": "Main_Menu", "file": "probe.json"}]})");
+        test_support::write_file(dir_.path() / "assets" / "manifest.json", R"({"pictures": [], "audio": {}})");
+        test_support::write_file(dir_.path() / "scenes" / "probe.json", R"({"objects": [
+          {"name": "Canvas", "components": [{"type": "SoakProbe"}], "children": [
+            {"name": "Panel", "children": [
+              {"name": "Act", "components": [{"type": "Button", "fields": {"on_click": [
+                {"target": "Canvas", "component": "SoakProbe", "operation": ")" + operation + R"("}]}}]}]}]}]})");
+    }
+    app::SoakResult soak(std::uint64_t inputs = 200) {
+        app::SoakOptions options;
+        options.scene = "Main_Menu";
+        options.inputs = inputs;
+        options.seed = 7;
+        options.data_dir = dir_.path();
+        replay_.str("");
+        return app::run_soak(options, replay_);
+    }
+    // The replay through the runner, on a fresh store, then what the store holds.
+    std::unique_ptr<app::Runner> replay(std::ostringstream& out) {
+        app::RunnerOptions options;
+        options.scene = "Main_Menu";
+        options.data_dir = dir_.path();
+        options.prefs = dir_.path() / "replay.db";
+        options.fresh_prefs = true;
+        auto runner = std::make_unique<app::Runner>(options, out);
+        EXPECT_EQ(runner->run_text(replay_.str()).exit_code, 0) << out.str();
+        return runner;
+    }
+
+    test_support::TempDir dir_;
+    std::ostringstream replay_;
+};
+
+TEST_F(SoakInvariants, EachBrokenInvariantStopsTheSoakWithAReplayThatReproducesIt) {
+    struct Case {
+        std::string operation;
+        std::string broken;
+        std::string key;  // what the replayed store must show, if anything
+        int value;
+    };
+    const std::vector<Case> cases = {
+        {"Spend", "\"coins\" is -1, below zero", "coins", -1},
+        {"Gift", "\"Gold\" rose from 0 to 100 with no rewarding action", "Gold", 100},
+        {"Regress", "stored progress \"unlocklevels\" went down from 0 to -1", "unlocklevels", -1},
+        {"Vanish", "stuck: no button is active and interactable and nothing is pending", "", 0},
+        {"Misconfigured", "configuration error", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.operation);
+        scene_with(c.operation);
+        const app::SoakResult result = soak();
+        EXPECT_EQ(result.broken.rfind(c.broken, 0), 0u) << result.broken;
+        EXPECT_LT(result.inputs, 200u);
+        EXPECT_EQ(result.scene, "Main_Menu");
+
+        std::ostringstream out;
+        auto runner = replay(out);
+        EXPECT_NE(out.str().find("press Canvas/Panel/Act ok"), std::string::npos) << out.str();
+        if (!c.key.empty()) EXPECT_EQ(runner->store()->get_int(c.key, 0), c.value);
+        if (c.operation == "Vanish") EXPECT_FALSE(runner->world()->find("Canvas/Panel")->active_self());
+    }
+}
+
+TEST_F(SoakInvariants, ProgressThatOnlyGrowsAndATappableButtonHoldForTheWholeRun) {
+    scene_with("Progress");
+    const app::SoakResult result = soak(300);
+    EXPECT_EQ(result.broken, "");
+    EXPECT_EQ(result.inputs, 300u);
+}
+
+// The shipped game from its first scene: nothing may break, and the menu is reached.
+TEST(SoakShipped, RandomPlayFromTheSplashBreaksNoInvariant) {
+    app::SoakOptions options;
+    options.scene = "Splash";
+    options.inputs = 1500;
+    options.seed = 3;
+    std::ostringstream replay;
+    const app::SoakResult result = app::run_soak(options, replay);
+    EXPECT_EQ(result.broken, "") << replay.str();
+    EXPECT_EQ(result.inputs, 1500u);
+    EXPECT_TRUE(result.scenes.count("Main_MenuS")) << "the soak never left the splash";
+}
+
+}  // namespace
