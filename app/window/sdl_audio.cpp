@@ -37,6 +37,8 @@ SdlAudio::SdlAudio(std::filesystem::path data_dir) : data_dir_(std::move(data_di
     Mix_ReserveChannels(source_channels);
     Mix_GroupChannels(0, source_channels - 1, source_group);
     ready_ = true;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    engine::log_info(std::string("window: sound through SDL's ") + (driver ? driver : "?") + " audio driver");
 }
 
 SdlAudio::~SdlAudio() {
