@@ -94,7 +94,7 @@ public:
     std::vector<Entry> entries() const;  // sorted by key (bytewise)
 
     const std::filesystem::path& path() const { return path_; }
-    // True when no file could be had at all: nothing of this run is kept.
+    // True when nothing of this run is kept: no usable file, or a newer version's store.
     bool memory_only() const { return memory_only_; }
     // True while changes cannot reach the file: memory only, or not writable
     // (yet). Read it on the thread that writes.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/json_value.h"
@@ -52,10 +53,18 @@ struct ObjectDesc {
     std::vector<ObjectDesc> children;
 };
 
+// Every object's path, in the order objects are placed, and the first object
+// at each path. Made when a reference is first checked, then reused by builds.
+struct PathIndex {
+    std::vector<std::string> paths;
+    std::unordered_map<std::string_view, std::uint32_t> first_at;
+};
+
 struct TemplateDesc {
     std::string_view name;
     Scope scope = 0;
     ObjectDesc root;
+    std::shared_ptr<const PathIndex> index;  // null until a check needed one
 };
 
 // One text read for a scene: the file itself or one it extends.
@@ -84,6 +93,7 @@ private:
 struct Composition {
     Sources sources;
     std::vector<ObjectDesc> objects;
+    std::shared_ptr<const PathIndex> index;  // of `objects`, null until a check needed one
     std::vector<TemplateDesc> templates;
 };
 

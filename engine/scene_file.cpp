@@ -35,8 +35,10 @@ class SceneBuilder final : public DecodeContext {
 
 public:
     // A lone template is built with its root at "" so that "." and relative paths reach inside it.
-    SceneBuilder(const scene::Sources& sources, World* world, bool lone_template)
-        : sources_(sources), world_(world), lone_template_(lone_template) {}
+    // `index`, when given, is the one an earlier check of the same objects made.
+    SceneBuilder(const scene::Sources& sources, World* world, bool lone_template,
+                 std::shared_ptr<const scene::PathIndex> index = nullptr)
+        : sources_(sources), world_(world), lone_template_(lone_template), index_(std::move(index)) {}
 
     bool building() const override { return world_ != nullptr; }
     void fail(const Node& at, const std::string& message) override {
@@ -152,9 +154,9 @@ private:
             relative = written == "." ? base : base.empty() ? written : base + "/" + written;
             key = &relative;
         }
-        if (index_.empty()) build_index();
-        auto it = index_.find(*key);
-        if (it == index_.end()) {
+        const auto& first_at = index().first_at;
+        auto it = first_at.find(*key);
+        if (it == first_at.end()) {
             fail(at, "no object at '" + written + "'" + (scope_ != 0 ? " inside the template" : ""));
             return none;
         }
@@ -173,29 +175,36 @@ private:
     const std::string& path(std::uint32_t i) {
         static const std::string root;
         if (i == none) return root;
-        if (index_.empty()) build_index();
-        return paths_[i];
+        return index().paths[i];
     }
 
     // Paths are needed only once some field refers to an object.
-    void build_index() {
-        paths_.resize(placed_.size());
+    const scene::PathIndex& index() {
+        if (index_) return *index_;
+        auto made = std::make_shared<scene::PathIndex>();
+        auto& paths = made->paths;
+        paths.resize(placed_.size());
         for (std::uint32_t i = 0; i < placed_.size(); ++i) {
             const Placed& p = placed_[i];
-            if (p.parent == none) paths_[i] = lone_template_ ? "" : std::string(p.desc->name);
-            else if (paths_[p.parent].empty()) paths_[i] = p.desc->name;
-            else paths_[i].append(paths_[p.parent]).append("/").append(p.desc->name);
-            index_.try_emplace(paths_[i], i);  // the first in file order wins
+            if (p.parent == none) paths[i] = lone_template_ ? "" : std::string(p.desc->name);
+            else if (paths[p.parent].empty()) paths[i] = p.desc->name;
+            else paths[i].append(paths[p.parent]).append("/").append(p.desc->name);
+            made->first_at.try_emplace(paths[i], i);  // the first in file order wins
         }
+        index_ = std::move(made);
+        return *index_;
     }
 
+public:
+    const std::shared_ptr<const scene::PathIndex>& made_index() const { return index_; }
+
+private:
     const scene::Sources& sources_;
     World* world_;
     bool lone_template_;
     std::vector<Placed> placed_;
     std::vector<Component*> components_;
-    std::vector<std::string> paths_;
-    std::unordered_map<std::string_view, std::uint32_t> index_;
+    std::shared_ptr<const scene::PathIndex> index_;
     std::uint32_t current_ = none;
     Scope scope_ = 0;
     std::string error_;
@@ -235,13 +244,15 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
             *error = check.error();
             return nullptr;
         }
+        composed->index = check.made_index();
     }
-    for (const scene::TemplateDesc& t : composed->templates) {
+    for (scene::TemplateDesc& t : composed->templates) {
         SceneBuilder check(composed->sources, nullptr, true);
         if (!check.place(t.root, nullptr, UINT32_MAX, 0, nullptr) || !check.decode_fields()) {
             *error = check.error();
             return nullptr;
         }
+        t.index = check.made_index();
     }
     composed->sources.drop_texts();
     auto file = std::make_shared<SceneFile>();
@@ -252,7 +263,7 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
 }
 
 std::vector<Object*> SceneFile::build(World& world, Object* parent) const {
-    SceneBuilder builder(composed_->sources, &world, false);
+    SceneBuilder builder(composed_->sources, &world, false, composed_->index);
     std::vector<Object*> roots;
     bool ok = true;
     for (const ObjectDesc& root : composed_->objects) ok = ok && builder.place(root, parent, UINT32_MAX, 0, &roots);
@@ -278,7 +289,7 @@ std::vector<std::string> SceneFile::template_names() const {
 Object* SceneFile::build_template(World& world, std::string_view name, Object* parent) const {
     const scene::TemplateDesc* t = find_template(name);
     if (!t) return nullptr;
-    SceneBuilder builder(composed_->sources, &world, true);
+    SceneBuilder builder(composed_->sources, &world, true, t->index);
     std::vector<Object*> created;
     if (!builder.place(t->root, parent, UINT32_MAX, 0, &created) || !builder.decode_fields())
         log_warning("internal: a validated template failed to build: " + builder.error());

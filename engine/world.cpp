@@ -132,9 +132,10 @@ World::~World() {
         for (Object* root : std::vector<Object*>(roots_)) mark_removed(*root);
         destroy_removed();
     }
-    for (auto& r : routines_)
-        if (r.handle) std::exchange(r.handle, {}).destroy();
+    auto left = std::move(routines_);  // a frame's locals may start routines as it goes
     routines_.clear();
+    for (auto& r : left)
+        if (r.handle) r.handle.destroy();
     bool newest = g_live.back() == this;
     std::erase(g_live, this);
     bool outer_alive = std::find(g_live.begin(), g_live.end(), outer) != g_live.end();
@@ -306,7 +307,8 @@ void World::mark_removed(Object& o) {
     o.removed_ = true;
     stop_routines_on(o);
     removed_.emplace_back(o.slot_, o.serial_);
-    for (Object* child : o.children_) mark_removed(*child);
+    // Index loop: a stopped routine's locals may make children here.
+    for (std::size_t i = 0; i < o.children_.size(); ++i) mark_removed(*o.children_[i]);
 }
 
 void World::destroy_subtree(Object& o) {
@@ -530,7 +532,9 @@ void World::cancel(Component& c, std::string_view operation) {
 }
 
 bool World::timer_pending() const {
-    return !invokes_.empty() || pending_load_.has_value() ||
+    // Calls of removed components stay in the list until it is swept: they do not count.
+    const auto live = [](const PendingInvoke& p) { return p.op && detail::lookup_component(p.slot, p.serial); };
+    return std::any_of(invokes_.begin(), invokes_.end(), live) || pending_load_.has_value() ||
            std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.in_use; });
 }
 

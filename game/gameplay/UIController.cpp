@@ -209,6 +209,7 @@ void UIController::describe(engine::TypeBuilder<UIController>& t) {
         .op("GameCompleted", &UIController::GameCompleted)
         .op("GameFailed", &UIController::GameFailed)
         .op("damage_HealthBAR", &UIController::damage_HealthBAR)
+        .op("set_Ammos_Status", &UIController::set_Ammos_Status)
         .op("reset_HealthBAR", &UIController::reset_HealthBAR)
         .op("consume_Health", &UIController::consume_Health)
         .op("firePressed", &UIController::firePressed)

@@ -104,8 +104,12 @@ TEST_F(SoakInvariants, EachBrokenInvariantStopsTheSoakWithAReplayThatReproducesI
         std::ostringstream out;
         auto runner = replay(out);
         EXPECT_NE(out.str().find("press Canvas/Panel/Act ok"), std::string::npos) << out.str();
-        if (!c.key.empty()) EXPECT_EQ(runner->store()->get_int(c.key, 0), c.value);
-        if (c.operation == "Vanish") EXPECT_FALSE(runner->world()->find("Canvas/Panel")->active_self());
+        if (!c.key.empty()) {
+            EXPECT_EQ(runner->store()->get_int(c.key, 0), c.value);
+        }
+        if (c.operation == "Vanish") {
+            EXPECT_FALSE(runner->world()->find("Canvas/Panel")->active_self());
+        }
     }
 }
 

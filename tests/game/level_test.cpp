@@ -86,6 +86,29 @@ TEST_F(LevelTest, AFighterDiesOnceUntilHealthBringsItBack) {
     EXPECT_EQ(manager().totalEnemiesDefeated, 2);
 }
 
+// Leaves the event from inside its own handler, as a bar hidden by a death does.
+class OneShotEar : public engine::Component {
+public:
+    int heard = 0;
+    void OnHealthChange(float, engine::Object*) {
+        ++heard;
+        HealthSystem::onHealthChange.unsubscribe(*this, &OneShotEar::OnHealthChange);
+    }
+};
+const engine::Registration<OneShotEar> one_shot_registration("OneShotEar", nullptr);
+
+TEST_F(LevelTest, AHandlerMayLeaveTheEventWhileItIsRaised) {
+    enter("Day", 0);
+    auto& host = world().create_object("Ears");
+    auto& once = host.add_component<OneShotEar>();
+    HealthSystem::onHealthChange.subscribe(once, &OneShotEar::OnHealthChange);
+    auto& listener = ear();  // subscribed after it: still hears the same raise
+    fighter("D0/E1").SubstractHealth(1);
+    fighter("D0/E1").SubstractHealth(1);
+    EXPECT_EQ(once.heard, 1);
+    EXPECT_EQ(listener.heard.size(), 2u);
+}
+
 // ---- the level manager -------------------------------------------------------
 
 TEST_F(LevelTest, TheLevelIsSetUpFromTheModeAndTheSelectedLevel) {
