@@ -38,7 +38,7 @@ void ScriptRecorder::key(bool down, const std::string& name) {
 }
 
 void ScriptRecorder::line(const std::string& text) {
-    if (frames_ && text.rfind("set ", 0) != 0) {
+    if (frames_) {
         out_ << "frames " << frames_ << '\n';
         frames_ = 0;
     }

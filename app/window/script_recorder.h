@@ -21,6 +21,8 @@ public:
     void frame() { ++frames_; }
     void press(const engine::Object& button);
     void key(bool down, const std::string& name);
+    // The device the fighting levels' input manager reports: "keyboard", "touch".
+    void input(const std::string& type) { line("set input " + type); }
 
 private:
     void line(const std::string& text);

@@ -10,6 +10,7 @@
 #include "app/window/sdl_audio.h"
 #include "engine/log.h"
 #include "engine/world_view.h"
+#include "platform/fighting/InputManager.h"
 
 namespace app {
 
@@ -23,6 +24,15 @@ std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_
 std::string key_name(SDL_Keycode key) {
     if (key == SDLK_AC_BACK) return "Escape";
     return SDL_GetKeyName(key);
+}
+
+// As `set input` names it, so that a recording replays the device.
+const char* input_name(int type) {
+    switch (type) {
+        case platform::InputManager::touch: return "touch";
+        case platform::InputManager::joypad: return "joypad";
+        default: return "keyboard";
+    }
 }
 
 }  // namespace
@@ -81,6 +91,7 @@ WindowGame::WindowGame(PlayOptions options) : options_(std::move(options)) {
     if (!world_->load_scene_now(options_.scene)) throw std::runtime_error("cannot load the scene '" + options_.scene + "'");
     if (!options_.record.empty()) {
         recorder_ = std::make_unique<ScriptRecorder>(options_.record, options_.scene, world_->clock().now());
+        recorder_->input(input_name(platform::InputManager::inputType));
         pointer_.set_click_listener([this](engine::Button& b) { recorder_->press(b.object()); });
     }
     engine::log_info("window: " + options_.scene + " in a " + std::to_string(default_width) + "x" +
@@ -107,14 +118,21 @@ void WindowGame::to_window(float cx, float cy, int* x, int* y) const {
     *y = int(fit.offset_y + cy * fit.scale);
 }
 
+void WindowGame::report_input(int type) {
+    if (platform::InputManager::inputType == type) return;
+    platform::InputManager::inputType = type;
+    if (recorder_) recorder_->input(input_name(type));
+}
+
 void WindowGame::pointer_event(bool down, bool up, int x, int y) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
     float cx = 0, cy = 0;
     CanvasFit::of(ww, wh).to_canvas(float(x), float(y), &cx, &cy);
-    if (down)
+    if (down) {
+        report_input(platform::InputManager::touch);
         pointer_.down(*world_, cx, cy);
-    else if (up)
+    } else if (up)
         pointer_.up(*world_, cx, cy);
     else
         pointer_.move(*world_, cx, cy);
@@ -125,9 +143,10 @@ void WindowGame::key_event(const SDL_KeyboardEvent& k) {
     const std::string name = key_name(k.keysym.sym);
     if (name.empty()) return;
     const bool down = k.type == SDL_KEYDOWN;
-    if (down)
+    if (down) {
+        report_input(platform::InputManager::keyboard);
         world_->input().press(name);
-    else
+    } else
         world_->input().release(name);
     if (recorder_) recorder_->key(down, name);
 }

@@ -6,6 +6,9 @@
 // mouse events) is the pointer; keys reach the engine by SDL's key names
 // ("Escape", "Space", "Left", "A"), with the Android back button as "Escape".
 // Closing the window quits the way the exit dialog's "YES" does.
+// The fighting template's input manager reports the device last used: touch
+// after the pointer goes down (a mouse too, so that a mouse-only player gets
+// the on-screen controls), keyboard after a key.
 #include <SDL.h>
 
 #include <cstdint>
@@ -63,6 +66,7 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    void report_input(int type);
     void pointer_event(bool down, bool up, int x, int y);
     void key_event(const SDL_KeyboardEvent& k);
     void draw();

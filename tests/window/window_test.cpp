@@ -17,6 +17,7 @@
 #include "engine/key_value_store.h"
 #include "engine/layout.h"
 #include "engine/text_label.h"
+#include "platform/fighting/InputManager.h"
 #include "support/test_support.h"
 
 namespace {
@@ -145,13 +146,17 @@ TEST_F(OffscreenTest, ScreenshotsArePngsOfTheOutputWithTheCanvasLetterboxed) {
     EXPECT_FALSE(frame.save_png(dir_.path() / "no" / "such" / "folder.png", &error));
 }
 
-// The Demo scene in a window on a temporary store.
+// A scene (the Demo by default) in a window on a temporary store.
 class WindowTest : public ::testing::Test {
 protected:
-    void SetUp() override { engine::log().clear(); }
-    std::unique_ptr<app::WindowGame> open(const std::filesystem::path& record = {}) {
+    void SetUp() override {
+        engine::log().clear();
+        platform::InputManager::inputType = platform::InputManager::keyboard;
+    }
+    void TearDown() override { platform::InputManager::inputType = platform::InputManager::keyboard; }
+    std::unique_ptr<app::WindowGame> open(const std::filesystem::path& record = {}, const std::string& scene = "Demo") {
         app::PlayOptions options;
-        options.scene = "Demo";
+        options.scene = scene;
         options.data_dir = data_dir();
         options.prefs = dir_.path() / "prefs.db";
         options.record = record;
@@ -244,6 +249,48 @@ TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
     ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Panel false\n").exit_code, 0) << out.str();
     EXPECT_EQ(runner.world()->find("Canvas/Count")->get<engine::Text>().text, count_in_window);
     EXPECT_EQ(runner.world()->time().frame, 15u) << script.str();
+}
+
+TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsBackToTheKeyboard) {
+    engine::KeyValueStore::open(dir_.path() / "prefs.db")->set_string("ModeType", "Day");
+    const auto recording = dir_.path() / "fight.dls";
+    auto game = open(recording, "DayScene");
+    ASSERT_TRUE(frames(*game, 70));  // the briefing is open
+    click(*game, "Canvas/Briefing/Window/Resume");
+    ASSERT_TRUE(frames(*game, 150));  // the level starts three seconds in
+    EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::touch);
+    ASSERT_TRUE(game->world().find("Canvas/Gameplay_Buttons/Touch")->active_in_hierarchy());
+    auto heroes = game->world().find_with_tag("Player");
+    ASSERT_EQ(heroes.size(), 1u);
+    const float x_before = heroes[0]->transform.position.x;
+    for (int i = 0; i < 3; ++i) {
+        click(*game, "Canvas/Gameplay_Buttons/Touch/Right");
+        ASSERT_TRUE(frames(*game, 10));
+    }
+    EXPECT_GT(heroes[0]->transform.position.x, x_before + 0.5f);
+    key(SDL_KEYDOWN, SDLK_d);
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
+    const float x_in_window = heroes[0]->transform.position.x;
+    game.reset();
+
+    // Replayed headlessly, the device switches at the same points: the controls show, the presses move the hero.
+    std::ifstream in(recording);
+    std::stringstream script;
+    script << in.rdbuf();
+    EXPECT_NE(script.str().find("set input touch"), std::string::npos) << script.str();
+    platform::InputManager::inputType = platform::InputManager::joypad;
+    app::RunnerOptions options;
+    options.scene = "DayScene";
+    options.data_dir = data_dir();
+    options.prefs = dir_.path() / "replay.db";
+    engine::KeyValueStore::open(options.prefs)->set_string("ModeType", "Day");
+    std::ostringstream out;
+    app::Runner runner(options, out);
+    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Gameplay_Buttons/Touch true\n").exit_code, 0)
+        << out.str() << script.str();
+    EXPECT_FLOAT_EQ(runner.world()->find_with_tag("Player").at(0)->transform.position.x, x_in_window);
+    EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
 }
 
 }  // namespace
