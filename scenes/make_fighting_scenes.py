@@ -13,11 +13,17 @@
   panel and the loading panel into the fight.
 
 The levels are the repeated part, so they are generated here rather than
-copied by hand; the three scenes share the builders below.
+copied by hand; the three scenes share the builders below. Where their UI
+sits on the canvas is fighting_layout.py's table, put on as they are written.
 Run from anywhere: python3 scenes/make_fighting_scenes.py
 """
 import json
+import sys
 from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import fighting_layout as layout  # noqa: E402
+from fighting_layout import lay_out  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 
@@ -443,9 +449,9 @@ def write(name, scene_):
 
 
 def main():
-    write("DayScene.json", scene())
-    write("GamePlay.json", gameplay_scene())
-    write("main.json", main_scene())
+    write("DayScene.json", lay_out(scene(), layout.DAY_SCENE))
+    write("GamePlay.json", lay_out(gameplay_scene(), layout.GAME_PLAY))
+    write("main.json", lay_out(main_scene(), layout.MAIN))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,185 @@
+"""Where the fighting scenes' UI sits on the 1280x720 canvas and how it is drawn:
+per scene, object path -> the fields of its components (a RectTransform, or
+what a Text or Image adds). make_fighting_scenes.py lays the scenes out with it
+as it writes them, so a regeneration keeps the layout."""
+
+
+def at(x, y, w, h):
+    # From the parent's top left corner.
+    return {"RectTransform": {"anchors": [0, 0], "pivot": [0, 0], "position": [x, y], "size": [w, h]}}
+
+
+def mid(x, y, w, h):
+    # From the parent's centre.
+    return {"RectTransform": {"position": [x, y], "size": [w, h]}}
+
+
+GOLD = [1, 0.84, 0.3, 1]
+
+
+def label(size, align="middle_center", color=None):
+    return {"Text": {"font_size": size, "alignment": align, **({"color": color} if color else {})}}
+
+
+def shade(alpha=0.72):
+    # A full-canvas backdrop that keeps the buttons beneath from being pressed.
+    return {"RectTransform": {"anchors": [0, 0, 1, 1]}, "Image": {"color": [0.02, 0.03, 0.05, alpha]}}
+
+
+def overlay(color):
+    # Full canvas, drawn over the fight, never in the pointer's way.
+    return {"RectTransform": {"anchors": [0, 0, 1, 1]}, "Image": {"color": color, "blocks_pointer": False}}
+
+
+def panel(path, buttons, top=-140):
+    """A shaded panel: its title and a column of buttons under it."""
+    entries = {path: shade(), f"{path}/Title": {**mid(0, top, 700, 90), **label(56)}}
+    for i, name in enumerate(buttons):
+        entries[f"{path}/{name}"] = mid(0, top + 120 + 90 * i, 260, 72)
+    return entries
+
+
+def dialog(path, buttons):
+    """The Game_Play_Dialoge_Handler's window: heading, description, status
+    icons, and its buttons in a row, their labels inside them."""
+    window = f"{path}/Window"
+    entries = {window: shade(),
+               f"{window}/Heading": {**mid(0, -200, 800, 80), **label(48)},
+               f"{window}/Description": {**mid(0, -110, 800, 100), **label(28)}}
+    for icon in ("Completed", "Failed", "Paused"):
+        entries[f"{window}/{icon}"] = mid(0, -10, 96, 96)
+    spacing = min(300, 1200 // len(buttons))
+    for i, name in enumerate(buttons):
+        entries[f"{window}/{name}"] = mid(int((i - (len(buttons) - 1) / 2) * spacing), 150, spacing - 40, 90)
+        entries[f"{window}/{name}/Label"] = {"RectTransform": {"anchors": [0, 0, 1, 1]}, **label(24)}
+    return entries
+
+
+def loading(path, slider="Slider", progress="Progress"):
+    return {path: {"RectTransform": {"anchors": [0, 0, 1, 1]}, "Image": {"color": [0.05, 0.06, 0.08, 1]}},
+            f"{path}/{slider}": mid(0, 40, 640, 32),
+            f"{path}/{progress}": {**mid(0, 100, 200, 48), **label(28)}}
+
+
+def d_pad(parent):
+    # Bottom left, under the left thumb.
+    return {f"{parent}/Left": at(40, 555, 110, 110), f"{parent}/Right": at(270, 555, 110, 110),
+            f"{parent}/Up": at(155, 440, 110, 110), f"{parent}/Down": at(155, 600, 110, 110)}
+
+
+DAY_SCENE = {
+    "Canvas/HUD/Level": {**at(16, 8, 200, 56), **label(30, "middle_left")},
+    "Canvas/HUD/Enemies": {**at(232, 8, 260, 56), **label(30, "middle_left")},
+    "Canvas/HUD/Coins": {**at(508, 8, 200, 56), **label(30, "middle_left", GOLD)},
+    "Canvas/HUD/Timeshow": {**at(724, 8, 200, 56), **label(30, "middle_left")},
+    "Canvas/Enemy_Down_Text": {**mid(0, -200, 600, 60), **label(40)},
+    "Canvas/Go_Caption": {**mid(0, -120, 400, 100), **label(72)},
+    **d_pad("Canvas/Gameplay_Buttons/Touch"),
+    "Canvas/Gameplay_Buttons/Touch/Attack": at(1100, 540, 140, 140),
+    "Canvas/PauseButton": at(1180, 8, 88, 56),
+    "Canvas/PausePanel": shade(),
+    "Canvas/PausePanel/Title": {**mid(0, -120, 600, 80), **label(48)},
+    "Canvas/PausePanel/Resume": mid(0, -10, 260, 72),
+    "Canvas/PausePanel/Restart": mid(0, 80, 260, 72),
+    "Canvas/PausePanel/Home": mid(0, 170, 260, 72),
+    "Canvas/LevelCompletePanel": shade(),
+    "Canvas/LevelCompletePanel/Title": {**mid(0, -160, 700, 90), **label(56)},
+    "Canvas/LevelCompletePanel/Completed_Coins": {**mid(0, -70, 600, 50), **label(32, color=GOLD)},
+    "Canvas/LevelCompletePanel/Total_Coins": {**mid(0, -20, 600, 50), **label(32, color=GOLD)},
+    "Canvas/LevelCompletePanel/Next": mid(-150, 110, 260, 80),
+    "Canvas/LevelCompletePanel/Home": mid(150, 110, 260, 80),
+    "Canvas/LevelFailedPanel": shade(),
+    "Canvas/LevelFailedPanel/Title": {**mid(0, -140, 700, 90), **label(56)},
+    "Canvas/LevelFailedPanel/Total_Coins": {**mid(0, -50, 600, 50), **label(32, color=GOLD)},
+    "Canvas/LevelFailedPanel/Restart": mid(-150, 80, 260, 80),
+    "Canvas/LevelFailedPanel/Home": mid(150, 80, 260, 80),
+    **loading("Canvas/LoadingPanel"),
+    "Canvas/BombPanel": mid(0, 180, 400, 120),
+    "Canvas/BombPanel/Hand": at(0, 0, 80, 80),
+    "Canvas/BombPanel/Loader": at(96, 24, 300, 32),
+    "Canvas/BombPanel/Label": {**at(96, 64, 300, 40), **label(24, "middle_left")},
+    "Canvas/DefuseButton": at(1100, 400, 140, 120),
+    **dialog("Canvas/Briefing", ["Resume", "Next", "Home"]),
+}
+
+_HUD = "Canvas/HUD"
+GAME_PLAY = {
+    f"{_HUD}/HealthBar": at(16, 16, 300, 28),
+    f"{_HUD}/OxygenBar": at(16, 52, 300, 20),
+    f"{_HUD}/Ammo": {**at(340, 8, 180, 56), **label(28, "middle_left")},
+    f"{_HUD}/Remaining_Time": {**at(560, 8, 160, 56), **label(40, color=GOLD)},
+    f"{_HUD}/Medikits": {**at(760, 8, 160, 56), **label(28, "middle_left")},
+    f"{_HUD}/CrossHair": mid(0, 0, 64, 64),
+    f"{_HUD}/Pain": overlay([1, 0, 0, 0.4]),
+    f"{_HUD}/DamageFader": overlay([1, 0, 0, 0.2]),
+    f"{_HUD}/Skip": {**mid(0, -220, 800, 60), **label(28)},
+    f"{_HUD}/Skip/SkipButton": {"RectTransform": {"anchors": [0.5, 1], "pivot": [0.5, 0], "position": [0, 16],
+                                                  "size": [220, 64]}},
+    **d_pad(f"{_HUD}/Buttons"),
+    f"{_HUD}/Buttons/Fire": at(1100, 540, 140, 140),
+    f"{_HUD}/Buttons/Jump": at(1100, 414, 140, 110),
+    # Right edge, under the top bar: what the hero carries and does.
+    **{f"{_HUD}/Buttons/{name}": at(1140, 96 + 76 * i, 124, 64)
+       for i, name in enumerate(("Zoom", "ChangeMode", "Medikit", "Whistle"))},
+    f"{_HUD}/Buttons/Menu": at(1084, 8, 88, 56),
+    f"{_HUD}/Buttons/Pause": at(1180, 8, 88, 56),
+    **panel("Canvas/Panels/Pause", ["Resume", "Restart", "Home"]),
+    **panel("Canvas/Panels/Complete", ["Next", "Home"]),
+    **panel("Canvas/Panels/Failed", ["Restart", "Home", "Share"]),
+    **dialog("Canvas/Dialog", ["Next", "Home", "Restart", "Resume", "Link"]),
+    "Canvas/FillBar": mid(0, 300, 800, 24),
+}
+
+_UP = "Canvas/UpgradePanel"
+MAIN = {
+    "Canvas/MainPanel/Cash": {**at(24, 16, 300, 56), **label(32, "middle_left", GOLD)},
+    **{f"Canvas/MainPanel/{name}": mid(0, -60 + 100 * i, 320, 80) for i, name in enumerate(("Play", "Upgrade", "HotGames"))},
+    _UP: shade(0.9),
+    f"{_UP}/Level": {**mid(0, -220, 600, 60), **label(40)},
+    f"{_UP}/Health": {**mid(0, -150, 600, 50), **label(32)},
+    f"{_UP}/HealthBar": mid(0, -95, 500, 32),
+    f"{_UP}/Coins": {**mid(0, -40, 600, 50), **label(32, color=GOLD)},
+    f"{_UP}/UpgradeHealth": mid(-150, 80, 260, 80),
+    f"{_UP}/Back": mid(150, 80, 260, 80),
+    f"{_UP}/Message": mid(0, 0, 640, 300),
+    f"{_UP}/Message/Text": {**mid(0, -50, 600, 100), **label(28)},
+    f"{_UP}/Message/Close": mid(0, 80, 220, 72),
+    "Canvas/HotGames": shade(),
+    "Canvas/HotGames/Frame": mid(0, -40, 900, 400),
+    "Canvas/HotGames/Frame/Title": {**mid(0, -140, 800, 80), **label(48)},
+    **{f"Canvas/HotGames/Frame/{name}": mid(-280 + 280 * i, 40, 240, 90)
+       for i, name in enumerate(("Halvern", "Trisk", "Maplow"))},
+    "Canvas/HotGames/Back": mid(0, 260, 260, 72),
+    **loading("Canvas/LoadingPanel"),
+}
+
+
+def lay_out(scene, table):
+    """Puts each entry's fields on the object at its path: into the component
+    of that type, or a new one (a RectTransform goes first)."""
+    by_path = {}
+
+    def walk(o, path):
+        by_path[path] = o
+        for child in o.get("children", []):
+            walk(child, f"{path}/{child['name']}")
+
+    for root in scene["objects"]:
+        walk(root, root["name"])
+    for path, fields_by_type in table.items():
+        o = by_path.get(path)
+        if o is None:
+            raise KeyError(f"layout names no object: {path}")
+        if "components" not in o:  # before the children, as obj() writes it
+            children = o.pop("children", None)
+            o["components"] = []
+            if children is not None:
+                o["children"] = children
+        components = o["components"]
+        for type_, fields in fields_by_type.items():
+            c = next((c for c in components if c["type"] == type_), None)
+            if c is None:
+                c = {"type": type_}
+                components.insert(0 if type_ == "RectTransform" else len(components), c)
+            c["fields"] = {**fields, **c.get("fields", {})}
+    return scene
