@@ -1,29 +1,10 @@
 """Where the fighting scenes' UI sits on the 1280x720 canvas and how it is drawn:
-per scene, object path -> the fields of its components (a RectTransform, or
-what a Text or Image adds). make_fighting_scenes.py lays the scenes out with it
-as it writes them, so a regeneration keeps the layout."""
+per scene, object path -> the fields of its components (see scene_layout.py).
+make_fighting_scenes.py lays the scenes out with it as it writes them, so a
+regeneration keeps the layout."""
 
 
-def at(x, y, w, h):
-    # From the parent's top left corner.
-    return {"RectTransform": {"anchors": [0, 0], "pivot": [0, 0], "position": [x, y], "size": [w, h]}}
-
-
-def mid(x, y, w, h):
-    # From the parent's centre.
-    return {"RectTransform": {"position": [x, y], "size": [w, h]}}
-
-
-GOLD = [1, 0.84, 0.3, 1]
-
-
-def label(size, align="middle_center", color=None):
-    return {"Text": {"font_size": size, "alignment": align, **({"color": color} if color else {})}}
-
-
-def shade(alpha=0.72):
-    # A full-canvas backdrop that keeps the buttons beneath from being pressed.
-    return {"RectTransform": {"anchors": [0, 0, 1, 1]}, "Image": {"color": [0.02, 0.03, 0.05, alpha]}}
+from scene_layout import GOLD, at, label, mid, shade  # noqa: F401
 
 
 def overlay(color):
@@ -152,34 +133,3 @@ MAIN = {
     "Canvas/HotGames/Back": mid(0, 260, 260, 72),
     **loading("Canvas/LoadingPanel"),
 }
-
-
-def lay_out(scene, table):
-    """Puts each entry's fields on the object at its path: into the component
-    of that type, or a new one (a RectTransform goes first)."""
-    by_path = {}
-
-    def walk(o, path):
-        by_path[path] = o
-        for child in o.get("children", []):
-            walk(child, f"{path}/{child['name']}")
-
-    for root in scene["objects"]:
-        walk(root, root["name"])
-    for path, fields_by_type in table.items():
-        o = by_path.get(path)
-        if o is None:
-            raise KeyError(f"layout names no object: {path}")
-        if "components" not in o:  # before the children, as obj() writes it
-            children = o.pop("children", None)
-            o["components"] = []
-            if children is not None:
-                o["children"] = children
-        components = o["components"]
-        for type_, fields in fields_by_type.items():
-            c = next((c for c in components if c["type"] == type_), None)
-            if c is None:
-                c = {"type": type_}
-                components.insert(0 if type_ == "RectTransform" else len(components), c)
-            c["fields"] = {**fields, **c.get("fields", {})}
-    return scene

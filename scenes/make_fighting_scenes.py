@@ -23,7 +23,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import fighting_layout as layout  # noqa: E402
-from fighting_layout import lay_out  # noqa: E402
+from scene_layout import lay_out_scene as lay_out  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 

@@ -12,6 +12,10 @@ import json
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import store_layout  # noqa: E402
+from scene_layout import lay_out  # noqa: E402
+
 # Objects in scene-file form: T a text label, I an image, B a click binding,
 # BTN a button (image and button), G a group with children.
 def T(name, text, active=True):
@@ -368,14 +372,14 @@ def put_template(text, template):
 def main(path):
     text = open(path).read()
     for template in TEMPLATES:
-        text = put_template(text, template)
+        text = put_template(text, lay_out(template, store_layout.TEMPLATES.get(template["name"], {})))
     text = text.replace('"Canvas/Screens/Spare"', '"Canvas/Screens/Armory"')
     if find(scan(text), "Canvas/Screens/Spare"):
         text = put(text, "Canvas/Screens/Spare", {"name": "Armory"})
     text = put(text, "Store_Inventory", wallet(), after="Camera_3D")
     text = put(text, "Armory_Camera", {"name": "Armory_Camera", "active": False}, after="Camera_3D")
     for name, block in (("Store", store()), ("Purchase_Catalogue", catalogue()), ("Armory", armory())):
-        text = put(text, "Canvas/Screens/" + name, block)
+        text = put(text, "Canvas/Screens/" + name, lay_out(block, store_layout.BLOCKS.get(name, {})))
     text = put(text, "Canvas/Dialogs/Daily", daily())
     profile = find(scan(text), "Canvas/Screens/Profile")
     text = put(text, "Canvas/Screens/Profile/Vehicles", vehicles(), after="Canvas/Screens/Profile/" + profile.children[-1].name)

@@ -1,0 +1,64 @@
+"""Where the store generator's blocks sit on the canvas (see scene_layout.py):
+per block, paths inside it ("." the block itself). A menu screen is the canvas
+under the top bar: 1280x576, its top left at 0 72."""
+from scene_layout import GOLD, at, cover, grid, label, mid
+
+SCREEN_TOP = 72
+
+
+def dialog_texts(y=-100):
+    return {"Heading": {**mid(0, y, 800, 70), **label(40)}, "Description": {**mid(0, y + 90, 800, 80), **label(28)}}
+
+
+def in_block(prefix, entries):
+    return {f"{prefix}/{path}": fields for path, fields in entries.items()}
+
+
+ITEM, RACK = (24, 88), (880, 88)
+ARMORY = {
+    "Title": {**at(24, 8, 300, 56), **label(36, "middle_left")},
+    "Tabs": at(340, 8, 400, 56),
+    "Tabs/Medikit": at(0, 0, 190, 56),
+    "Tabs/Weapons": at(205, 0, 190, 56),
+    # The item on offer, paged by Back and Next, bought by Buy, played by Start.
+    "Item": at(*ITEM, 400, 290),
+    "Item/Name": {**at(0, 0, 400, 48), **label(32, "middle_left")},
+    "Item/Price": {**at(0, 52, 400, 40), **label(28, "middle_left", GOLD)},
+    "Item/Picture": at(100, 110, 200, 160),
+    "Back": at(24, 400, 140, 64),
+    "Next": at(180, 400, 140, 64),
+    "Buy": at(24, 484, 200, 64),
+    "Start": at(240, 484, 200, 64),
+    # The equipped gun between its arrows.
+    "Carousel": {**at(460, 88, 400, 176), **grid((176, 176), (0, 0), [112, 0, 0, 0])},
+    "Carousel/Prev": at(0, 56, 96, 64),
+    "Carousel/Next": at(304, 56, 96, 64),
+    "Rack": {**at(*RACK, 376, 376), **grid((176, 176), (16, 16), 0, 2)},
+    "Rack/Dialog": cover(RACK[0], RACK[1] + SCREEN_TOP),
+    **in_block("Rack/Dialog", dialog_texts()),
+    "Rack/Dialog/OK": mid(0, 100, 200, 64),
+    "Dialog": cover(0, SCREEN_TOP),
+    **in_block("Dialog", dialog_texts()),
+    "Dialog/Yes": mid(-230, 100, 200, 64),
+    "Dialog/No": mid(0, 100, 200, 64),
+    "Dialog/Close": mid(230, 100, 200, 64),
+}
+
+# Three packs side by side, each a Gold_Pack copy in a cell.
+GOLD_PACKS = {
+    ".": grid((380, 400), (20, 0), [50, 88, 0, 0]),
+    "Title": {**at(24, 8, 400, 56), **label(36, "middle_left")},
+    "Billing_Dialog": cover(0, SCREEN_TOP),
+    **in_block("Billing_Dialog", dialog_texts()),
+    "Billing_Dialog/OK": mid(0, 100, 200, 64),
+}
+GOLD_PACK = {
+    # The pack's Buy tile is a copy: the pack's grid puts it in the middle.
+    ".": {"Image": {"color": [0.15, 0.18, 0.25, 1]}, **grid((160, 160), (0, 0), [110, 112, 0, 0])},
+    "Name": {**at(0, 8, 380, 48), **label(32)},
+    "Quantity": {**at(0, 56, 380, 44), **label(28, color=GOLD)},
+    "Price": {**at(0, 290, 380, 48), **label(30)},
+}
+
+BLOCKS = {"Armory": ARMORY, "Purchase_Catalogue": GOLD_PACKS}
+TEMPLATES = {"Gold_Pack": GOLD_PACK}
