@@ -4,6 +4,7 @@
 #include "engine/image.h"
 #include "engine/layout.h"
 #include "engine/nav_agent.h"
+#include "engine/renderer.h"
 #include "engine/world.h"
 
 namespace engine {
@@ -56,7 +57,22 @@ void draw_bar(const Image& image, const Object& owner, const Camera& camera, Pai
     draw_image(image, bar, false, painter);
 }
 
+bool shown(const Object& o) { return o.active_in_hierarchy() && !o.removed(); }
+
+bool is_ground(const Object& o) { return o.name() == "Ground" && enabled<Image>(o); }
+
+// The last shown ground in the hierarchy's order, or null.
+const Image* ground_below(const Object& o) {
+    const Image* found = is_ground(o) ? enabled<Image>(o) : nullptr;
+    for (const Object* child : o.children())
+        if (shown(*child))
+            if (const Image* g = ground_below(*child)) found = g;
+    return found;
+}
+
 void draw_object(const Object& o, const Camera& camera, Painter& painter) {
+    // A hidden renderer hides the object and what hangs on it (a fallen fighter and its bar).
+    if (const Renderer* r = o.find_component<Renderer>(); (r && !r->enabled()) || is_ground(o)) return;
     const Collider* body = enabled<Collider>(o);
     const Image* image = enabled<Image>(o);
     if (body)
@@ -66,13 +82,13 @@ void draw_object(const Object& o, const Camera& camera, Painter& painter) {
     else if (!o.components().empty() && o.children().empty() && o.parent() && !(o.transform.position == Vec3{}))
         painter.fill(camera.square(o.transform.position, marker_size / 2), colour::marker);
     for (const Object* child : o.children())
-        if (child->active_in_hierarchy() && !child->removed()) draw_object(*child, camera, painter);
+        if (shown(*child)) draw_object(*child, camera, painter);
 }
 
 bool has_body(const Object& o) {
     if (enabled<Collider>(o)) return true;
     for (const Object* child : o.children())
-        if (child->active_in_hierarchy() && !child->removed() && has_body(*child)) return true;
+        if (shown(*child) && has_body(*child)) return true;
     return false;
 }
 
@@ -83,7 +99,7 @@ bool is_ui_root(const Object& root) { return root.name() == "Canvas"; }
 void draw_world(const World& world, Painter& painter) {
     std::vector<const Object*> roots;
     for (const Object* root : world.roots())
-        if (!is_ui_root(*root) && root->active_in_hierarchy() && !root->removed()) roots.push_back(root);
+        if (!is_ui_root(*root) && shown(*root)) roots.push_back(root);
     // The ground shows only where the world has bodies to look at.
     bool any = false;
     for (const Object* root : roots) any = any || has_body(*root);
@@ -91,7 +107,10 @@ void draw_world(const World& world, Painter& painter) {
     Camera camera;
     for (Object* player : world.find_with_tag("Player"))
         if (player->active_in_hierarchy() && !is_ui_root(*player->root())) camera.centre = player->transform.position;
-    painter.fill(canvas_rect(), colour::ground);
+    const Image* ground = nullptr;
+    for (const Object* root : roots)
+        if (const Image* g = ground_below(*root)) ground = g;
+    painter.fill(canvas_rect(), ground ? ground->color : colour::ground);
     for (const Object* root : roots) draw_object(*root, camera, painter);
 }
 

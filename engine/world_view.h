@@ -10,6 +10,9 @@
 //    filled and tinted as in the UI;
 //  - any other object placed off the origin with components of its own and
 //    no children (a coin, a prop) is a small gold marker.
+//  - the ground is the colour of the Image on the shown object named "Ground"
+//    (the last in the hierarchy's order), a dark green without one;
+//  - an object whose Renderer is disabled is not drawn, nor anything on it.
 // Nothing is drawn (not even the ground) when the world has no Collider.
 #include "engine/object.h"
 #include "engine/render.h"

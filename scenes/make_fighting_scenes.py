@@ -91,6 +91,7 @@ def health_bar(fighter_path):
 def enemy(path, name, position, number):
     return obj(name, [
         comp("Collider", radius=0.5),
+        comp("Renderer"),
         comp("NavAgent", speed=ENEMY["moveSpeed"]),
         comp("Fighter", **ENEMY),
         comp("EnemyChaser"),
@@ -136,8 +137,12 @@ def level(mode, index):
     return node, entry
 
 
+# The ground under the fight, seen from above: grass by day, dark by night.
+GROUND = {"Day": [0.24, 0.32, 0.18, 1], "Night": [0.07, 0.09, 0.15, 1]}
+
+
 def environment(name, decorations):
-    return obj(name, [], decorations, active=False)
+    return obj(name, [], [obj("Ground", [comp("Image", color=GROUND[name])])] + decorations, active=False)
 
 
 def decorations_day():
@@ -169,6 +174,7 @@ def decorations_night():
 def hero_template(vehicle):
     return obj(f"Hero_{vehicle}", [
         comp("Collider", radius=0.5),
+        comp("Renderer"),
         comp("Fighter", **HERO),
         comp("HealthSystem", playerType="HERO", PlayerName=vehicle),
         comp("HeroControl"),
@@ -307,7 +313,7 @@ def challenge_fighter(name, position, hero):
     else:
         parts = [comp("NavAgent", speed=ENEMY["moveSpeed"]), comp("Fighter", **ENEMY), comp("EnemyChaser"),
                  comp("BasicHealth", maxHp=ENEMY_HP, hp=ENEMY_HP)]
-    return obj(name, [comp("Collider", radius=0.5)] + parts, position=position, tag="Player" if hero else None)
+    return obj(name, [comp("Collider", radius=0.5), comp("Renderer")] + parts, position=position, tag="Player" if hero else None)
 
 
 def gameplay_scene():

@@ -5,6 +5,7 @@
 
 #include "engine/nav_agent.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "engine/world.h"
 #include "platform/fighting/SoundEffectPlayer.h"
 
@@ -12,6 +13,11 @@ namespace platform {
 
 namespace {
 engine::Vec3 flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
+
+// A fallen fighter leaves the view; one brought back shows again.
+void show(engine::Object& o, bool shown) {
+    if (auto* r = o.find_component<engine::Renderer>()) r->set_enabled(shown);
+}
 }  // namespace
 
 void Fighter::on_enable() { roster_.push_back(this); }
@@ -22,7 +28,10 @@ void Fighter::on_disable() {
 
 void Fighter::update() {
     // Health given back after a death brings the fighter back into the fight.
-    if (dead_ && !health().isDead()) dead_ = false;
+    if (dead_ && !health().isDead()) {
+        dead_ = false;
+        show(object(), true);
+    }
 }
 
 FighterHealth& Fighter::health() const {
@@ -70,6 +79,7 @@ void Fighter::Attack() {
 
 void Fighter::Death() {
     dead_ = true;
+    show(object(), false);
     if (auto* agent = object().find_component<engine::NavAgent>()) agent->stop();
 }
 

@@ -263,6 +263,28 @@ TEST_F(LayoutTest, TheWorldIsSeenFromAboveUnderTheUiAroundThePlayer) {
     EXPECT_EQ(painter.calls, expected);
 }
 
+TEST_F(LayoutTest, TheShownEnvironmentsGroundIsDrawnAndAHiddenRendererHidesItsObject) {
+    load_text(R"({"objects": [
+      {"name": "Environments", "children": [
+        {"name": "Day", "active": false, "children": [
+          {"name": "Ground", "components": [{"type": "Image", "fields": {"color": [0.2, 0.3, 0.1, 1]}}]}]},
+        {"name": "Night", "children": [
+          {"name": "Ground", "components": [{"type": "Image", "fields": {"color": [0, 0, 0.2, 1]}}]}]}]},
+      {"name": "Hero", "tag": "Player", "components": [{"type": "Collider", "fields": {"radius": 0.5}}, {"type": "Renderer"}]},
+      {"name": "Fallen", "transform": {"position": [3, 0, 0]}, "components": [
+          {"type": "Collider", "fields": {"radius": 0.5}}, {"type": "Renderer", "enabled": false}],
+       "children": [{"name": "Bar", "components": [{"type": "Image", "fields": {"color": [0, 1, 0, 1]}}]}]}
+    ]})");
+    RecordingPainter painter;
+    draw_frame(world(), painter);
+    const std::vector<std::string> expected = {
+        "fill [0 0 1280 720] (0 0 0.2 1)",  // the night's, not the hidden day's
+        "fill [624 344 32 32] (0.3 0.82 0.42 1)",
+        "fill [636 344.8 8 8] (0.05 0.05 0.06 1)",
+    };
+    EXPECT_EQ(painter.calls, expected);
+}
+
 TEST_F(LayoutTest, AWorldWithoutBodiesDrawsNothingUnderTheUi) {
     load_text(R"({"objects": [{"name": "Sound", "components": [{"type": "AudioSource"}]},
       {"name": "Canvas", "children": [{"name": "Score", "components": [{"type": "Text", "fields": {"text": "7"}}]}]}]})");

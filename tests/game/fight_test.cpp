@@ -5,6 +5,7 @@
 #include "engine/image.h"
 #include "engine/nav_agent.h"
 #include "engine/object.h"
+#include "engine/renderer.h"
 #include "fight_scene.h"
 #include "game/gameplay/HealthSystem.h"
 #include "platform/fighting/Fighter.h"
@@ -45,6 +46,10 @@ TEST_F(FightSceneTest, TheFallenStopAndTheHeroAnswersKeysAndTouches) {
     auto& enemy = find("Levels/Day_1/Enemies/Enemy_1");
     EXPECT_TRUE(enemy.get<platform::Fighter>().stopped());
     EXPECT_FALSE(enemy.get<engine::NavAgent>().has_destination());
+    EXPECT_FALSE(enemy.get<engine::Renderer>().enabled());  // gone from the view
+    enemy.get<HealthSystem>().AddHealth(5);
+    frames(1);
+    EXPECT_TRUE(enemy.get<engine::Renderer>().enabled());  // brought back, seen again
 
     restart();
     enter({.level = 0, .autoplay = false});
