@@ -14,6 +14,7 @@
 #include "app/script.h"
 #include "app/script_lines.h"
 #include "app/soak.h"
+#include "app/window/window_game.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 
@@ -119,7 +120,8 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
                  "  duskline --headless --scene NAME --script FILE [--prefs PATH]   run an automation script\n"
                  "  duskline test DIR [--jobs N] [--junit FILE]                       run every script of a folder\n"
                  "  duskline prefs list [--prefs PATH]                               print the player's stored values\n"
-                 "  duskline soak --scene NAME --inputs N --seed S                   random inputs, invariants checked\n",
+                 "  duskline soak --scene NAME --inputs N --seed S                   random inputs, invariants checked\n"
+                 "  duskline play [--scene NAME] [--prefs PATH] [--record FILE]     play in a window\n",
                  "duskline"};
     cli.footer("Script lines: duskline --help-script");
     cli.require_subcommand(0, 1);
@@ -152,6 +154,16 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string list_path;
     list->add_option("--prefs", list_path, "Store file (default: the player's)");
 
+    auto* play_cmd = cli.add_subcommand("play", "Play the game in a window");
+    PlayOptions play_options;
+    std::string play_prefs, play_data, play_record, play_shot;
+    play_cmd->add_option("--scene", play_options.scene, "Start scene (default: Splash)");
+    play_cmd->add_option("--prefs", play_prefs, "Store file (default: the player's)");
+    play_cmd->add_option("--data", play_data, "Folder holding scenes/ and assets/");
+    play_cmd->add_option("--record", play_record, "Write what you do as a runner script to FILE");
+    play_cmd->add_option("--frames", play_options.max_frames, "Quit after this many frames (0: never)");
+    play_cmd->add_option("--screenshot", play_shot, "When the game ends, write its last frame to FILE (PNG)");
+    play_cmd->add_flag("--verbose", verbose, "Echo the engine log to stderr");
     auto* test = cli.add_subcommand("test", "Run every script of a folder, each in its own process on a fresh store");
     SuiteOptions suite;
     std::string suite_dir, junit;
@@ -179,6 +191,16 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (list->parsed()) {
         std::string path = !list_path.empty() ? list_path : prefs;
         return list_prefs(path.empty() ? engine::default_store_path() : std::filesystem::path(path), out, err);
+    }
+    if (play_cmd->parsed()) {
+        play_options.prefs = play_prefs;
+        play_options.record = play_record;
+        play_options.screenshot = play_shot;
+        if (!play_data.empty()) play_options.data_dir = play_data;
+        if (verbose) engine::log().set_echo(&err);
+        int code = play(play_options, err);
+        if (verbose) engine::log().set_echo(nullptr);
+        return code;
     }
     if (test->parsed()) {
         suite.dir = suite_dir;

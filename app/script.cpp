@@ -206,6 +206,7 @@ const Placeholder placeholders[] = {
     {"STATE", "a state name", read_word},
     {"CLIP", "a clip name", read_clip},
     {"VALUE", "the value", read_word},
+    {"FILE", "a file name", read_word},
     {"ARG", "an argument", read_arg},
     {"N", "a frame count", read_integer<0, max_frames>},
     {"COUNT", "a count", read_integer<0, int32_max>},

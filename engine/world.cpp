@@ -428,6 +428,7 @@ void World::step(double dt) {
     run_updates();
     run_invokes();
     run_routines();
+    if (draw_) draw_();
     end_of_frame();
     busy_ = outer;
 }

@@ -9,9 +9,11 @@
 //   4. per-frame updates, in object order then component order;
 //   5. due delayed calls (in due order, ties in scheduling order), then
 //      routines whose wait is over;
-//   6. end of frame: removed objects go, a requested scene change applies.
+//   6. (window only) the draw phase, when a front end set one;
+//   7. end of frame: removed objects go, a requested scene change applies.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -125,6 +127,10 @@ public:
     Footprint footprint() const;
     // A delayed call, a running routine or a scene load still to come: the game is waiting, not stuck.
     bool timer_pending() const;
+
+    // ---- drawing ----
+    // A front end's drawing, run once a frame after the routines; headless runs set none.
+    void set_draw_phase(std::function<void()> draw) { draw_ = std::move(draw); }
 
 private:
     friend class Object;
@@ -258,6 +264,7 @@ private:
     Clock clock_;
     Platform platform_;
     AudioBackend audio_;
+    std::function<void()> draw_;
 };
 
 World& world();  // the current World

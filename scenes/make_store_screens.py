@@ -320,11 +320,34 @@ def dump(o, indent, width=200):
 def indent_at(text, pos):
     return pos - text.rindex("\n", 0, pos) - 1
 
+def carry_over(old, new):
+    """Keeps what others added to a block: components of types the new object lacks
+    (its layout, a dialog's backdrop) and fields the table does not set (a text's
+    size, an image's colour), at every level, children matched by name."""
+    olds_by_type = {}
+    for c in old.get("components", []):
+        olds_by_type.setdefault(c["type"], c)
+    for c in new.get("components", []):
+        extra = {k: v for k, v in olds_by_type.get(c["type"], {}).get("fields", {}).items()
+                 if k not in c.get("fields", {})}
+        if extra: c["fields"] = {**c.get("fields", {}), **extra}
+    have = {c["type"] for c in new.get("components", [])}
+    kept = [c for c in old.get("components", []) if c["type"] not in have]
+    if kept:
+        layout = [c for c in kept if c["type"] in ("RectTransform", "GridLayout")]
+        new["components"] = layout + new.get("components", []) + [c for c in kept if c not in layout]
+    olds = {c.get("name"): c for c in old.get("children", []) if "template" not in c}
+    for child in new.get("children", []):
+        if "template" not in child and child.get("name") in olds:
+            carry_over(olds[child["name"]], child)
+    return new
+
 def put(text, path, obj, after=None):
     """Replaces the object at `path`; if there is none, inserts it after the object at `after`."""
     root = scan(text)
     node = find(root, path)
     if node:
+        obj = carry_over(json.loads(text[node.start:node.end]), obj)
         return text[:node.start] + dump(obj, indent_at(text, node.start)) + text[node.end:]
     anchor = find(root, after)
     ind = indent_at(text, anchor.start)

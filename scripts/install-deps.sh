@@ -2,7 +2,8 @@
 # Installs the Debian packages the project builds with. Safe to run again.
 set -u
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libsqlite3-dev sqlite3 libcli11-dev clang libclang-rt-14-dev libxml2-utils)
+          libsqlite3-dev sqlite3 libcli11-dev clang libclang-rt-14-dev libxml2-utils
+          libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core xvfb xauth)
 
 missing=()
 for p in "${packages[@]}"; do

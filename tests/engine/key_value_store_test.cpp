@@ -112,6 +112,13 @@ protected:
         fs::remove_all(dir_, ec);
     }
     fs::path db() const { return dir_ / "prefs.db"; }
+    // An empty folder for one case of a table, made anew for each.
+    fs::path case_dir() const {
+        const fs::path dir = dir_ / "case";
+        fs::remove_all(dir);
+        fs::create_directory(dir);
+        return dir;
+    }
 
     fs::path dir_;
 };
@@ -586,9 +593,7 @@ TEST_F(KeyValueStoreTest, RemoveFileDeletesOnlyAStoreOfThisGame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = dir_ / "case";
-        fs::remove_all(dir);
-        fs::create_directory(dir);
+        const fs::path dir = case_dir();
         c.make(dir / "prefs.db");
         const auto before = snapshot(dir);
         std::string error;
@@ -617,7 +622,7 @@ TEST_F(KeyValueStoreTest, InspectReportsProblemsAndChangesNothing) {
         {"newer", [](const fs::path& p) { make_store(p); sql(p, "PRAGMA user_version = 3"); }, "newer version", 3},
         {"bad row", [](const fs::path& p) { make_store(p); sql(p, "INSERT INTO kv VALUES ('wide', 0, 1e12)"); },
          "\"wide\"", 3},
-        {"pending log",  // a writer killed before its log reached the main file, in a folder we may not write
+        {"pending log",  // a writer killed before its log reached the main file
          [](const fs::path& p) {
              make_store(p);
              fs::copy_file(p, fs::path(p) += ".keep");
@@ -637,9 +642,7 @@ TEST_F(KeyValueStoreTest, InspectReportsProblemsAndChangesNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = dir_ / "case";
-        fs::remove_all(dir);
-        fs::create_directory(dir);
+        const fs::path dir = case_dir();
         c.make(dir / "prefs.db");
         const auto before = snapshot(dir);
         const auto report = KeyValueStore::inspect(dir / "prefs.db");

@@ -1,0 +1,214 @@
+#include "app/window/window_game.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <ostream>
+#include <stdexcept>
+
+#include "app/window/offscreen_frame.h"
+#include "app/window/sdl_audio.h"
+#include "engine/log.h"
+#include "engine/world_view.h"
+
+namespace app {
+
+namespace {
+
+constexpr int default_width = 1280, default_height = 720;
+
+std::string sdl_error(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// The engine's name for a key: SDL's, with the Android back button as the back key.
+std::string key_name(SDL_Keycode key) {
+    if (key == SDLK_AC_BACK) return "Escape";
+    return SDL_GetKeyName(key);
+}
+
+}  // namespace
+
+int steps_due(double elapsed, double* backlog) {
+    *backlog += std::max(0.0, elapsed);
+    int steps = 0;
+    while (*backlog >= step_seconds && steps < max_steps_per_frame) {
+        *backlog -= step_seconds;
+        ++steps;
+    }
+    if (*backlog >= step_seconds) *backlog = 0;  // a stall: let the lost time go
+    return steps;
+}
+
+WindowGame::WindowGame(PlayOptions options) : options_(std::move(options)) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(sdl_error("no video"));
+    // SDL falls back to drawing into memory when it finds no display; only tests ask for that.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error("no display to open a window on (SDL found only its " + driver + " driver)");
+    }
+    // Drawing into memory needs no GPU: skip the GL drivers' start-up (and their leaks).
+    if (driver == "offscreen" || driver == "dummy") {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
+    window_ = SDL_CreateWindow("Duskline", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, default_width,
+                               default_height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        std::string why = sdl_error("cannot open a window");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(why);
+    }
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | (options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0));
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!renderer_) {
+        std::string why = sdl_error("no renderer");
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        throw std::runtime_error(why);
+    }
+    painter_ = std::make_unique<SdlPainter>(renderer_, options_.data_dir);
+    audio_ = std::make_unique<SdlAudio>(options_.data_dir);
+
+    store_ = engine::KeyValueStore::open(options_.prefs.empty() ? engine::default_store_path() : options_.prefs);
+    engine::WorldConfig config;
+    config.data_dir = options_.data_dir;
+    config.store = store_.get();
+    world_ = std::make_unique<engine::World>(config);
+    world_->platform().set_url_handler([](const std::string& address) { engine::open_address_with_desktop(address); });
+    world_->set_draw_phase([this] {
+        if (draw_this_step_) draw();
+    });
+    if (!world_->load_scene_now(options_.scene)) throw std::runtime_error("cannot load the scene '" + options_.scene + "'");
+    if (!options_.record.empty()) {
+        recorder_ = std::make_unique<ScriptRecorder>(options_.record, options_.scene, world_->clock().now());
+        pointer_.set_click_listener([this](engine::Button& b) { recorder_->press(b.object()); });
+    }
+    engine::log_info("window: " + options_.scene + " in a " + std::to_string(default_width) + "x" +
+                     std::to_string(default_height) + " window, " + SDL_GetCurrentVideoDriver() + " video");
+}
+
+WindowGame::~WindowGame() {
+    recorder_.reset();
+    world_.reset();  // its teardown may still write to the store
+    store_.reset();
+    audio_.reset();
+    painter_.reset();
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void WindowGame::to_window(float cx, float cy, int* x, int* y) const {
+    // Mouse events come in window coordinates; the painter works in output pixels.
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    CanvasFit fit = CanvasFit::of(ww, wh);
+    *x = int(fit.offset_x + cx * fit.scale);
+    *y = int(fit.offset_y + cy * fit.scale);
+}
+
+void WindowGame::pointer_event(bool down, bool up, int x, int y) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    float cx = 0, cy = 0;
+    CanvasFit::of(ww, wh).to_canvas(float(x), float(y), &cx, &cy);
+    if (down)
+        pointer_.down(*world_, cx, cy);
+    else if (up)
+        pointer_.up(*world_, cx, cy);
+    else
+        pointer_.move(*world_, cx, cy);
+}
+
+void WindowGame::key_event(const SDL_KeyboardEvent& k) {
+    if (k.repeat) return;
+    const std::string name = key_name(k.keysym.sym);
+    if (name.empty()) return;
+    const bool down = k.type == SDL_KEYDOWN;
+    if (down)
+        world_->input().press(name);
+    else
+        world_->input().release(name);
+    if (recorder_) recorder_->key(down, name);
+}
+
+void WindowGame::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT: world_->platform().quit(); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT)
+                pointer_event(e.type == SDL_MOUSEBUTTONDOWN, e.type == SDL_MOUSEBUTTONUP, e.button.x, e.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK) pointer_event(false, false, e.motion.x, e.motion.y);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: key_event(e.key); break;
+        default: break;
+    }
+}
+
+bool WindowGame::frame(double elapsed) {
+    SDL_Event e;
+    while (!quit_ && SDL_PollEvent(&e)) handle(e);
+    const int steps = steps_due(elapsed, &backlog_);
+    for (int i = 0; i < steps && !world_->platform().quit_requested(); ++i) {
+        draw_this_step_ = i == steps - 1;
+        world_->step(step_seconds);
+        if (recorder_) recorder_->frame();
+        ++steps_;
+        if (options_.max_frames && steps_ >= options_.max_frames) quit_ = true;
+    }
+    draw_this_step_ = false;
+    audio_->sync(*world_);
+    if (world_->platform().quit_requested()) quit_ = true;
+    return !quit_;
+}
+
+void WindowGame::draw() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    painter_->begin_frame(w, h);
+    engine::draw_frame(*world_, *painter_);
+    painter_->end_frame();
+    SDL_RenderPresent(renderer_);
+}
+
+int WindowGame::run() {
+    const double ticks_per_second = double(SDL_GetPerformanceFrequency());
+    std::uint64_t last = SDL_GetPerformanceCounter();
+    while (true) {
+        const std::uint64_t now = SDL_GetPerformanceCounter();
+        const double elapsed = double(now - last) / ticks_per_second;
+        last = now;
+        const std::uint64_t before = steps_;
+        if (!frame(elapsed)) return 0;
+        // No step, so nothing presented and vsync did not wait: sleep until one is due.
+        if (steps_ == before) SDL_Delay(std::max(1, int((step_seconds - backlog_) * 1000)));
+    }
+}
+
+bool WindowGame::save_screenshot(const std::filesystem::path& path, std::string* error) const {
+    OffscreenFrame frame(options_.data_dir);
+    frame.render(*world_);
+    return frame.save_png(path, error);
+}
+
+int play(const PlayOptions& options, std::ostream& err) {
+    try {
+        WindowGame game(options);
+        int code = game.run();
+        std::string error;
+        if (!options.screenshot.empty() && !game.save_screenshot(options.screenshot, &error)) {
+            err << "duskline: cannot write the screenshot " << options.screenshot.string() << ": " << error << '\n';
+            return 1;
+        }
+        return code;
+    } catch (const std::exception& e) {
+        err << "duskline: " << e.what() << '\n';
+        return 3;
+    }
+}
+
+}  // namespace app

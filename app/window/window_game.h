@@ -1,0 +1,88 @@
+#pragma once
+// The game in a window: fixed 60 Hz engine steps driven by the real clock,
+// drawing through SDL, mouse, touch and keys, sound through SDL_mixer.
+//
+// Input: the left mouse button (and a finger, which SDL turns into the same
+// mouse events) is the pointer; keys reach the engine by SDL's key names
+// ("Escape", "Space", "Left", "A"), with the Android back button as "Escape".
+// Closing the window quits the way the exit dialog's "YES" does.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/window/sdl_painter.h"
+#include "app/window/script_recorder.h"
+#include "engine/key_value_store.h"
+#include "engine/pointer.h"
+#include "engine/world.h"
+
+namespace app {
+
+class SdlAudio;
+
+struct PlayOptions {
+    std::string scene = "Splash";
+    std::filesystem::path data_dir = DUSKLINE_DATA_DIR;
+    std::filesystem::path prefs;   // empty: the player's store in the user's data folder
+    std::filesystem::path record;  // empty: no recording
+    std::uint64_t max_frames = 0;  // 0: until the player quits
+    std::filesystem::path screenshot;  // the last frame, drawn offscreen, when the game ends
+    bool vsync = true;
+};
+
+inline constexpr double step_seconds = 1.0 / 60;
+inline constexpr int max_steps_per_frame = 4;  // after a stall the game slows down instead of catching up
+
+// Steps due for `elapsed` real seconds on top of what `backlog` holds; the
+// backlog keeps the remainder, and drops what more than the cap would need.
+int steps_due(double elapsed, double* backlog);
+
+class WindowGame {
+public:
+    // Throws std::runtime_error when SDL has no video (no display) or the scene cannot load.
+    explicit WindowGame(PlayOptions options);
+    ~WindowGame();
+    WindowGame(const WindowGame&) = delete;
+    WindowGame& operator=(const WindowGame&) = delete;
+
+    // Handles waiting events, then runs the steps due for `elapsed` seconds and
+    // draws. False once the game has quit.
+    bool frame(double elapsed);
+    // Real time until the game quits (or max_frames steps); the exit code.
+    int run();
+    // The current frame as a PNG, drawn by the software renderer.
+    bool save_screenshot(const std::filesystem::path& path, std::string* error) const;
+
+    engine::World& world() { return *world_; }
+    // Window pixels of a point of the reference canvas (for tests that click).
+    void to_window(float cx, float cy, int* x, int* y) const;
+
+private:
+    void handle(const SDL_Event& e);
+    void pointer_event(bool down, bool up, int x, int y);
+    void key_event(const SDL_KeyboardEvent& k);
+    void draw();
+
+    PlayOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SdlPainter> painter_;
+    std::unique_ptr<SdlAudio> audio_;
+    std::unique_ptr<engine::KeyValueStore> store_;
+    std::unique_ptr<engine::World> world_;
+    std::unique_ptr<ScriptRecorder> recorder_;
+    engine::PointerRouter pointer_;
+    double backlog_ = 0;
+    std::uint64_t steps_ = 0;
+    bool draw_this_step_ = false;
+    bool quit_ = false;
+};
+
+// `duskline play`: the exit code; says on `err` why when there is no window.
+int play(const PlayOptions& options, std::ostream& err);
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#include "engine/world_view.h"
+
+#include "engine/collider.h"
+#include "engine/image.h"
+#include "engine/layout.h"
+#include "engine/nav_agent.h"
+#include "engine/world.h"
+
+namespace engine {
+
+namespace {
+
+namespace colour {
+constexpr Color ground{0.16f, 0.2f, 0.15f, 1};
+constexpr Color player{0.3f, 0.82f, 0.42f, 1};
+constexpr Color mover{0.86f, 0.32f, 0.26f, 1};
+constexpr Color still{0.46f, 0.48f, 0.52f, 1};
+constexpr Color marker{0.98f, 0.8f, 0.25f, 1};
+constexpr Color notch{0.05f, 0.05f, 0.06f, 1};
+}  // namespace colour
+
+constexpr float bar_width = 1.4f, bar_height = 0.22f, marker_size = 0.45f;
+
+struct Camera {
+    Vec3 centre;
+    // Reference pixels of a point on the ground.
+    float x(const Vec3& p) const { return canvas_width / 2 + (p.x - centre.x) * world_pixels_per_metre; }
+    float y(const Vec3& p) const { return canvas_height / 2 - (p.z - centre.z) * world_pixels_per_metre; }
+    Rect square(const Vec3& p, float half) const {
+        const float h = half * world_pixels_per_metre;
+        return {x(p) - h, y(p) - h, 2 * h, 2 * h};
+    }
+};
+
+template <class T>
+const T* enabled(const Object& o) {
+    const T* c = o.find_component<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+void draw_body(const Object& o, const Collider& collider, const Camera& camera, Painter& painter) {
+    const Vec3 at = o.transform.position + collider.center;
+    const Color& c = o.tag() == "Player" ? colour::player : enabled<NavAgent>(o) ? colour::mover : colour::still;
+    painter.fill(camera.square(at, collider.radius), c);
+    const Vec3 ahead = o.transform.rotation.rotate({0, 0, collider.radius * 0.7f});
+    painter.fill(camera.square(at + ahead, collider.radius * 0.25f), colour::notch);
+}
+
+void draw_bar(const Image& image, const Object& owner, const Camera& camera, Painter& painter) {
+    const Collider* body = enabled<Collider>(owner);
+    const float lift = (body ? body->radius : 0.5f) + 0.35f;
+    const Vec3& p = owner.transform.position;
+    const float w = bar_width * world_pixels_per_metre, h = bar_height * world_pixels_per_metre;
+    const Rect bar{camera.x(p) - w / 2, camera.y(p) - lift * world_pixels_per_metre - h, w, h};
+    painter.fill(bar, palette::track);
+    draw_image(image, bar, false, painter);
+}
+
+void draw_object(const Object& o, const Camera& camera, Painter& painter) {
+    const Collider* body = enabled<Collider>(o);
+    const Image* image = enabled<Image>(o);
+    if (body)
+        draw_body(o, *body, camera, painter);
+    else if (image && o.parent())
+        draw_bar(*image, *o.parent(), camera, painter);
+    else if (!o.components().empty() && o.children().empty() && o.parent() && !(o.transform.position == Vec3{}))
+        painter.fill(camera.square(o.transform.position, marker_size / 2), colour::marker);
+    for (const Object* child : o.children())
+        if (child->active_in_hierarchy() && !child->removed()) draw_object(*child, camera, painter);
+}
+
+bool has_body(const Object& o) {
+    if (enabled<Collider>(o)) return true;
+    for (const Object* child : o.children())
+        if (child->active_in_hierarchy() && !child->removed() && has_body(*child)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool is_ui_root(const Object& root) { return root.name() == "Canvas"; }
+
+void draw_world(const World& world, Painter& painter) {
+    std::vector<const Object*> roots;
+    for (const Object* root : world.roots())
+        if (!is_ui_root(*root) && root->active_in_hierarchy() && !root->removed()) roots.push_back(root);
+    // The ground shows only where the world has bodies to look at.
+    bool any = false;
+    for (const Object* root : roots) any = any || has_body(*root);
+    if (!any) return;
+    Camera camera;
+    for (Object* player : world.find_with_tag("Player"))
+        if (player->active_in_hierarchy() && !is_ui_root(*player->root())) camera.centre = player->transform.position;
+    painter.fill(canvas_rect(), colour::ground);
+    for (const Object* root : roots) draw_object(*root, camera, painter);
+}
+
+void draw_frame(const World& world, Painter& painter) {
+    draw_world(world, painter);
+    draw_layout(Layout::of(world), painter);
+}
+
+}  // namespace engine

@@ -1,0 +1,249 @@
+// The window path without a screen: SDL's offscreen video and dummy audio
+// drivers (set here unless the environment chose others, e.g. x11 under a
+// virtual display).
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/runner.h"
+#include "app/window/offscreen_frame.h"
+#include "app/window/window_game.h"
+#include "engine/key_value_store.h"
+#include "engine/layout.h"
+#include "engine/text_label.h"
+#include "support/test_support.h"
+
+namespace {
+
+const bool drivers_chosen = [] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    return true;
+}();
+
+std::filesystem::path data_dir() { return DUSKLINE_DATA_DIR; }
+
+TEST(CanvasFit, ScalesToFitAndCentresWithBars) {
+    struct Case {
+        int w, h;
+        float scale, offset_x, offset_y;
+    };
+    const Case cases[] = {{1280, 720, 1, 0, 0}, {2560, 1440, 2, 0, 0}, {1920, 720, 1, 320, 0}, {640, 720, 0.5f, 0, 180}};
+    for (const Case& c : cases) {
+        auto fit = app::CanvasFit::of(c.w, c.h);
+        EXPECT_FLOAT_EQ(fit.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(fit.offset_x, c.offset_x) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(fit.offset_y, c.offset_y) << c.w << "x" << c.h;
+        float x = 0, y = 0;
+        SDL_FRect out = fit.to_output({100, 50, 10, 10});
+        fit.to_canvas(out.x, out.y, &x, &y);
+        EXPECT_FLOAT_EQ(x, 100);
+        EXPECT_FLOAT_EQ(y, 50);
+    }
+}
+
+TEST(StepsDue, FixedStepsFromTheRealClockWithoutASpiralAfterAStall) {
+    struct Case {
+        const char* what;
+        double backlog, elapsed;
+        int steps;
+        double backlog_after;
+    };
+    const double s = app::step_seconds;
+    const Case cases[] = {
+        {"one frame", 0, s, 1, 0},
+        {"a short frame waits", 0, s / 2, 0, s / 2},
+        {"halves add up", s / 2, s * 0.6, 1, s * 0.1},
+        {"two frames late", 0, 2 * s, 2, 0},
+        {"a stall runs the cap and drops the rest", 0, 0.5, app::max_steps_per_frame, 0},
+        {"a clock going back runs nothing", s / 3, -1, 0, s / 3},
+    };
+    for (const Case& c : cases) {
+        double backlog = c.backlog;
+        EXPECT_EQ(app::steps_due(c.elapsed, &backlog), c.steps) << c.what;
+        EXPECT_NEAR(backlog, c.backlog_after, 1e-9) << c.what;
+    }
+}
+
+class OffscreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::log().clear();
+        world_ = std::make_unique<engine::World>(engine::WorldConfig{data_dir(), test_support::seed, nullptr});
+        ASSERT_TRUE(world_->load_scene_text_now(R"({"objects": [{"name": "Canvas", "children": [
+            {"name": "Red", "components": [
+              {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 100]}},
+              {"type": "Image", "fields": {"color": [1, 0, 0, 1]}}]},
+            {"name": "Half", "components": [
+              {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [400, 100], "size": [200, 100]}},
+              {"type": "Image", "fields": {"sprite": "toggle_on", "fill_amount": 0.5}}]},
+            {"name": "Tinted", "components": [
+              {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [700, 100], "size": [100, 100]}},
+              {"type": "Image", "fields": {"sprite": "checkbox_off", "color": [0, 0, 0, 1]}}]},
+            {"name": "Label", "components": [
+              {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [100, 400], "size": [600, 200]}},
+              {"type": "Text", "fields": {"text": "WWWW\nWWWW", "font_size": 120, "color": [0, 1, 0, 1]}}]}
+          ]}]})",
+                                                "offscreen.json", "Offscreen"))
+            << test_support::warnings().back();
+    }
+    std::unique_ptr<engine::World> world_;
+    test_support::TempDir dir_;
+};
+
+void expect_rgb(const app::Rgb& got, int r, int g, int b, const char* where) {
+    EXPECT_NEAR(got.r, r, 2) << where;
+    EXPECT_NEAR(got.g, g, 2) << where;
+    EXPECT_NEAR(got.b, b, 2) << where;
+}
+
+TEST_F(OffscreenTest, DrawsFlatColoursPicturesFillsTintsAndText) {
+    app::OffscreenFrame frame(data_dir());
+    frame.render(*world_);
+    expect_rgb(frame.pixel(150, 150), 255, 0, 0, "flat red");
+    expect_rgb(frame.pixel(450, 150), 40, 190, 70, "the picture, in the filled half");
+    expect_rgb(frame.pixel(550, 150), 18, 20, 28, "the empty half shows the canvas");
+    expect_rgb(frame.pixel(750, 150), 0, 0, 0, "a picture tinted black");
+    // Somewhere in the big text a stroke is green.
+    bool green = false;
+    for (int x = 100; x < 700 && !green; x += 2)
+        for (int y = 400; y < 600 && !green; y += 2) {
+            auto p = frame.pixel(float(x), float(y));
+            green = p.g > 200 && p.r < 50 && p.b < 50;
+        }
+    EXPECT_TRUE(green);
+    EXPECT_TRUE(test_support::warnings().empty()) << test_support::warnings().front();
+}
+
+TEST_F(OffscreenTest, ScreenshotsArePngsOfTheOutputWithTheCanvasLetterboxed) {
+    app::OffscreenFrame frame(data_dir(), 1280, 1024);  // taller: bars above and below
+    frame.render(*world_);
+    expect_rgb(frame.pixel(150, 150), 255, 0, 0, "reference coordinates follow the fit");
+    const auto path = dir_.path() / "shot.png";
+    std::string error;
+    ASSERT_TRUE(frame.save_png(path, &error)) << error;
+    SDL_Surface* shot = IMG_Load(path.c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    EXPECT_EQ(shot->w, 1280);
+    EXPECT_EQ(shot->h, 1024);
+    auto pixel_at = [&](int x, int y) {
+        SDL_Surface* rgb = SDL_ConvertSurfaceFormat(shot, SDL_PIXELFORMAT_RGB24, 0);
+        const auto* p = static_cast<const std::uint8_t*>(rgb->pixels) + y * rgb->pitch + x * 3;
+        app::Rgb c{p[0], p[1], p[2]};
+        SDL_FreeSurface(rgb);
+        return c;
+    };
+    expect_rgb(pixel_at(150, 152 + 150), 255, 0, 0, "red, below the top bar");
+    expect_rgb(pixel_at(10, 10), 0, 0, 0, "the bar is black");
+    SDL_FreeSurface(shot);
+    EXPECT_FALSE(frame.save_png(dir_.path() / "no" / "such" / "folder.png", &error));
+}
+
+// The Demo scene in a window on a temporary store.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::log().clear(); }
+    std::unique_ptr<app::WindowGame> open(const std::filesystem::path& record = {}) {
+        app::PlayOptions options;
+        options.scene = "Demo";
+        options.data_dir = data_dir();
+        options.prefs = dir_.path() / "prefs.db";
+        options.record = record;
+        options.vsync = false;
+        return std::make_unique<app::WindowGame>(options);
+    }
+    static void click(app::WindowGame& game, const std::string& path) {
+        engine::Layout layout = engine::Layout::of(game.world());
+        const engine::Placed* p = layout.find(game.world().find(path));
+        ASSERT_NE(p, nullptr) << path << " is not on screen";
+        int x = 0, y = 0;
+        game.to_window(p->rect.x + p->rect.w / 2, p->rect.y + p->rect.h / 2, &x, &y);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+            SDL_PushEvent(&e);
+        }
+    }
+    static void key(Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        SDL_PushEvent(&e);
+    }
+    static bool frames(app::WindowGame& game, int n) {
+        for (int i = 0; i < n; ++i)
+            if (!game.frame(app::step_seconds)) return false;
+        return true;
+    }
+    static std::string text_of(app::WindowGame& game, const std::string& path) {
+        return game.world().find(path)->get<engine::Text>().text;
+    }
+    test_support::TempDir dir_;
+};
+
+TEST_F(WindowTest, MouseClicksButtonsKeysReachTheGameAndClosingQuits) {
+    auto game = open();
+    ASSERT_TRUE(frames(*game, 2));
+    const std::string before = text_of(*game, "Canvas/Count");
+    click(*game, "Canvas/PlusFive");
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_NE(text_of(*game, "Canvas/Count"), before);
+    click(*game, "Canvas/Options");
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_TRUE(game->world().find("Canvas/Panel")->active_self());
+    key(SDL_KEYDOWN, SDLK_ESCAPE);  // the back key closes the panel first
+    key(SDL_KEYUP, SDLK_ESCAPE);
+    ASSERT_TRUE(frames(*game, 2));
+    EXPECT_FALSE(game->world().find("Canvas/Panel")->active_self());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(game->frame(app::step_seconds));
+    EXPECT_TRUE(game->world().platform().quit_requested());
+}
+
+TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
+    const auto recording = dir_.path() / "session.dls";
+    std::string count_in_window;
+    {
+        auto game = open(recording);
+        ASSERT_TRUE(frames(*game, 3));
+        click(*game, "Canvas/Plus");
+        ASSERT_TRUE(frames(*game, 5));
+        click(*game, "Canvas/PlusFive");
+        click(*game, "Canvas/Options");
+        ASSERT_TRUE(frames(*game, 2));
+        key(SDL_KEYDOWN, SDLK_ESCAPE);
+        ASSERT_TRUE(frames(*game, 1));
+        key(SDL_KEYUP, SDLK_ESCAPE);
+        ASSERT_TRUE(frames(*game, 4));
+        count_in_window = text_of(*game, "Canvas/Count");
+        EXPECT_FALSE(game->world().find("Canvas/Panel")->active_self());
+    }
+    std::ifstream in(recording);
+    std::stringstream script;
+    script << in.rdbuf();
+    EXPECT_NE(script.str().find("press Canvas/PlusFive"), std::string::npos) << script.str();
+    EXPECT_NE(script.str().find("key down Escape"), std::string::npos) << script.str();
+
+    app::RunnerOptions options;
+    options.scene = "Demo";
+    options.data_dir = data_dir();
+    options.prefs = dir_.path() / "replay.db";
+    std::ostringstream out;
+    app::Runner runner(options, out);
+    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Panel false\n").exit_code, 0) << out.str();
+    EXPECT_EQ(runner.world()->find("Canvas/Count")->get<engine::Text>().text, count_in_window);
+    EXPECT_EQ(runner.world()->time().frame, 15u) << script.str();
+}
+
+}  // namespace
