@@ -209,7 +209,7 @@ public:
         doc_.members_.reserve(doc_.text_.size() / 12 + 1);
         doc_.strings_.reserve(doc_.text_.size() / 16 + 1);
         if (!read_all()) return false;
-        doc_.values_.push_back(pending_.back().value);
+        doc_.values_.push_back(pending_values_.back());
         link();
         return true;
     }
@@ -217,7 +217,7 @@ public:
 private:
     struct Frame {
         bool object;
-        std::size_t first;     // its first item in pending_
+        std::size_t first;     // its first item in pending_values_
         std::string_view key;  // its own key in the enclosing object
         std::uint32_t offset;
     };
@@ -235,7 +235,7 @@ private:
                     error_->reason = "nesting deeper than " + std::to_string(max_depth_) + " levels";
                     return false;
                 }
-                frames_.push_back({c == '{', pending_.size(), key_, here()});
+                frames_.push_back({c == '{', pending_values_.size(), key_, here()});
                 ++p_;
                 skip_space();
                 char close = c == '{' ? '}' : ']';
@@ -463,36 +463,46 @@ private:
         return true;
     }
 
-    void push(const JsonValue& v) { pending_.push_back({v, key_}); }
+    void push(const JsonValue& v) {
+        pending_values_.push_back(v);
+        pending_keys_.push_back(key_);
+    }
 
-    // Moves a finished container's items out of pending_ into the document.
+    // Moves a finished container's items out of the pending lists into the document.
     bool close_frame() {
         Frame f = frames_.back();
         frames_.pop_back();
-        std::size_t n = pending_.size() - f.first;
+        const std::size_t n = pending_values_.size() - f.first;
+        const auto items = pending_values_.begin() + static_cast<std::ptrdiff_t>(f.first);
         JsonValue v;
         v.offset_ = f.offset;
         if (f.object) {
             v.type_ = JsonType::object;
             v.u_.index = doc_.members_.size();
-            drop_repeated_keys(f.first, n);
-            if (refuse_repeated_ && !refuse_repeated(f.first, n)) return false;
+            const bool repeats = drop_repeated_keys(f.first, n);
+            if (repeats && refuse_repeated_ && !refuse_repeated(f.first, n)) return false;
             std::size_t kept = 0;
-            for (std::size_t i = f.first; i < pending_.size(); ++i) {
-                if (dropped_[i - f.first]) continue;
-                doc_.members_.push_back({pending_[i].key, nullptr});
-                member_values_.push_back(doc_.values_.size());
-                doc_.values_.push_back(pending_[i].value);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (repeats && dropped_[i]) continue;
+                doc_.members_.push_back({pending_keys_[f.first + i], nullptr});
+                member_values_.push_back(doc_.values_.size() + kept);
                 ++kept;
+            }
+            if (!repeats) {
+                doc_.values_.insert(doc_.values_.end(), items, pending_values_.end());
+            } else {
+                for (std::size_t i = 0; i < n; ++i)
+                    if (!dropped_[i]) doc_.values_.push_back(items[static_cast<std::ptrdiff_t>(i)]);
             }
             v.count_ = static_cast<std::uint32_t>(kept);
         } else {
             v.type_ = JsonType::array;
             v.u_.index = doc_.values_.size();
-            for (std::size_t i = f.first; i < pending_.size(); ++i) doc_.values_.push_back(pending_[i].value);
+            doc_.values_.insert(doc_.values_.end(), items, pending_values_.end());
             v.count_ = static_cast<std::uint32_t>(n);
         }
-        pending_.resize(f.first);
+        pending_values_.resize(f.first);
+        pending_keys_.resize(f.first);
         key_ = f.key;
         push(v);
         return true;
@@ -505,30 +515,49 @@ private:
         for (std::size_t i = 0; i < n; ++i) {
             if (!dropped_[i]) continue;
             std::size_t j = i + 1;
-            while (pending_[first + j].key != pending_[first + i].key) ++j;
+            while (pending_keys_[first + j] != pending_keys_[first + i]) ++j;
             later = std::min(later, j);
         }
         if (later == n) return true;
-        std::string_view key = pending_[first + later].key;
+        std::string_view key = pending_keys_[first + later];
         error_->kind = JsonError::Kind::repeated_key;
         error_->offset = static_cast<std::size_t>(key.data() - begin_) - 1;  // its opening quote
         error_->reason = "key '" + std::string(key) + "' is written twice in one object";
         return false;
     }
 
-    // A key written twice: the last counts. Few keys is the common case.
-    void drop_repeated_keys(std::size_t first, std::size_t n) {
-        dropped_.assign(n, false);
-        auto key = [&](std::size_t i) { return pending_[first + i].key; };
+    // A key written twice: the last counts. Few keys is the common case, and
+    // keys mostly differ in length or first byte, so those are compared first.
+    // True when some key repeats; dropped_ then marks every copy but the last.
+    bool drop_repeated_keys(std::size_t first, std::size_t n) {
+        auto key = [&](std::size_t i) { return pending_keys_[first + i]; };
         if (n <= 16) {
-            for (std::size_t i = 0; i < n; ++i)
-                for (std::size_t j = i + 1; j < n && !dropped_[i]; ++j) dropped_[i] = key(i) == key(j);
-            return;
+            std::uint32_t repeated = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::string_view a = key(i);
+                for (std::size_t j = i + 1; j < n; ++j) {
+                    const std::string_view b = key(j);
+                    if (a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b))) {
+                        repeated |= 1u << i;
+                        break;
+                    }
+                }
+            }
+            if (repeated == 0) return false;
+            dropped_.assign(n, 0);
+            for (std::size_t i = 0; i < n; ++i) dropped_[i] = (repeated >> i) & 1u;
+            return true;
         }
+        dropped_.assign(n, 0);
         order_.resize(n);
         for (std::size_t i = 0; i < n; ++i) order_[i] = i;
         std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
-        for (std::size_t i = 0; i + 1 < n; ++i) dropped_[order_[i]] = key(order_[i]) == key(order_[i + 1]);
+        bool any = false;
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            dropped_[order_[i]] = key(order_[i]) == key(order_[i + 1]);
+            any = any || dropped_[order_[i]];
+        }
+        return any;
     }
 
     // Indices become pointers once the vectors have stopped growing.
@@ -573,13 +602,11 @@ private:
     char* end_ = nullptr;
     std::string_view key_;
     std::vector<Frame> frames_;
-    struct Pending {
-        JsonValue value;
-        std::string_view key;  // meaningful inside objects only
-    };
-    std::vector<Pending> pending_;
+    // Values read but not yet placed, with their keys (meaningful inside objects only).
+    std::vector<JsonValue> pending_values_;
+    std::vector<std::string_view> pending_keys_;
     std::vector<std::size_t> member_values_;
-    std::vector<bool> dropped_;
+    std::vector<unsigned char> dropped_;
     std::vector<std::size_t> order_;
 };
 

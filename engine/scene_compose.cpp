@@ -280,6 +280,7 @@ private:
     // Fields are checked against the type later, with the whole scene known.
     bool set_fields(const JsonValue& fields, Scope scope, ComponentDesc* out) {
         if (!fields.is_object()) return fail(&fields, "\"fields\" must be an object");
+        out->fields.reserve(out->fields.size() + fields.size());
         for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m) {
             auto same = [&](const FieldDesc& f) { return f.key == m->key; };
             auto it = std::find_if(out->fields.begin(), out->fields.end(), same);

@@ -87,6 +87,7 @@ public:
         auto index = static_cast<std::uint32_t>(placed_.size());
         placed_.push_back({&d, object, parent_index, static_cast<std::uint32_t>(components_.size())});
         if (building()) {
+            object->components_.reserve(d.components.size());
             for (const ComponentDesc& c : d.components) {
                 world_->register_component(*object, c.type->create(), *c.type);
                 Component* component = object->components_.back().get();
