@@ -158,7 +158,7 @@ private:
             std::string_view n = name->as_string();
             if (!templates_.try_emplace(n, Declared{&t, out_.templates.size()}).second)
                 return fail(name, "template '" + std::string(n) + "' is declared twice");
-            out_.templates.push_back({n, next_scope_++, {}});
+            out_.templates.push_back({n, next_scope_++, {}, nullptr});
         }
         for (std::size_t i = first; i < out_.templates.size(); ++i)
             if (!expand(out_.templates[i].name, nullptr)) return false;
