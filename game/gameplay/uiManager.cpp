@@ -8,9 +8,9 @@
 #include "game/ads/AdCalls.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/LevelScene.h"
-#include "game/gameplay/LoadingPanel.h"
 #include "game/persistence/CappedBalance.h"
 #include "game/persistence/PrefsStore.h"
+#include "game/progression/loadingScene.h"
 
 namespace {
 constexpr double kFightStart = 1;
@@ -50,7 +50,9 @@ void uiManager::PauseResumeGame(int x) {
 void uiManager::leave(const std::string& scene_type) {
     world().set_time_scale(1);
     gameplay_click();
-    show_loading_panel(*loadingScreen, scene_type);
+    loadingScreen->set_active(true);
+    // Set in the frame it shows: the loading screen reads it when it first runs.
+    loadingScreen->get<loadingScene>().scene_type = scene_type;
 }
 
 void uiManager::LoadScene(std::string s) { leave(s); }
