@@ -95,6 +95,10 @@ bool overflows(std::string_view number) {
     return power + exponent > 0;
 }
 
+constexpr std::uint64_t max_exact = std::uint64_t{1} << 53;  // every integer up to here is a double
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
 // ---- values -----------------------------------------------------------------
@@ -119,7 +123,7 @@ const std::string& JsonValue::as_string() const {
 const JsonValue* JsonValue::find(std::string_view key) const {
     if (!is_object()) return nullptr;
     for (std::uint32_t i = 0; i < count_; ++i)
-        if (u_.members[i].key == key) return u_.members[i].value;
+        if (same_key(u_.members[i].key, key)) return u_.members[i].value;
     return nullptr;
 }
 
@@ -335,18 +339,30 @@ private:
                 else magnitude = magnitude * 10 + d;
             }
         }
+        // Short decimals (most of a scene's numbers) are read exactly here, without from_chars.
+        std::uint64_t mantissa = magnitude;
+        long exponent = 0;
+        bool exact = !wide && magnitude <= max_exact;
         if (p_ != end_ && *p_ == '.') {
             whole = false;
             ++p_;
             if (p_ == end_ || !is_digit(*p_)) return fail("expected a digit after '.'");
-            while (p_ != end_ && is_digit(*p_)) ++p_;
+            for (; p_ != end_ && is_digit(*p_); ++p_) {
+                if (!exact) continue;
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p_ - '0');
+                --exponent;
+                exact = mantissa <= max_exact;
+            }
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             whole = false;
             ++p_;
+            bool minus = p_ != end_ && *p_ == '-';
             if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
             if (p_ == end_ || !is_digit(*p_)) return fail("expected a digit in the exponent");
-            while (p_ != end_ && is_digit(*p_)) ++p_;
+            long written = 0;
+            for (; p_ != end_ && is_digit(*p_); ++p_) written = std::min(written * 10 + (*p_ - '0'), 100000L);
+            exponent += minus ? -written : written;
         }
         std::string_view text(start, static_cast<std::size_t>(p_ - start));
         v->number_ = start;
@@ -355,6 +371,14 @@ private:
         if (whole && !wide && magnitude <= int64_max + (negative ? 1 : 0)) {
             v->type_ = JsonType::integer;
             v->u_.integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+            return true;
+        }
+        if (!whole && exact && exponent >= -22 && exponent <= 22) {
+            // Both operands are exact doubles, so the one rounding of * or / is the correct one.
+            double m = static_cast<double>(mantissa);
+            double d = exponent < 0 ? m / powers_of_ten[-exponent] : m * powers_of_ten[exponent];
+            v->type_ = JsonType::real;
+            v->u_.real = negative ? -d : d;
             return true;
         }
         double d = 0;
@@ -537,7 +561,7 @@ private:
                 const std::string_view a = key(i);
                 for (std::size_t j = i + 1; j < n; ++j) {
                     const std::string_view b = key(j);
-                    if (a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b))) {
+                    if (same_key(a, b)) {
                         repeated |= 1u << i;
                         break;
                     }
