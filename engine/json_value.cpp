@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,25 @@ constexpr auto plain_bytes = [] {
     for (int c = 0x20; c < 0x80; ++c) t[c] = c != '"' && c != '\\';
     return t;
 }();
+
+// The first byte at or after p that is not plain: eight at a time where the
+// machine allows (a byte is marked when it is a quote, a backslash, below 0x20
+// or at least 0x80; a mark can spill only above a true one, and the lowest counts).
+const char* skip_plain(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        auto zero_bytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            const std::uint64_t marks = zero_bytes(x ^ (ones * '"')) | zero_bytes(x ^ (ones * '\\')) |
+                                        ((x - ones * 0x20) & ~x & highs) | (x & highs);
+            if (marks) return p + std::countr_zero(marks) / 8;
+        }
+    }
+    while (p != end && plain_bytes[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -213,7 +233,7 @@ public:
         doc_.members_.reserve(doc_.text_.size() / 12 + 1);
         doc_.strings_.reserve(doc_.text_.size() / 16 + 1);
         if (!read_all()) return false;
-        doc_.values_.push_back(pending_values_.back());
+        doc_.values_.push_back(pending_values_.top());
         link();
         return true;
     }
@@ -239,7 +259,7 @@ private:
                     error_->reason = "nesting deeper than " + std::to_string(max_depth_) + " levels";
                     return false;
                 }
-                frames_.push_back({c == '{', pending_values_.size(), key_, here()});
+                frames_.push_back({c == '{', pending_values_.size, key_, here()});
                 ++p_;
                 skip_space();
                 char close = c == '{' ? '}' : ']';
@@ -405,7 +425,7 @@ private:
         char* w = p_;
         for (;;) {
             if (w == p_) {
-                while (p_ != end_ && plain_bytes[static_cast<unsigned char>(*p_)]) ++p_;
+                p_ = const_cast<char*>(skip_plain(p_, end_));
                 w = p_;
             } else {
                 while (p_ != end_ && plain_bytes[static_cast<unsigned char>(*p_)]) *w++ = *p_++;
@@ -488,45 +508,46 @@ private:
     }
 
     void push(const JsonValue& v) {
-        pending_values_.push_back(v);
-        pending_keys_.push_back(key_);
+        pending_values_.push(v);
+        pending_keys_.push(key_);
     }
 
     // Moves a finished container's items out of the pending lists into the document.
     bool close_frame() {
         Frame f = frames_.back();
         frames_.pop_back();
-        const std::size_t n = pending_values_.size() - f.first;
-        const auto items = pending_values_.begin() + static_cast<std::ptrdiff_t>(f.first);
+        const std::size_t n = pending_values_.size - f.first;
+        const JsonValue* items = pending_values_.data.get() + f.first;
+        const JsonValue* items_end = items + n;
         JsonValue v;
         v.offset_ = f.offset;
         if (f.object) {
             v.type_ = JsonType::object;
             v.u_.index = doc_.members_.size();
+            v.first_value_ = doc_.values_.size();
             const bool repeats = drop_repeated_keys(f.first, n);
             if (repeats && refuse_repeated_ && !refuse_repeated(f.first, n)) return false;
             std::size_t kept = 0;
             for (std::size_t i = 0; i < n; ++i) {
                 if (repeats && dropped_[i]) continue;
                 doc_.members_.push_back({pending_keys_[f.first + i], nullptr});
-                member_values_.push_back(doc_.values_.size() + kept);
                 ++kept;
             }
             if (!repeats) {
-                doc_.values_.insert(doc_.values_.end(), items, pending_values_.end());
+                doc_.values_.insert(doc_.values_.end(), items, items_end);
             } else {
                 for (std::size_t i = 0; i < n; ++i)
-                    if (!dropped_[i]) doc_.values_.push_back(items[static_cast<std::ptrdiff_t>(i)]);
+                    if (!dropped_[i]) doc_.values_.push_back(items[i]);
             }
             v.count_ = static_cast<std::uint32_t>(kept);
         } else {
             v.type_ = JsonType::array;
             v.u_.index = doc_.values_.size();
-            doc_.values_.insert(doc_.values_.end(), items, pending_values_.end());
+            doc_.values_.insert(doc_.values_.end(), items, items_end);
             v.count_ = static_cast<std::uint32_t>(n);
         }
-        pending_values_.resize(f.first);
-        pending_keys_.resize(f.first);
+        pending_values_.size = f.first;
+        pending_keys_.size = f.first;
         key_ = f.key;
         push(v);
         return true;
@@ -587,12 +608,18 @@ private:
     // Indices become pointers once the vectors have stopped growing.
     void link() {
         for (JsonValue& v : doc_.values_) {
-            if (v.type_ == JsonType::array) v.u_.items = doc_.values_.data() + v.u_.index;
-            else if (v.type_ == JsonType::object) v.u_.members = doc_.members_.data() + v.u_.index;
-            else if (v.type_ == JsonType::string) v.u_.string = doc_.strings_.data() + v.u_.index;
+            if (v.type_ == JsonType::array) {
+                v.u_.items = doc_.values_.data() + v.u_.index;
+            } else if (v.type_ == JsonType::object) {
+                JsonMember* members = doc_.members_.data() + v.u_.index;
+                const JsonValue* values = doc_.values_.data() + v.first_value_;
+                for (std::uint32_t i = 0; i < v.count_; ++i) members[i].value = values + i;
+                v.u_.members = members;
+                v.number_ = nullptr;
+            } else if (v.type_ == JsonType::string) {
+                v.u_.string = doc_.strings_.data() + v.u_.index;
+            }
         }
-        for (std::size_t i = 0; i < doc_.members_.size(); ++i)
-            doc_.members_[i].value = doc_.values_.data() + member_values_[i];
     }
 
     void skip_space() {
@@ -627,9 +654,26 @@ private:
     std::string_view key_;
     std::vector<Frame> frames_;
     // Values read but not yet placed, with their keys (meaningful inside objects only).
-    std::vector<JsonValue> pending_values_;
-    std::vector<std::string_view> pending_keys_;
-    std::vector<std::size_t> member_values_;
+    // Plain growing arrays: a push on every value stays a store and an add.
+    template <class T>
+    struct Stack {
+        std::unique_ptr<T[]> data;
+        std::size_t size = 0, capacity = 0;
+        void push(const T& v) {
+            if (size == capacity) grow();
+            data[size++] = v;
+        }
+        const T& top() const { return data[size - 1]; }
+        const T& operator[](std::size_t i) const { return data[i]; }
+        void grow() {
+            capacity = capacity ? capacity * 2 : 64;
+            auto bigger = std::make_unique<T[]>(capacity);
+            std::copy(data.get(), data.get() + size, bigger.get());
+            data = std::move(bigger);
+        }
+    };
+    Stack<JsonValue> pending_values_;
+    Stack<std::string_view> pending_keys_;
     std::vector<unsigned char> dropped_;
     std::vector<std::size_t> order_;
 };

@@ -69,7 +69,10 @@ private:
     bool big_ = false;  // a whole number beyond int64: the payload is its double
     std::uint32_t count_ = 0;  // items, members, or a number's length of text
     std::uint32_t offset_ = 0;
-    const char* number_ = nullptr;  // a number as written, in the document's text
+    union {
+        const char* number_ = nullptr;  // a number as written, in the document's text
+        std::size_t first_value_;       // while reading an object: where its members' values will be
+    };
     union {
         bool boolean;
         std::int64_t integer;
