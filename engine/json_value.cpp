@@ -308,7 +308,7 @@ private:
     }
 
     bool read_scalar() {
-        JsonValue v;
+        JsonValue& v = push_value();
         v.offset_ = here();
         char c = *p_;
         if (c == '"') {
@@ -330,7 +330,6 @@ private:
         } else {
             return fail("expected a value");
         }
-        push(v);
         return true;
     }
 
@@ -507,9 +506,9 @@ private:
         return true;
     }
 
-    void push(const JsonValue& v) {
-        pending_values_.push(v);
+    JsonValue& push_value() {
         pending_keys_.push(key_);
+        return pending_values_.push_default();
     }
 
     // Moves a finished container's items out of the pending lists into the document.
@@ -518,38 +517,35 @@ private:
         frames_.pop_back();
         const std::size_t n = pending_values_.size - f.first;
         const JsonValue* items = pending_values_.data.get() + f.first;
-        const JsonValue* items_end = items + n;
-        JsonValue v;
-        v.offset_ = f.offset;
+        const std::size_t first_member = doc_.members_.size();
+        const std::size_t first_value = doc_.values_.size();
+        std::size_t kept = n;
         if (f.object) {
-            v.type_ = JsonType::object;
-            v.u_.index = doc_.members_.size();
-            v.first_value_ = doc_.values_.size();
             const bool repeats = drop_repeated_keys(f.first, n);
             if (repeats && refuse_repeated_ && !refuse_repeated(f.first, n)) return false;
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < n; ++i) {
+            if (repeats) kept -= static_cast<std::size_t>(std::count(dropped_.begin(), dropped_.end(), 1));
+            doc_.members_.resize(first_member + kept);
+            doc_.values_.resize(first_value + kept);
+            JsonMember* members = doc_.members_.data() + first_member;
+            JsonValue* values = doc_.values_.data() + first_value;
+            for (std::size_t i = 0, k = 0; i < n; ++i) {
                 if (repeats && dropped_[i]) continue;
-                doc_.members_.push_back({pending_keys_[f.first + i], nullptr});
-                ++kept;
+                members[k].key = pending_keys_[f.first + i];
+                values[k++] = items[i];
             }
-            if (!repeats) {
-                doc_.values_.insert(doc_.values_.end(), items, items_end);
-            } else {
-                for (std::size_t i = 0; i < n; ++i)
-                    if (!dropped_[i]) doc_.values_.push_back(items[i]);
-            }
-            v.count_ = static_cast<std::uint32_t>(kept);
         } else {
-            v.type_ = JsonType::array;
-            v.u_.index = doc_.values_.size();
-            doc_.values_.insert(doc_.values_.end(), items, items_end);
-            v.count_ = static_cast<std::uint32_t>(n);
+            doc_.values_.insert(doc_.values_.end(), items, items + n);
         }
         pending_values_.size = f.first;
         pending_keys_.size = f.first;
         key_ = f.key;
-        push(v);
+        // Written in place: a value put together on the stack and copied costs a stalled load.
+        JsonValue& v = push_value();
+        v.offset_ = f.offset;
+        v.type_ = f.object ? JsonType::object : JsonType::array;
+        v.u_.index = f.object ? first_member : first_value;
+        if (f.object) v.first_value_ = first_value;
+        v.count_ = static_cast<std::uint32_t>(kept);
         return true;
     }
 
@@ -662,6 +658,11 @@ private:
         void push(const T& v) {
             if (size == capacity) grow();
             data[size++] = v;
+        }
+        T& push_default() {
+            if (size == capacity) grow();
+            data[size] = T{};
+            return data[size++];
         }
         const T& top() const { return data[size - 1]; }
         const T& operator[](std::size_t i) const { return data[i]; }
