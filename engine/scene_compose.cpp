@@ -337,15 +337,15 @@ private:
         if (out->fields.empty()) {  // the entry's own fields: the reader refused repeated keys
             out->fields.reserve(fields.size());
             for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m)
-                out->fields.push_back({m->key, m->value, scope});
+                out->fields.push_back({m->key, m->value, scope, out->type->field(m->key)});
             return true;
         }
         out->fields.reserve(out->fields.size() + fields.size());
         for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m) {
             auto same = [&](const FieldDesc& f) { return f.key == m->key; };
             auto it = std::find_if(out->fields.begin(), out->fields.end(), same);
-            if (it != out->fields.end()) *it = {m->key, m->value, scope};
-            else out->fields.push_back({m->key, m->value, scope});
+            if (it != out->fields.end()) *it = {m->key, m->value, scope, out->type->field(m->key)};
+            else out->fields.push_back({m->key, m->value, scope, out->type->field(m->key)});
         }
         return true;
     }

@@ -18,6 +18,7 @@
 namespace engine {
 
 struct TypeInfo;
+struct FieldInfo;
 
 // Finds the file of a scene named in "extends" (false with a message if none).
 using SceneLookup = std::function<bool(std::string_view scene, std::filesystem::path* file, std::string* error)>;
@@ -33,6 +34,7 @@ struct FieldDesc {
     std::string_view key;
     const JsonValue* value;
     Scope scope;
+    const FieldInfo* info;  // null when the type has no such field (refused by the check)
 };
 
 struct ComponentDesc {

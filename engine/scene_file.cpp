@@ -109,7 +109,7 @@ public:
                 const ComponentDesc& c = p.desc->components[k];
                 Component* component = building() ? components_[p.first_component + k] : nullptr;
                 for (const FieldDesc& f : c.fields) {
-                    const FieldInfo* info = c.type->field(f.key);
+                    const FieldInfo* info = f.info;
                     if (!info) {
                         fail(Node(*f.value), c.type->name + " has no field '" + std::string(f.key) + "'");
                         return false;
