@@ -28,6 +28,9 @@ struct PointerTarget {
 };
 
 PointerTarget pointer_target(const Layout& layout, float x, float y);
+// Whether the UI takes the pointer there (a widget or a blocking image), so
+// that it does not reach what lies beneath (the world of a fight).
+bool pointer_caught(const Layout& layout, float x, float y);
 
 class PointerRouter {
 public:
