@@ -225,6 +225,10 @@ bool WindowGame::frame(double elapsed) {
         if (options_.max_frames && steps_ >= options_.max_frames) quit_ = true;
     }
     draw_this_step_ = false;
+    if (world_->current_scene() != shown_scene_) {
+        shown_scene_ = world_->current_scene();
+        engine::log_info("window: scene " + shown_scene_);
+    }
     audio_->sync(*world_);
     if (world_->platform().quit_requested()) quit_ = true;
     return !quit_;

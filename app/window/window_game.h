@@ -91,6 +91,7 @@ private:
     engine::PointerRouter pointer_;
     engine::KeyFocus focus_;
     std::set<SDL_Keycode> focus_keys_held_;  // downs the ring took: their ups are its too
+    std::string shown_scene_;                // logged as it changes (the X playthrough waits for it)
     double backlog_ = 0;
     std::uint64_t steps_ = 0;
     bool draw_this_step_ = false;
