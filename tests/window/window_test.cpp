@@ -271,6 +271,16 @@ TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsB
     key(SDL_KEYDOWN, SDLK_d);
     ASSERT_TRUE(frames(*game, 1));
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
+    const engine::Object& touch = *game->world().find("Canvas/Gameplay_Buttons/Touch");
+    EXPECT_FALSE(touch.active_in_hierarchy()) << "a key hides the controls at once";
+    key(SDL_KEYUP, SDLK_d);
+    click(*game, "Canvas/PauseButton");  // mid-level, the mouse again: the controls come back with it
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_TRUE(touch.active_in_hierarchy());
+    click(*game, "Canvas/PausePanel/Resume");
+    ASSERT_TRUE(frames(*game, 10));
+    key(SDL_KEYDOWN, SDLK_d);
+    ASSERT_TRUE(frames(*game, 1));
     const float x_in_window = heroes[0]->transform.position.x;
     game.reset();
 
@@ -287,7 +297,7 @@ TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsB
     engine::KeyValueStore::open(options.prefs)->set_string("ModeType", "Day");
     std::ostringstream out;
     app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Gameplay_Buttons/Touch true\n").exit_code, 0)
+    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Gameplay_Buttons/Touch false\n").exit_code, 0)
         << out.str() << script.str();
     EXPECT_FLOAT_EQ(runner.world()->find_with_tag("Player").at(0)->transform.position.x, x_in_window);
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
