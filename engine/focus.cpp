@@ -97,7 +97,8 @@ bool hero_in_play(const World& world, const Layout& layout) {
     const auto heroes = world.find_with_tag("Player");
     const bool shown = std::any_of(heroes.begin(), heroes.end(),
                                    [](const Object* o) { return o->active_in_hierarchy() && !o->removed(); });
-    return shown && !pointer_caught(layout, canvas_width / 2, canvas_height / 2);
+    const PointerTarget middle = pointer_target(layout, canvas_width / 2, canvas_height / 2);
+    return shown && !middle.button && !middle.slider && !middle.scrollbar && !middle.blocker;
 }
 
 void KeyFocus::move(const std::vector<Pressable>& pressable, FocusMove how) {

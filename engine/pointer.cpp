@@ -23,30 +23,26 @@ bool catches_pointer(const Object& o) {
 
 float fraction(float v, float start, float length) { return length > 0 ? std::clamp((v - start) / length, 0.f, 1.f) : 0.f; }
 
-// The index of the topmost entry that catches the pointer at x, y; -1 for none.
-std::int32_t topmost_catcher(const Layout& layout, float x, float y) {
-    const auto& items = layout.items();
-    for (auto i = items.size(); i-- > 0;)
-        if (items[i].rect.contains(x, y) && catches_pointer(*items[i].object)) return std::int32_t(i);
-    return -1;
-}
-
 }  // namespace
 
 PointerTarget pointer_target(const Layout& layout, float x, float y) {
     const auto& items = layout.items();
-    // The topmost catcher decides: it or its nearest ancestor that takes presses.
-    for (std::int32_t at = topmost_catcher(layout, x, y); at >= 0; at = items[at].parent) {
-        const Object& o = *items[at].object;
-        PointerTarget t{enabled<Button>(o), enabled<Slider>(o), enabled<Scrollbar>(o), items[at].rect};
-        if (t.button || t.slider || t.scrollbar) return t;
+    for (auto i = items.size(); i-- > 0;) {
+        if (!items[i].rect.contains(x, y) || !catches_pointer(*items[i].object)) continue;
+        // The topmost catcher decides: it or its nearest ancestor that takes presses.
+        for (std::int32_t at = std::int32_t(i); at >= 0; at = items[at].parent) {
+            const Object& o = *items[at].object;
+            PointerTarget t{enabled<Button>(o), enabled<Slider>(o), enabled<Scrollbar>(o), items[at].rect};
+            if (t.button || t.slider || t.scrollbar) return t;
+        }
+        PointerTarget blocked;
+        blocked.blocker = items[i].object;
+        return blocked;
     }
     return {};
 }
 
-bool pointer_caught(const Layout& layout, float x, float y) { return topmost_catcher(layout, x, y) >= 0; }
-
-void PointerRouter::down(World& world, float x, float y) {
+PointerTarget PointerRouter::down(World& world, float x, float y) {
     held_ = true;
     world.input().set_pointer(true);
     PointerTarget t = pointer_target(Layout::of(world), x, y);
@@ -55,23 +51,26 @@ void PointerRouter::down(World& world, float x, float y) {
     scrollbar_ = t.scrollbar;
     drag_rect_ = t.rect;
     drag(x, y);
+    return t;
 }
 
 void PointerRouter::move(World&, float x, float y) {
     if (held_) drag(x, y);
 }
 
-void PointerRouter::up(World& world, float x, float y) {
+Ref<Button> PointerRouter::up(World& world, float x, float y) {
     held_ = false;
     world.input().set_pointer(false);
     Button* pressed = pressed_.get();
     pressed_ = nullptr;
     slider_ = nullptr;
     scrollbar_ = nullptr;
-    if (!pressed || pointer_target(Layout::of(world), x, y).button != pressed) return;
-    if (!pressed->interactable || !pressed->is_active_and_enabled()) return;
+    if (!pressed || pointer_target(Layout::of(world), x, y).button != pressed) return nullptr;
+    if (!pressed->interactable || !pressed->is_active_and_enabled()) return nullptr;
+    Ref<Button> clicked = pressed;
     if (listener_) listener_(*pressed);
     pressed->click();
+    return clicked;
 }
 
 void PointerRouter::drag(float x, float y) {

@@ -199,6 +199,17 @@ def canvas():
             ] + [button("Attack", "Services", "InputManager", "TouchAttack")], active=False),
         ]),
         button("PauseButton", "UIManager", "uiManager", "PauseResumeGame", 1),
+        # The bomb-defusing indicator: the button shows it, it hides itself when full.
+        obj("BombDefuse", [comp("UI_helpingHand", loading_value=0.01, helpingHand="Canvas/BombPanel/Hand",
+                                helping_Loader="Canvas/BombPanel/Loader", ref_healing="Canvas/BombPanel/Label")]),
+        obj("BombPanel", children=[
+            obj("Hand", [comp("Image", sprite="control_on")]),
+            obj("Loader", [comp("Image", sprite="splash_bar", fill_amount=0)]),
+            text("Label", ""),
+        ], active=False),
+        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader"),
+        # The panels come after the fight's controls: drawn over them, they keep
+        # the pointer from them; the loading panel covers everything.
         obj("PausePanel", children=[
             text("Title", "PAUSED"),
             button("Resume", "UIManager", "uiManager", "PauseResumeGame", 2),
@@ -219,22 +230,13 @@ def canvas():
             text("Total_Coins", ""),
             *leave_buttons("Restart", "Home"),
         ], active=False),
-        obj("LoadingPanel", [
-            comp("loadingScene", slider="Canvas/LoadingPanel/Slider", progressText="Canvas/LoadingPanel/Progress"),
-        ], [obj("Slider", [comp("Slider")]), text("Progress", "0%")], active=False),
-        # The bomb-defusing indicator: the button shows it, it hides itself when full.
-        obj("BombDefuse", [comp("UI_helpingHand", loading_value=0.01, helpingHand="Canvas/BombPanel/Hand",
-                                helping_Loader="Canvas/BombPanel/Loader", ref_healing="Canvas/BombPanel/Label")]),
-        obj("BombPanel", children=[
-            obj("Hand", [comp("Image", sprite="control_on")]),
-            obj("Loader", [comp("Image", sprite="splash_bar", fill_amount=0)]),
-            text("Label", ""),
-        ], active=False),
-        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader"),
         # Opens a second into the level: fight on, try the timed challenge, or
         # go to the upgrade menu.
         dialog("Canvas/Briefing", "main", "Raiders ahead", "Defeat every raider to clear the level.",
                [("FIGHT", "Resume"), ("TIMED CHALLENGE", "Next"), ("UPGRADE", "Home")]),
+        obj("LoadingPanel", [
+            comp("loadingScene", slider="Canvas/LoadingPanel/Slider", progressText="Canvas/LoadingPanel/Progress"),
+        ], [obj("Slider", [comp("Slider")]), text("Progress", "0%")], active=False),
     ])
 
 
