@@ -102,7 +102,7 @@ pressed_once_more() { test "$(presses "$1")" -gt "$2"; }
 check_last_press() { [ "$(last_press)" = "press $1" ] || fail "pressing $1 pressed another: $(last_press)"; }
 
 # click PATH [TRIES]: a real mouse click where the button is; again (3 times
-# unless told) while it is not taken, half a second apart.
+# unless told) while it is not taken, a second apart.
 click() {
   local path=$1 tries=${2:-3} before x y loc
   before=$(presses "$path")
@@ -110,7 +110,7 @@ click() {
   read -r x y _ <<<"$loc"
   for _ in $(seq "$tries"); do
     xdotool mousemove --window "$wid" "$x" "$y" click 1
-    for _ in $(seq 10); do
+    for _ in $(seq 20); do
       pressed_once_more "$path" "$before" && break 2
       sleep 0.05
     done
@@ -150,7 +150,7 @@ settle 70  # the briefing opens
 click Canvas/Briefing/Window/Resume
 # The level starts three seconds on and shows the on-screen controls if the
 # device is touch then: no settling Shift taps (keys) until they show.
-ahead=4 click Canvas/Gameplay_Buttons/Touch/Right 14
+ahead=4 click Canvas/Gameplay_Buttons/Touch/Right 8
 for _ in 1 2; do click Canvas/Gameplay_Buttons/Touch/Right; done
 click Canvas/PauseButton
 settle 5
