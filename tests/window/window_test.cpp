@@ -199,6 +199,20 @@ protected:
             if (!game.frame(app::step_seconds)) return false;
         return true;
     }
+    static std::string recorded(const std::filesystem::path& recording) {
+        std::ifstream in(recording);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // A headless replay from `scene` on a store of its own.
+    app::RunnerOptions replay_options(const std::string& scene) {
+        app::RunnerOptions options;
+        options.scene = scene;
+        options.data_dir = data_dir();
+        options.prefs = dir_.path() / "replay.db";
+        return options;
+    }
     static std::string text_of(app::WindowGame& game, const std::string& path) {
         return game.world().find(path)->get<engine::Text>().text;
     }
@@ -255,25 +269,20 @@ TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
         count_in_window = text_of(*game, "Canvas/Count");
         EXPECT_FALSE(game->world().find("Canvas/Panel")->active_self());
     }
-    std::ifstream in(recording);
-    std::stringstream script;
-    script << in.rdbuf();
-    EXPECT_NE(script.str().find("press Canvas/PlusFive"), std::string::npos) << script.str();
-    EXPECT_NE(script.str().find("key down Escape"), std::string::npos) << script.str();
-    EXPECT_NE(script.str().find("pointer down 200 408\npointer move 523 500\nframes 2\npointer move 141 408\npointer up 900 100"),
+    const std::string script = recorded(recording);
+    EXPECT_NE(script.find("press Canvas/PlusFive"), std::string::npos) << script;
+    EXPECT_NE(script.find("key down Escape"), std::string::npos) << script;
+    EXPECT_NE(script.find("pointer down 200 408\npointer move 523 500\nframes 2\npointer move 141 408\npointer up 900 100"),
               std::string::npos)
-        << script.str();
+        << script;
 
-    app::RunnerOptions options;
-    options.scene = "Demo";
-    options.data_dir = data_dir();
-    options.prefs = dir_.path() / "replay.db";
+    app::RunnerOptions options = replay_options("Demo");
     std::ostringstream out;
     app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Panel false\n").exit_code, 0) << out.str();
+    ASSERT_EQ(runner.run_text(script + "expect active Canvas/Panel false\n").exit_code, 0) << out.str();
     EXPECT_EQ(runner.world()->find("Canvas/Count")->get<engine::Text>().text, count_in_window);
     EXPECT_EQ(runner.world()->find("Canvas/Volume")->get<engine::Slider>().value(), volume_in_window);
-    EXPECT_EQ(runner.world()->time().frame, 18u) << script.str();
+    EXPECT_EQ(runner.world()->time().frame, 18u) << script;
 }
 
 TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsBackToTheKeyboard) {
@@ -310,20 +319,15 @@ TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsB
     game.reset();
 
     // Replayed headlessly, the device switches at the same points: the controls show, the presses move the hero.
-    std::ifstream in(recording);
-    std::stringstream script;
-    script << in.rdbuf();
-    EXPECT_NE(script.str().find("set input touch"), std::string::npos) << script.str();
+    const std::string script = recorded(recording);
+    EXPECT_NE(script.find("set input touch"), std::string::npos) << script;
     platform::InputManager::inputType = platform::InputManager::joypad;
-    app::RunnerOptions options;
-    options.scene = "DayScene";
-    options.data_dir = data_dir();
-    options.prefs = dir_.path() / "replay.db";
+    app::RunnerOptions options = replay_options("DayScene");
     engine::KeyValueStore::open(options.prefs)->set_string("ModeType", "Day");
     std::ostringstream out;
     app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Gameplay_Buttons/Touch false\n").exit_code, 0)
-        << out.str() << script.str();
+    ASSERT_EQ(runner.run_text(script + "expect active Canvas/Gameplay_Buttons/Touch false\n").exit_code, 0)
+        << out.str() << script;
     EXPECT_FLOAT_EQ(runner.world()->find_with_tag("Player").at(0)->transform.position.x, x_in_window);
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
 }
@@ -407,20 +411,15 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     game.reset();
 
     // What the keys did was recorded as presses and hero keys: replayed headlessly it ends in the menu too.
-    std::ifstream in(recording);
-    std::stringstream script;
-    script << in.rdbuf();
+    const std::string script = recorded(recording);
     for (const char* line : {"press Canvas/Screens/Day_Levels/Cells/Level_1", "press Canvas/PauseButton",
                              "key down Right", "key down Space"})
-        EXPECT_NE(script.str().find(line), std::string::npos) << line << " in\n" << script.str();
-    EXPECT_EQ(script.str().find("Tab"), std::string::npos) << script.str();
-    app::RunnerOptions options;
-    options.scene = "Splash";
-    options.data_dir = data_dir();
-    options.prefs = dir_.path() / "replay.db";
+        EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
+    EXPECT_EQ(script.find("Tab"), std::string::npos) << script;
+    app::RunnerOptions options = replay_options("Splash");
     std::ostringstream out;
     app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script.str() + "expect scene Main_Menu\n").exit_code, 0) << out.str() << script.str();
+    ASSERT_EQ(runner.run_text(script + "expect scene Main_Menu\n").exit_code, 0) << out.str() << script;
 }
 
 }  // namespace
