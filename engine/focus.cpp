@@ -127,7 +127,7 @@ void KeyFocus::draw(const std::vector<Pressable>& pressable, Painter& painter) c
     const Pressable* at = find(pressable);
     if (!at) return;
     const Rect& r = at->rect;
-    const float w = focus_ring_width, gap = 2;
+    const float w = focus_ring_width, gap = focus_ring_gap;
     const Rect outer{r.x - gap - w, r.y - gap - w, r.w + 2 * (gap + w), r.h + 2 * (gap + w)};
     painter.fill({outer.x, outer.y, outer.w, w}, focus_ring_color);
     painter.fill({outer.x, outer.bottom() - w, outer.w, w}, focus_ring_color);

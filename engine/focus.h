@@ -37,7 +37,7 @@ bool hero_in_play(const World& world, const Layout& layout);
 enum class FocusMove { next, previous, left, right, up, down };
 
 inline constexpr Color focus_ring_color{1, 0.82f, 0.18f, 1};
-inline constexpr float focus_ring_width = 4;
+inline constexpr float focus_ring_width = 4, focus_ring_gap = 2;  // outside the button
 
 class KeyFocus {
 public:

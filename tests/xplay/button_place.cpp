@@ -2,9 +2,10 @@
 // script headlessly (the window's recording so far) and prints, for a button
 // of the state it reaches, the point where a click lands on it in pixels of a
 // window of the given size (letterboxed as the window draws), and the Tab
-// presses that ring it, from the ring on RUNG or from no ring.
+// presses that ring it, from the ring on RUNG or from no ring, and a point of
+// the ring drawn around it then.
 //
-//   button_place SCENE SCRIPT WIDTHxHEIGHT PATH [RUNG]  ->  "X Y TABS"
+//   button_place SCENE SCRIPT WIDTHxHEIGHT PATH [RUNG]  ->  "X Y TABS RING_X RING_Y"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,16 @@ namespace {
 int index_of(const std::vector<engine::Pressable>& list, const engine::Object* object) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return object && &p.button->object() == object; });
     return it == list.end() ? -1 : int(it - list.begin());
+}
+
+// The middle of a bar of the ring around `r` that lies on the canvas.
+engine::Vec2 ring_point(const engine::Rect& r) {
+    const float out = engine::focus_ring_gap + engine::focus_ring_width / 2;
+    const engine::Vec2 bars[] = {{r.x - out, r.y + r.h / 2}, {r.right() + out, r.y + r.h / 2},
+                                 {r.x + r.w / 2, r.y - out}, {r.x + r.w / 2, r.bottom() + out}};
+    for (const engine::Vec2& p : bars)
+        if (engine::canvas_rect().contains(p.x, p.y)) return p;
+    return bars[0];
 }
 
 }  // namespace
@@ -67,8 +78,11 @@ int main(int argc, char** argv) {
                 const int n = int(list.size());
                 const int tabs = from < 0 ? to + 1 : (to - from + n) % n;  // the first Tab rings the first
                 const app::CanvasFit fit = app::CanvasFit::of(width, height);
-                std::cout << int(fit.offset_x + list[to].x * fit.scale) << ' '
-                          << int(fit.offset_y + list[to].y * fit.scale) << ' ' << tabs << '\n';
+                const auto window_x = [&](float x) { return int(fit.offset_x + x * fit.scale); };
+                const auto window_y = [&](float y) { return int(fit.offset_y + y * fit.scale); };
+                const engine::Vec2 ring = ring_point(list[to].rect);
+                std::cout << window_x(list[to].x) << ' ' << window_y(list[to].y) << ' ' << tabs << ' '
+                          << window_x(ring.x) << ' ' << window_y(ring.y) << '\n';
             }
         }
     }

@@ -3,16 +3,17 @@
 # fresh store in Xvfb, a window not of the canvas's shape (so the canvas is
 # letterboxed), then with xdotool from the splash through the menu into a
 # fight and back to the menu by mouse clicks alone, the same road by keys
-# alone, and the window closed. Where to click and how many Tabs to press come
+# alone (the ring seen on the screen around each button before it is
+# pressed), and the window closed. Where to click and how many Tabs to press come
 # from button_place, which replays the game's own recording so far headlessly
 # and asks the engine's layout. Waits are for conditions: the scene the window
 # logs, a press in the recording, frames of game time the recording counts.
 # Then: the game quit cleanly, the store holds what the road chose, and the
 # recording replays headlessly to the menu.
 #
-#   playthrough.sh DUSKLINE BUTTON_PLACE X_CLOSE      (exit 77: skipped)
+#   playthrough.sh DUSKLINE BUTTON_PLACE X_WINDOW      (exit 77: skipped)
 set -uo pipefail
-game=$1 place=$2 x_close=$3
+game=$1 place=$2 x_window=$3
 
 skip() {
   echo "x playthrough skipped: $*"
@@ -42,16 +43,21 @@ fail() {
   exit 1
 }
 
-# wait_for SECONDS WHAT COMMAND...: until COMMAND succeeds, or fails the test saying WHAT.
-wait_for() {
-  local limit=$1 what=$2 start
-  shift 2
+# within SECONDS COMMAND...: until COMMAND succeeds (0), or the time is up (1).
+within() {
+  local limit=$1 start
+  shift
   start=$(now)
   until "$@"; do
-    [ "$(awk -v a="$start" -v b="$(now)" -v l="$limit" 'BEGIN { print (b - a > l) }')" = 1 ] &&
-      fail "timed out after ${limit}s waiting for $what"
+    [ "$(awk -v a="$start" -v b="$(now)" -v l="$limit" 'BEGIN { print (b - a > l) }')" = 1 ] && return 1
     sleep 0.05
   done
+}
+# wait_for SECONDS WHAT COMMAND...: the same, failing the test saying WHAT.
+wait_for() {
+  local limit=$1 what=$2
+  shift 2
+  within "$limit" "$@" || fail "timed out after ${limit}s waiting for $what"
 }
 
 Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
@@ -91,7 +97,7 @@ settle() {
   wait_for 20 "$1 frames of game time" ran "$until"
 }
 
-# place PATH [RUNG]: "X Y TABS" for PATH in the state the recording so far
+# place PATH [RUNG]: "X Y TABS RING_X RING_Y" for PATH in the state the recording so far
 # reaches, `ahead` seconds (1 unless set) of game time later.
 place() {
   { cat "$rec"; echo "seconds ${ahead:-1}"; } >"$work/prefix.dls"
@@ -119,14 +125,26 @@ click() {
   check_last_press "$path"
 }
 
-# keys PATH [PRESS_KEY]: Tabs to ring PATH, then Enter (or the key given).
+# The ring's colour (engine/focus.h) shows at X Y of the window; `seen` says what does.
+ring_at() {
+  local r g b
+  seen=$("$x_window" pixel "$wid" "$1" "$2")
+  read -r r g b <<<"$seen"
+  [ "${r:-0}" -ge 245 ] && [ "${g:-0}" -ge 199 ] && [ "${g:-0}" -le 219 ] && [ "${b:-255}" -le 60 ]
+}
+
+# keys PATH [PRESS_KEY]: Tabs to ring PATH, the ring seen on the screen around
+# it, then Enter (or the key given).
 rung=
 keys() {
-  local path=$1 key=${2:-Return} before tabs loc
+  local path=$1 key=${2:-Return} before tabs loc ring_x ring_y
   before=$(presses "$path")
   loc=$(place "$path" $rung) || exit 1
-  read -r _ _ tabs <<<"$loc"
-  xdotool key --delay 40 $(for ((i = 0; i < tabs; i++)); do echo Tab; done) "$key"
+  read -r _ _ tabs ring_x ring_y <<<"$loc"
+  [ "$tabs" -gt 0 ] && xdotool key --delay 40 $(for ((i = 0; i < tabs; i++)); do echo Tab; done)
+  within 3 ring_at "$ring_x" "$ring_y" ||
+    fail "no ring around $path after Tab x$tabs: the window shows $seen at $ring_x,$ring_y, not the ring's 255 209 46"
+  xdotool key "$key"
   wait_for 3 "the keys (Tab x$tabs, $key) to press $path" pressed_once_more "$path" "$before"
   check_last_press "$path"
   rung=$path
@@ -180,7 +198,7 @@ wait_scene Main_Menu 2
 echo "by the keys: menu, fight, menu in $(since "$t2") s"
 
 # --- closing the window quits as the exit dialog's YES does
-"$x_close" "$wid" || fail "could not send the window its close message"
+"$x_window" close "$wid" || fail "could not send the window its close message"
 wait_for 10 "the game to quit after its window was closed" sh -c "! kill -0 $game_pid 2>/dev/null"
 wait "$game_pid"
 code=$?
