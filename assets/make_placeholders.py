@@ -270,7 +270,7 @@ PICTURES = {
     "female_avatar": person((230, 90, 170), PORTRAIT),
     "toggle_on": plate((40, 190, 70)),
     "toggle_off": plate((120, 120, 120)),
-    "control_on": plate((250, 210, 40)),
+    "control_on": plate((196, 118, 22)),  # light labels read on it
     "control_off": plate((90, 90, 60)),
     "tab_normal": plate((70, 70, 90)),
     "tab_click": plate((150, 150, 220)),
