@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -18,8 +19,11 @@
 #include "engine/button.h"
 #include "engine/handle.h"
 #include "engine/key_value_store.h"
+#include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scroll_bar.h"
+#include "engine/slider.h"
 #include "game/ads/Video_Screen.h"
 
 namespace app {
@@ -132,7 +136,7 @@ private:
     }
 
     // A wait runs frame by frame, so that a dialog opened and closed again within it is seen.
-    void frames(int n) {
+    bool frames(int n) {
         const std::string text = "frames " + std::to_string(n);
         replay_ << text << '\n' << std::flush;
         ++line_number_;
@@ -140,7 +144,11 @@ private:
             std::string error;
             return *parse_line("frames 1", 0, &error);
         }();
-        for (int i = 0; i < n && perform(one_frame, text); ++i) collect_video_openings();
+        for (int i = 0; i < n; ++i) {
+            if (!perform(one_frame, text)) return false;
+            collect_video_openings();
+        }
+        return true;
     }
 
     void restart() {
@@ -186,6 +194,43 @@ private:
         if (line("key down " + n) && line("frames 1")) line("key up " + n);
     }
 
+    // What a player could grab and drag now: the rectangles of the sliders and scroll bars on screen.
+    std::vector<engine::Rect> draggable() {
+        std::vector<engine::Rect> out;
+        const engine::Layout layout = engine::Layout::of(world());
+        for (const engine::Placed& p : layout.items()) {
+            auto* slider = p.object->find_component<engine::Slider>();
+            auto* bar = p.object->find_component<engine::Scrollbar>();
+            if ((slider && slider->enabled()) || (bar && bar->enabled())) out.push_back(p.rect);
+        }
+        return out;
+    }
+
+    // A whole reference pixel in [from - slack, from + length + slack): the replay reads back the very same points.
+    int coordinate(float from, float length, float slack) {
+        const int lo = static_cast<int>(std::ceil(from - slack));
+        return between(lo, std::max(lo, static_cast<int>(std::ceil(from + length + slack)) - 1));
+    }
+
+    // Down somewhere on it, a few moves (past its ends too) a few frames apart, and let go.
+    void drag() {
+        const auto rects = draggable();
+        if (rects.empty()) {
+            wait();
+            return;
+        }
+        const engine::Rect r = rects[static_cast<std::size_t>(pick(static_cast<int>(rects.size())))];
+        auto point = [&](float slack) {
+            const int x = coordinate(r.x, r.w, r.w * slack);
+            const int y = coordinate(r.y, r.h, r.h * slack);  // after x: the seed gives the same points everywhere
+            return std::to_string(x) + " " + std::to_string(y);
+        };
+        bool going = line("pointer down " + point(0));
+        for (int moves = between(1, 4); going && moves > 0; --moves)
+            going = frames(between(1, 5)) && line("pointer move " + point(0.25f));
+        if (going && frames(between(1, 3))) line("pointer up " + point(0.25f));
+    }
+
     void wait() {
         const int roll = pick(100);
         frames(roll < 70 ? between(1, 10) : roll < 95 ? between(10, 120) : between(120, 900));
@@ -205,6 +250,8 @@ private:
                 wait();
             else
                 line("press " + target_text(buttons[static_cast<std::size_t>(pick(static_cast<int>(buttons.size())))]));
+        } else if (roll < 700) {
+            drag();
         } else {
             wait();
         }

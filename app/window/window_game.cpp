@@ -129,6 +129,7 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
     SDL_GetWindowSize(window_, &ww, &wh);
     float cx = 0, cy = 0;
     CanvasFit::of(ww, wh).to_canvas(float(x), float(y), &cx, &cy);
+    const bool was_dragging = pointer_.dragging();  // letting go ends the drag
     if (down) {
         report_input(platform::InputManager::touch);
         pointer_.down(*world_, cx, cy);
@@ -136,6 +137,8 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
         pointer_.up(*world_, cx, cy);
     else
         pointer_.move(*world_, cx, cy);
+    // Clicks are recorded as presses by path; a drag by where the pointer went.
+    if (recorder_ && (was_dragging || pointer_.dragging())) recorder_->pointer(down ? "down" : up ? "up" : "move", cx, cy);
 }
 
 void WindowGame::key_event(const SDL_KeyboardEvent& k) {

@@ -16,6 +16,7 @@
 #include "app/window/window_game.h"
 #include "engine/key_value_store.h"
 #include "engine/layout.h"
+#include "engine/slider.h"
 #include "engine/text_label.h"
 #include "platform/fighting/InputManager.h"
 #include "support/test_support.h"
@@ -167,16 +168,25 @@ protected:
         engine::Layout layout = engine::Layout::of(game.world());
         const engine::Placed* p = layout.find(game.world().find(path));
         ASSERT_NE(p, nullptr) << path << " is not on screen";
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+            mouse(game, type, p->rect.x + p->rect.w / 2, p->rect.y + p->rect.h / 2);
+    }
+    // The left button going down or up, or the mouse moving with it held, at a point of the canvas.
+    static void mouse(app::WindowGame& game, Uint32 type, float cx, float cy) {
         int x = 0, y = 0;
-        game.to_window(p->rect.x + p->rect.w / 2, p->rect.y + p->rect.h / 2, &x, &y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
+        game.to_window(cx, cy, &x, &y);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
             e.button.y = y;
-            SDL_PushEvent(&e);
         }
+        SDL_PushEvent(&e);
     }
     static void key(Uint32 type, SDL_Keycode sym) {
         SDL_Event e{};
@@ -219,6 +229,7 @@ TEST_F(WindowTest, MouseClicksButtonsKeysReachTheGameAndClosingQuits) {
 TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
     const auto recording = dir_.path() / "session.dls";
     std::string count_in_window;
+    float volume_in_window = 0;
     {
         auto game = open(recording);
         ASSERT_TRUE(frames(*game, 3));
@@ -231,6 +242,16 @@ TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
         ASSERT_TRUE(frames(*game, 1));
         key(SDL_KEYUP, SDLK_ESCAPE);
         ASSERT_TRUE(frames(*game, 4));
+        // A drag of the volume slider, with several moves in one frame and one let go off it.
+        mouse(*game, SDL_MOUSEBUTTONDOWN, 200, 408);
+        mouse(*game, SDL_MOUSEMOTION, 300, 408);
+        mouse(*game, SDL_MOUSEMOTION, 523, 500);
+        ASSERT_TRUE(frames(*game, 2));
+        mouse(*game, SDL_MOUSEMOTION, 141, 408);
+        mouse(*game, SDL_MOUSEBUTTONUP, 900, 100);
+        ASSERT_TRUE(frames(*game, 1));
+        volume_in_window = game->world().find("Canvas/Volume")->get<engine::Slider>().value();
+        EXPECT_NEAR(volume_in_window, 101.f / 580, 0.01f);
         count_in_window = text_of(*game, "Canvas/Count");
         EXPECT_FALSE(game->world().find("Canvas/Panel")->active_self());
     }
@@ -239,6 +260,9 @@ TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
     script << in.rdbuf();
     EXPECT_NE(script.str().find("press Canvas/PlusFive"), std::string::npos) << script.str();
     EXPECT_NE(script.str().find("key down Escape"), std::string::npos) << script.str();
+    EXPECT_NE(script.str().find("pointer down 200 408\npointer move 523 500\nframes 2\npointer move 141 408\npointer up 900 100"),
+              std::string::npos)
+        << script.str();
 
     app::RunnerOptions options;
     options.scene = "Demo";
@@ -248,7 +272,8 @@ TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
     app::Runner runner(options, out);
     ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Panel false\n").exit_code, 0) << out.str();
     EXPECT_EQ(runner.world()->find("Canvas/Count")->get<engine::Text>().text, count_in_window);
-    EXPECT_EQ(runner.world()->time().frame, 15u) << script.str();
+    EXPECT_EQ(runner.world()->find("Canvas/Volume")->get<engine::Slider>().value(), volume_in_window);
+    EXPECT_EQ(runner.world()->time().frame, 18u) << script.str();
 }
 
 TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsBackToTheKeyboard) {
@@ -271,6 +296,16 @@ TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsB
     key(SDL_KEYDOWN, SDLK_d);
     ASSERT_TRUE(frames(*game, 1));
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
+    const engine::Object& touch = *game->world().find("Canvas/Gameplay_Buttons/Touch");
+    EXPECT_FALSE(touch.active_in_hierarchy()) << "a key hides the controls at once";
+    key(SDL_KEYUP, SDLK_d);
+    click(*game, "Canvas/PauseButton");  // mid-level, the mouse again: the controls come back with it
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_TRUE(touch.active_in_hierarchy());
+    click(*game, "Canvas/PausePanel/Resume");
+    ASSERT_TRUE(frames(*game, 10));
+    key(SDL_KEYDOWN, SDLK_d);
+    ASSERT_TRUE(frames(*game, 1));
     const float x_in_window = heroes[0]->transform.position.x;
     game.reset();
 
@@ -287,7 +322,7 @@ TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsB
     engine::KeyValueStore::open(options.prefs)->set_string("ModeType", "Day");
     std::ostringstream out;
     app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Gameplay_Buttons/Touch true\n").exit_code, 0)
+    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Gameplay_Buttons/Touch false\n").exit_code, 0)
         << out.str() << script.str();
     EXPECT_FLOAT_EQ(runner.world()->find_with_tag("Player").at(0)->transform.position.x, x_in_window);
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
