@@ -224,11 +224,11 @@ def vehicle(rgb, cab, tracks=False):
     return r
 
 
-def scene_card(rgb, horizon, body):
+def scene_card(rgb, horizon, body, size=WIDE):
     # A mission or animal card: sky in the colour, ground below, a shape on it.
-    r = card(WIDE, rgb)
+    r = card(size, rgb)
     ground = shade(rgb, 0.55)
-    r.rect(4, horizon, WIDE[0] - 8, WIDE[1] - horizon - 4, ground)
+    r.rect(4, horizon, size[0] - 8, size[1] - horizon - 4, ground)
     body(r, shade(rgb, 1.5))
     return r
 
@@ -252,7 +252,7 @@ def title_banner(rgb):
 
 
 def hill(r, light):
-    r.polygon([(40, 100), (110, 44), (180, 100)], light)
+    r.polygon([(40, 200), (128, 70), (216, 200)], light)
 
 
 def beast(r, light):
@@ -270,7 +270,7 @@ PICTURES = {
     "female_avatar": person((230, 90, 170), PORTRAIT),
     "toggle_on": plate((40, 190, 70)),
     "toggle_off": plate((120, 120, 120)),
-    "control_on": plate((250, 210, 40)),
+    "control_on": plate((196, 118, 22)),  # light labels read on it
     "control_off": plate((90, 90, 60)),
     "tab_normal": plate((70, 70, 90)),
     "tab_click": plate((150, 150, 220)),
@@ -310,7 +310,7 @@ for _i in range(1, 11):
     PICTURES[f"day_level_{_i}"] = level_tile((200, 150 + 10 * _i, 40 + 15 * _i), night=False)
     PICTURES[f"night_level_{_i}"] = level_tile((20 + 8 * _i, 30 + 6 * _i, 120 + 12 * _i), night=True)
 for _i in range(1, 4):
-    PICTURES[f"mission_{_i}"] = scene_card((90 + 50 * _i, 60, 60), 96, hill)
+    PICTURES[f"mission_{_i}"] = scene_card((90 + 50 * _i, 60, 60), 192, hill, PORTRAIT)  # a square card
 for _i in range(1, 6):
     PICTURES[f"animal_{_i}"] = scene_card((60, 90 + 30 * _i, 50 + 10 * _i), 100, beast)
 for _i, _language in enumerate(["english", "chinese", "dutch", "japanese", "portuguese", "french", "arabic"]):

@@ -77,6 +77,14 @@ def hud_button(name, *bindings, children=()):
         for t, c, o, a in bindings])], children)
 
 
+# The touch pad's arrows, by the direction each moves the hero.
+ARROWS = {"Left": "◀", "Right": "▶", "Up": "▲", "Down": "▼"}
+
+
+def arrow(direction):
+    return [text("Label", ARROWS[direction])]
+
+
 def button(name, target, component, operation, argument=None, children=()):
     return hud_button(name, (target, component, operation, argument), children=children)
 
@@ -189,16 +197,18 @@ def leave_buttons(*names):
 
 def canvas():
     return obj("Canvas", children=[
-        obj("HUD", children=[text("Level", ""), text("Enemies", ""), text("Timeshow", ""),
-                             obj("Coins", [comp("Text", text="0"), comp("get_variable")])]),
+        # The game writes the numbers; the captions say what they count.
+        obj("HUD", children=[text("Level_Caption", "LEVEL"), text("Level", ""),
+                             text("Enemies_Caption", "ENEMIES"), text("Enemies", ""), text("Timeshow", ""),
+                             text("Coins_Caption", "COINS"), obj("Coins", [comp("Text", text="0"), comp("get_variable")])]),
         text("Enemy_Down_Text", "ENEMY DOWN"),
         text("Go_Caption", "GO!", active=False),
         obj("Gameplay_Buttons", children=[
             obj("Touch", children=[
-                button(d, "Services", "InputManager", "TouchMove", d) for d in ("Left", "Right", "Up", "Down")
+                button(d, "Services", "InputManager", "TouchMove", d, arrow(d)) for d in ARROWS
             ] + [button("Attack", "Services", "InputManager", "TouchAttack")], active=False),
         ]),
-        button("PauseButton", "UIManager", "uiManager", "PauseResumeGame", 1),
+        button("PauseButton", "UIManager", "uiManager", "PauseResumeGame", 1, [text("Label", "PAUSE")]),
         # The bomb-defusing indicator: the button shows it, it hides itself when full.
         obj("BombDefuse", [comp("UI_helpingHand", loading_value=0.01, helpingHand="Canvas/BombPanel/Hand",
                                 helping_Loader="Canvas/BombPanel/Loader", ref_healing="Canvas/BombPanel/Label")]),
@@ -207,7 +217,7 @@ def canvas():
             obj("Loader", [comp("Image", sprite="splash_bar", fill_amount=0)]),
             text("Label", ""),
         ], active=False),
-        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader"),
+        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader", children=[text("Label", "DEFUSE")]),
         # The panels come after the fight's controls: drawn over them, they keep
         # the pointer from them; the loading panel covers everything.
         obj("PausePanel", children=[
@@ -220,13 +230,16 @@ def canvas():
             comp("Dialoge_Animator", dialoge_Anim="itself", ref_Animators=["PanelPopIn", "PanelSlideIn"]),
         ], [
             text("Title", "LEVEL COMPLETE"),
+            text("Completed_Caption", "Coins won"),
             text("Completed_Coins", ""),
+            text("Total_Caption", "Total coins"),
             text("Total_Coins", ""),
             button("Next", "UIManager", "uiManager", "loadNextLevel"),
             *leave_buttons("Home"),
         ], active=False),
         obj("LevelFailedPanel", children=[
             text("Title", "LEVEL FAILED"),
+            text("Total_Caption", "Total coins"),
             text("Total_Coins", ""),
             *leave_buttons("Restart", "Home"),
         ], active=False),
@@ -360,7 +373,7 @@ def gameplay_scene():
                     hud_button("Whistle", (hud, "UIController", "play_whistle", None)),
                     hud_button("Pause", (hud, "UIController", "ButtonClicked", "Pause")),
                     hud_button("Menu", ("Canvas/Dialog", "Game_Play_Dialoge_Handler", "ButtonClick", "Pause")),
-                ] + [hud_button(d, ("Services", "InputManager", "TouchMove", d)) for d in ("Left", "Right", "Up", "Down")]),
+                ] + [hud_button(d, ("Services", "InputManager", "TouchMove", d), children=arrow(d)) for d in ARROWS]),
             ]),
             obj("Panels", [comp("GamePlayCanvasPanel", ref_LoadingScreen="Canvas/FillBar",
                                 ref_gameStatusPanel=[f"{panels}/Pause", f"{panels}/Complete", f"{panels}/Failed"])], [

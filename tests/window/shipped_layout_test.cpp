@@ -3,12 +3,15 @@
 // large enough to tap on a phone, lies on nothing else of its layer (a screen,
 // or a dialog over it) and is covered by the dialogs opened over it. And what
 // covers a fight keeps the pointer from the fight's controls.
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/window/sdl_painter.h"
 #include "engine/button.h"
 #include "engine/image.h"
 #include "engine/key_value_store.h"
@@ -48,11 +51,63 @@ bool is_within(const Layout& layout, std::int32_t i, std::int32_t ancestor) {
     return false;
 }
 
+// How wide a line of text is drawn, in DejaVu Sans as the window draws it.
+class TextWidth {
+public:
+    TextWidth() : ready_(TTF_Init() == 0) {}
+    ~TextWidth() {
+        for (auto& [size, font] : fonts_)
+            if (font) TTF_CloseFont(font);
+        if (ready_) TTF_Quit();
+    }
+    TextWidth(const TextWidth&) = delete;
+    TextWidth& operator=(const TextWidth&) = delete;
+    bool ready() const { return ready_; }
+    // The widest of the text's lines.
+    int of(const std::string& text, int size) {
+        TTF_Font*& font = fonts_[size];
+        if (!font) font = TTF_OpenFont(app::font_path(DUSKLINE_DATA_DIR).c_str(), size);
+        int widest = 0;
+        for (std::size_t start = 0; font && start <= text.size();) {
+            const std::size_t end = std::min(text.find('\n', start), text.size());
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(font, text.substr(start, end - start).c_str(), &w, &h) == 0) widest = std::max(widest, w);
+            start = end + 1;
+        }
+        return widest;
+    }
+
+private:
+    bool ready_;
+    std::map<int, TTF_Font*> fonts_;
+};
+
+// What the checks found, one line each, and how they measure text.
+struct Findings {
+    TextWidth width;
+    std::vector<std::string> lines;
+    void add(const std::string& showing, const std::string& what) { lines.push_back(showing + ": " + what); }
+};
+
+// A button's own label (a Text on it or on a child) on one line within the button.
+void check_label(const Layout& layout, std::int32_t button, const std::string& showing, Findings* found) {
+    const Placed& b = layout.items()[button];
+    for (std::int32_t i = button; i < std::int32_t(layout.items().size()); ++i) {
+        const Placed& p = layout.items()[i];
+        if (i != button && p.parent != button) continue;
+        const auto* text = p.object->find_component<engine::Text>();
+        if (!text || text->text.empty()) continue;
+        const float room = std::min(p.rect.right(), b.rect.right()) - std::max(p.rect.x, b.rect.x);
+        if (float(found->width.of(text->text, text->font_size.value)) > room)
+            found->add(showing, "the label \"" + text->text + "\" is wider than " + b.object->path());
+    }
+}
+
 // Every problem of what is on screen now, one line each: a button too small
-// to tap, lying on another button or a label of its own layer, or drawn over
-// a picture that blocks the pointer (another's picture, a dialog's backdrop
-// that should cover it).
-void check_buttons(const engine::World& world, const std::string& showing, std::vector<std::string>* found) {
+// to tap, with a label wider than itself, lying on another button or a label
+// of its own layer, or drawn over a picture that blocks the pointer (another's
+// picture, a dialog's backdrop that should cover it).
+void check_buttons(const engine::World& world, const std::string& showing, Findings* found) {
     const Layout layout = Layout::of(world);
     const auto& items = layout.items();
     // A backdrop lies on the layer beneath the one it makes.
@@ -69,11 +124,12 @@ void check_buttons(const engine::World& world, const std::string& showing, std::
         const Placed& pa = items[a];
         if (!pa.object->find_component<engine::Button>()) continue;
         if (pa.rect.w < min_tap || pa.rect.h < min_tap)
-            found->push_back(showing + ": " + pa.object->path() + " is smaller than 44x44");
+            found->add(showing, pa.object->path() + " is smaller than 44x44");
+        check_label(layout, a, showing, found);
         for (std::int32_t b = 0; b < std::int32_t(items.size()); ++b) {
             if (b == a || !in_the_way(a, b) || is_within(layout, a, b) || is_within(layout, b, a)) continue;
             if (overlap(pa.rect, items[b].rect) && layer_under(a) == layer_under(b))
-                found->push_back(showing + ": " + pa.object->path() + " lies on " + items[b].object->path());
+                found->add(showing, pa.object->path() + " lies on " + items[b].object->path());
         }
     }
 }
@@ -105,8 +161,7 @@ void hidden_dialogs_under(engine::World& world, Object& o, std::vector<Object*>*
 
 // What is shown now, then each dialog hidden inside `root` opened over it in
 // turn, and the dialogs inside those, as a player opens them one on another.
-void check_with_dialogs(engine::World& world, Object& root, const std::string& showing,
-                        std::vector<std::string>* found) {
+void check_with_dialogs(engine::World& world, Object& root, const std::string& showing, Findings* found) {
     check_buttons(world, showing, found);
     std::vector<Object*> dialogs;
     hidden_dialogs_under(world, root, &dialogs);
@@ -142,7 +197,8 @@ TEST(ShippedLayout, ButtonsAreTappableAndApartOnEveryScreenAndDialog) {
     ASSERT_TRUE(engine::read_build_list(std::filesystem::path(DUSKLINE_DATA_DIR) / "scenes" / "build_list.json",
                                         &scenes, &error))
         << error;
-    std::vector<std::string> found;
+    Findings found;
+    ASSERT_GT(found.width.of("Wide", 20), 0) << "the font measures text: " << TTF_GetError();
     for (const auto& [scene, file] : scenes) {
         ShippedScene shipped(dir, scene);
         ASSERT_TRUE(shipped.loaded()) << scene;
@@ -172,8 +228,8 @@ TEST(ShippedLayout, ButtonsAreTappableAndApartOnEveryScreenAndDialog) {
         }
     }
     std::string all;
-    for (const auto& p : found) all += "\n  " + p;
-    EXPECT_TRUE(found.empty()) << all;
+    for (const auto& line : found.lines) all += "\n  " + line;
+    EXPECT_TRUE(found.lines.empty()) << all;
 }
 
 // A panel that covers the fight takes every press on it, so the fight's
