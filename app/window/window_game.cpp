@@ -144,8 +144,9 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
 
 // Tab, Shift+Tab and the arrows move the ring; Enter and Space press the
 // ringed button where a pointer would, so it is a click (recorded as a press).
-// False when the key is the game's: the hero's arrows and Space in a fight,
-// Enter and Space with no ring.
+// Enter or Space with no ring shows it on the first button. False when the
+// key is the game's: the hero's arrows and Space in a fight, Enter and Space
+// with no button to ring.
 bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
     using engine::FocusMove;
     std::optional<FocusMove> move;
@@ -172,7 +173,11 @@ bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
         return true;
     }
     const engine::Pressable* at = focus_.find(pressable);
-    if (!at || pointer_.held()) return false;
+    if (pressable.empty() || pointer_.held()) return false;
+    if (!at) {  // the player reaches for the ring: show it first
+        focus_.move(pressable, FocusMove::next);
+        return true;
+    }
     if (!k.repeat) {
         pointer_.down(*world_, at->x, at->y);
         pointer_.up(*world_, at->x, at->y);

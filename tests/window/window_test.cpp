@@ -366,6 +366,15 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     auto game = open(recording, "Splash");
     ASSERT_TRUE(frames(*game, 170));
     ASSERT_EQ(game->world().current_scene(), "Main_MenuS");
+    const auto rung = [&] {
+        const auto list = engine::pressable_buttons(engine::Layout::of(game->world()));
+        const auto* at = game->focus().find(list);
+        return at ? at->button->object().path() : std::string();
+    };
+    // Enter with no ring shows it, on the first button of the privacy dialog, and presses nothing.
+    tap(SDLK_RETURN);
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_EQ(rung(), "Canvas/Dialogs/Privacy/Frame/Privacy");
     const std::pair<const char*, int> road[] = {
         {"Canvas/Dialogs/Privacy/Frame/Accept", 36}, {"Canvas/Screens/MainMenu/Play", 18},
         {"Canvas/Screens/Mode_Selection/Career", 12}, {"Canvas/Screens/Mode_Selection/Next", 12},
@@ -382,11 +391,6 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     ASSERT_TRUE(frames(*game, 70));
     press(*game, "Canvas/Briefing/Window/Resume", SDLK_SPACE);
     ASSERT_TRUE(frames(*game, 150));
-    const auto rung = [&] {
-        const auto list = engine::pressable_buttons(engine::Layout::of(game->world()));
-        const auto* at = game->focus().find(list);
-        return at ? at->button->object().path() : std::string();
-    };
     const std::string ring_before = rung();
     engine::Object* hero = game->world().find_with_tag("Player").at(0);
     const float x_before = hero->transform.position.x;
@@ -416,6 +420,8 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
                              "key down Right", "key down Space"})
         EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
     EXPECT_EQ(script.find("Tab"), std::string::npos) << script;
+    EXPECT_EQ(script.find("Return"), std::string::npos) << script;
+    EXPECT_EQ(script.find("press Canvas/Dialogs/Privacy/Frame/Privacy"), std::string::npos) << script;
     app::RunnerOptions options = replay_options("Splash");
     std::ostringstream out;
     app::Runner runner(options, out);
