@@ -1,11 +1,11 @@
 // Where the X playthrough clicks and how many Tabs it presses: replays a
 // script headlessly (the window's recording so far) and prints, for a button
 // of the state it reaches, the point where a click lands on it in pixels of a
-// window of the given size (letterboxed as the window draws), and the Tab
-// presses that ring it, from the ring on RUNG or from no ring, and a point of
-// the ring drawn around it then.
+// window of the given size (letterboxed as the window draws), the Tab and the
+// Shift+Tab presses that ring it, from the ring on RUNG or from no ring, and a
+// point of the ring drawn around it then.
 //
-//   button_place SCENE SCRIPT WIDTHxHEIGHT PATH [RUNG]  ->  "X Y TABS RING_X RING_Y"
+//   button_place SCENE SCRIPT WIDTHxHEIGHT PATH [RUNG]  ->  "X Y TABS BACK_TABS RING_X RING_Y"
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -76,13 +76,15 @@ int main(int argc, char** argv) {
             } else {
                 const int from = argc == 6 ? index_of(list, world.find(argv[5])) : -1;
                 const int n = int(list.size());
-                const int tabs = from < 0 ? to + 1 : (to - from + n) % n;  // the first Tab rings the first
+                // From no ring the first Tab rings the first, the first Shift+Tab the last.
+                const int tabs = from < 0 ? to + 1 : (to - from + n) % n;
+                const int back_tabs = from < 0 ? n - to : (from - to + n) % n;
                 const app::CanvasFit fit = app::CanvasFit::of(width, height);
                 const auto window_x = [&](float x) { return int(fit.offset_x + x * fit.scale); };
                 const auto window_y = [&](float y) { return int(fit.offset_y + y * fit.scale); };
                 const engine::Vec2 ring = ring_point(list[to].rect);
-                std::cout << window_x(list[to].x) << ' ' << window_y(list[to].y) << ' ' << tabs << ' '
-                          << window_x(ring.x) << ' ' << window_y(ring.y) << '\n';
+                std::cout << window_x(list[to].x) << ' ' << window_y(list[to].y) << ' ' << tabs << ' ' << back_tabs
+                          << ' ' << window_x(ring.x) << ' ' << window_y(ring.y) << '\n';
             }
         }
     }

@@ -97,7 +97,7 @@ settle() {
   wait_for 20 "$1 frames of game time" ran "$until"
 }
 
-# place PATH [RUNG]: "X Y TABS RING_X RING_Y" for PATH in the state the recording so far
+# place PATH [RUNG]: "X Y TABS BACK_TABS RING_X RING_Y" for PATH in the state the recording so far
 # reaches, `ahead` seconds (1 unless set) of game time later.
 place() {
   { cat "$rec"; echo "seconds ${ahead:-1}"; } >"$work/prefix.dls"
@@ -133,19 +133,21 @@ ring_at() {
   [ "${r:-0}" -ge 245 ] && [ "${g:-0}" -ge 199 ] && [ "${g:-0}" -le 219 ] && [ "${b:-255}" -le 60 ]
 }
 
-# keys PATH [PRESS_KEY]: Tabs to ring PATH, the ring seen on the screen around
-# it, then Enter (or the key given).
+# keys PATH [PRESS_KEY]: Tabs (or Shift+Tabs, if fewer) to ring PATH, the ring
+# seen on the screen around it, then Enter (or the key given).
 rung=
 keys() {
-  local path=$1 key=${2:-Return} before tabs loc ring_x ring_y
+  local path=$1 key=${2:-Return} before tabs back_tabs tab=Tab loc ring_x ring_y
   before=$(presses "$path")
   loc=$(place "$path" $rung) || exit 1
-  read -r _ _ tabs ring_x ring_y <<<"$loc"
-  [ "$tabs" -gt 0 ] && xdotool key --delay 40 $(for ((i = 0; i < tabs; i++)); do echo Tab; done)
+  read -r _ _ tabs back_tabs ring_x ring_y <<<"$loc"
+  if [ "$back_tabs" -lt "$tabs" ]; then tabs=$back_tabs tab=shift+Tab; fi
+  [ "$tabs" -gt 0 ] && xdotool key --delay 40 $(for ((i = 0; i < tabs; i++)); do echo "$tab"; done)
   within 3 ring_at "$ring_x" "$ring_y" ||
-    fail "no ring around $path after Tab x$tabs: the window shows $seen at $ring_x,$ring_y, not the ring's 255 209 46"
+    fail "no ring around $path after $tab x$tabs: the window shows $seen at $ring_x,$ring_y, not the ring's 255 209 46"
+  echo "  $path: $tab x$tabs, $key"
   xdotool key "$key"
-  wait_for 3 "the keys (Tab x$tabs, $key) to press $path" pressed_once_more "$path" "$before"
+  wait_for 3 "the keys ($tab x$tabs, $key) to press $path" pressed_once_more "$path" "$before"
   check_last_press "$path"
   rung=$path
 }
