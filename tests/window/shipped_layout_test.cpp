@@ -244,7 +244,8 @@ TEST(ShippedLayout, WhatCoversAFightKeepsThePointerFromItsControls) {
     router.set_click_listener([&](engine::Button& b) { clicked = &b; });
     auto press_on = [&](const char* control) {
         Object* o = world.find(std::string("Canvas/") + control);
-        const Placed* placed = o ? Layout::of(world).find(o) : nullptr;
+        const Layout layout = Layout::of(world);
+        const Placed* placed = o ? layout.find(o) : nullptr;
         if (!placed) return std::string("not shown");
         clicked = nullptr;
         const float x = placed->rect.x + placed->rect.w / 2, y = placed->rect.y + placed->rect.h / 2;
