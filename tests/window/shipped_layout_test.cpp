@@ -62,7 +62,6 @@ public:
     }
     TextWidth(const TextWidth&) = delete;
     TextWidth& operator=(const TextWidth&) = delete;
-    bool ready() const { return ready_; }
     // The widest of the text's lines.
     int of(const std::string& text, int size) {
         TTF_Font*& font = fonts_[size];
