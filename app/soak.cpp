@@ -163,30 +163,48 @@ private:
         return b.interactable && b.enabled() && b.object().active_in_hierarchy();
     }
 
-    // True when a button can be tapped, or when the scene has none at all (a level
-    // stand-in or a props scene is not a dead end of the menus).
-    bool any_tappable() {
-        const auto buttons = world().find_components<engine::Button>();
-        return buttons.empty() || std::any_of(buttons.begin(), buttons.end(), [](auto* b) { return can_tap(*b); });
+    // The buttons that can be tapped now, in a fixed order. Walks only the shown
+    // objects: the menus keep most of theirs hidden, and this runs after every input.
+    std::vector<engine::Button*> tappable_buttons() {
+        std::vector<engine::Button*> out;
+        std::vector<engine::Object*> todo;
+        for (engine::Object* root : world().roots())
+            if (root->active_in_hierarchy()) todo.push_back(root);
+        while (!todo.empty()) {
+            engine::Object* o = todo.back();
+            todo.pop_back();
+            for (const auto& c : o->components())
+                if (auto* b = dynamic_cast<engine::Button*>(c.get()); b && can_tap(*b)) out.push_back(b);
+            for (engine::Object* child : o->children())
+                if (child->active_in_hierarchy()) todo.push_back(child);
+        }
+        return out;
     }
 
-    // Buttons a player could tap now, each by a path that names it alone.
-    std::vector<std::string> tappable() {
-        std::vector<std::string> out;
-        for (engine::Button* b : world().find_components<engine::Button>()) {
-            if (!can_tap(*b)) continue;
-            std::string path = b->object().path();
+    // True when a button can be tapped, or when the scene has none at all (a level
+    // stand-in or a props scene is not a dead end of the menus).
+    bool any_tappable() { return !tappable_buttons().empty() || world().find_components<engine::Button>().empty(); }
+
+    // A button a player could tap now, by a path that names it alone; empty when
+    // there is none. Only the picked one's path is looked up: a twin is dropped and
+    // another picked, which keeps the pick even among the reachable ones.
+    std::string pick_tappable() {
+        auto buttons = tappable_buttons();
+        while (!buttons.empty()) {
+            const auto i = static_cast<std::size_t>(pick(static_cast<int>(buttons.size())));
+            const engine::Object& object = buttons[i]->object();
+            std::string path = object.path();
             Target t;
             t.path = path;
             t.text = path;
             try {
-                if (resolve_target(world(), t).object != &b->object()) continue;
+                if (resolve_target(world(), t).object == &object) return path;
             } catch (const std::exception&) {
-                continue;  // a twin name: not reachable by path
+                // a twin name: not reachable by path
             }
-            out.push_back(std::move(path));
+            buttons.erase(buttons.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        return out;
+        return {};
     }
 
     void key(std::string_view name) {
@@ -245,11 +263,11 @@ private:
         } else if (roll < 150) {
             key(other_keys[static_cast<std::size_t>(pick(static_cast<int>(other_keys.size())))]);
         } else if (roll < 650) {
-            const auto buttons = tappable();
-            if (buttons.empty())
+            const std::string button = pick_tappable();
+            if (button.empty())
                 wait();
             else
-                line("press " + target_text(buttons[static_cast<std::size_t>(pick(static_cast<int>(buttons.size())))]));
+                line("press " + target_text(button));
         } else if (roll < 700) {
             drag();
         } else {

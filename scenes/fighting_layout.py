@@ -4,7 +4,7 @@ make_fighting_scenes.py lays the scenes out with it as it writes them, so a
 regeneration keeps the layout."""
 
 
-from scene_layout import GOLD, at, label, mid, shade  # noqa: F401
+from scene_layout import GOLD, at, fill_label, label, mid, shade  # noqa: F401
 
 
 def overlay(color):
@@ -40,11 +40,6 @@ def loading(path, slider="Slider", progress="Progress"):
     return {path: {"RectTransform": {"anchors": [0, 0, 1, 1]}, "Image": {"color": [0.05, 0.06, 0.08, 1]}},
             f"{path}/{slider}": mid(0, 40, 640, 32),
             f"{path}/{progress}": {**mid(0, 100, 200, 48), **label(28)}}
-
-
-def fill_label(size):
-    # A button's label over the whole button.
-    return {"RectTransform": {"anchors": [0, 0, 1, 1]}, **label(size)}
 
 
 def captioned(path, x, caption_width, color=None):
@@ -110,13 +105,14 @@ GAME_PLAY = {
     f"{_HUD}/OxygenBar": at(16, 52, 300, 20),
     f"{_HUD}/Ammo": {**at(340, 8, 180, 56), **label(28, "middle_left")},
     f"{_HUD}/Remaining_Time": {**at(560, 8, 160, 56), **label(40, color=GOLD)},
-    f"{_HUD}/Medikits": {**at(760, 8, 160, 56), **label(28, "middle_left")},
+    **captioned(f"{_HUD}/Medikits", 760, 120),
     f"{_HUD}/CrossHair": mid(0, 0, 64, 64),
     f"{_HUD}/Pain": overlay([1, 0, 0, 0.4]),
     f"{_HUD}/DamageFader": overlay([1, 0, 0, 0.2]),
     f"{_HUD}/Skip": {**mid(0, -220, 800, 60), **label(28)},
     f"{_HUD}/Skip/SkipButton": {"RectTransform": {"anchors": [0.5, 1], "pivot": [0.5, 0], "position": [0, 16],
                                                   "size": [220, 64]}},
+    f"{_HUD}/Skip/SkipButton/Label": fill_label(28),
     **d_pad(f"{_HUD}/Buttons"),
     f"{_HUD}/Buttons/Fire": at(1100, 540, 140, 140),
     f"{_HUD}/Buttons/Jump": at(1100, 414, 140, 110),

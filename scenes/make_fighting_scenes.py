@@ -358,12 +358,13 @@ def gameplay_scene():
                 obj("OxygenBar", [comp("Image", sprite="splash_bar")]),
                 obj("OxygenSound", [comp("AudioSource")]),
                 text("Ammo", ""),
+                text("Medikits_Caption", "MEDIKITS"),
                 text("Medikits", ""),
                 obj("CrossHair", [{"type": "Image", "enabled": False, "fields": {"sprite": "crosshair"}}]),
                 obj("Pain", [comp("Image", color=[1, 0, 0, 0.4])], active=False),
                 obj("DamageFader", [comp("Image", color=[1, 0, 0, 0.2])], active=False),
                 obj("Skip", [comp("Text", text="Beat the raiders before the clock runs out")], [
-                    hud_button("SkipButton", (hud, "UIController", "ButtonClicked", "Skip"))]),
+                    hud_button("SkipButton", (hud, "UIController", "ButtonClicked", "Skip"), children=[text("Label", "Skip")])]),
                 obj("Buttons", children=[
                     hud_button("Fire", (hud, "UIController", "FireG", None), ("Services", "InputManager", "TouchAttack", None)),
                     hud_button("Jump", (hud, "UIController", "jump", None)),

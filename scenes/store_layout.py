@@ -1,7 +1,7 @@
 """Where the store generator's blocks sit on the canvas (see scene_layout.py):
 per block, paths inside it ("." the block itself). A menu screen is the canvas
 under the top bar: 1280x576, its top left at 0 72."""
-from scene_layout import GOLD, at, cover, grid, label, mid
+from scene_layout import GOLD, at, cover, fill_label, grid, label, mid
 
 SCREEN_TOP = 72
 
@@ -23,10 +23,6 @@ PLATE, GO = [0.27, 0.36, 0.52, 1], [0.2, 0.6, 0.32, 1]  # the menu's button face
 
 def face(color):
     return {"Image": {"color": color}}
-
-
-def fill_label(size):
-    return {"RectTransform": {"anchors": [0, 0, 1, 1]}, **label(size)}
 
 
 # The store's three shelves: weapons, medikits and armor.

@@ -329,7 +329,9 @@ TEST_F(ScriptLines, ThePointerDragsAndSaysWhatItLandedOn) {
         EXPECT_NE(out_.str().find(note), std::string::npos) << note << "\n" << out_.str();
     std::string error;
     EXPECT_FALSE(app::parse_line("pointer down 5", 1, &error));
+    EXPECT_EQ(error, "missing a coordinate");
     EXPECT_FALSE(app::parse_line("pointer drag 5 5", 1, &error));
+    EXPECT_EQ(error, "expected down, move or up, got drag");
 }
 
 TEST_F(ScriptLines, AFailureShowsTheTargetsSubtreeOrTheWholeScene) {

@@ -62,7 +62,6 @@ public:
     }
     TextWidth(const TextWidth&) = delete;
     TextWidth& operator=(const TextWidth&) = delete;
-    bool ready() const { return ready_; }
     // The widest of the text's lines.
     int of(const std::string& text, int size) {
         TTF_Font*& font = fonts_[size];
@@ -244,7 +243,7 @@ TEST(ShippedLayout, WhatCoversAFightKeepsThePointerFromItsControls) {
     router.set_click_listener([&](engine::Button& b) { clicked = &b; });
     auto press_on = [&](const char* control) {
         Object* o = world.find(std::string("Canvas/") + control);
-        const Layout layout = Layout::of(world);  // `placed` points into it
+        const Layout layout = Layout::of(world);
         const Placed* placed = o ? layout.find(o) : nullptr;
         if (!placed) return std::string("not shown");
         clicked = nullptr;
