@@ -60,7 +60,7 @@ wait_for() {
   within "$limit" "$@" || fail "timed out after ${limit}s waiting for $what"
 }
 
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 pids+=($!)
 wait_for 10 "Xvfb to start" test -s "$work/display"
 export DISPLAY=:$(head -n1 "$work/display") SDL_AUDIODRIVER=dummy
