@@ -346,6 +346,7 @@ void Runner::boot(const DeviceSettings& device) {
     config.seed = options_.seed;
     config.store = store_.get();
     world_ = std::make_unique<engine::World>(config);
+    pointer_ = {};  // a new app: nothing is held
     // Before the scene wakes: its first reads of the clock and network count.
     world_->device().network = device.network;
     world_->device().in_editor = device.in_editor;

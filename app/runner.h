@@ -13,6 +13,7 @@
 
 #include "app/script.h"
 #include "engine/key_value_store.h"
+#include "engine/pointer.h"
 #include "engine/world.h"
 
 namespace app {
@@ -103,6 +104,8 @@ public:
     void step_seconds(double seconds);
     // Quits and starts again on the same store; the device stays as it is.
     void restart();
+    // The pointer of `pointer down|move|up`, routed as the window routes the mouse.
+    engine::PointerRouter& pointer() { return pointer_; }
     // Extra output of the current line, printed before its verdict (dump).
     std::ostream& notes() { return *notes_; }
     // An expectation that does not hold: "expected <the line's words>, got <actual>".
@@ -134,6 +137,7 @@ private:
     std::filesystem::path prefs_path_;
     std::unique_ptr<engine::KeyValueStore> store_;
     std::unique_ptr<engine::World> world_;
+    engine::PointerRouter pointer_;
     std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
 };
 

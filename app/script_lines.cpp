@@ -34,6 +34,7 @@
 #include "engine/image.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/pointer.h"
 #include "engine/scroll_bar.h"
 #include "engine/slider.h"
 #include "engine/test_setting.h"
@@ -134,6 +135,30 @@ std::string call(Runner& r, const Command& c) {
     if (!r.game().call_with_args(component, c[1].text(), c[2].given ? c[2].args : std::vector<engine::Arg>{}, &error))
         fail(error);
     return ok;
+}
+
+// What a pointer press landed on, for the transcript.
+std::string landed_on(const engine::PointerTarget& t) {
+    if (t.slider) return "ok (drags the slider " + t.slider->object().path() + ")";
+    if (t.scrollbar) return "ok (drags the scroll bar " + t.scrollbar->object().path() + ")";
+    if (t.button) return "ok (on the button " + t.button->object().path() + ")";
+    if (t.blocker) return "ok (blocked by " + t.blocker->path() + ")";
+    return "ok (on nothing)";
+}
+
+// The pointer goes through the same routing as the window's mouse, in
+// reference pixels of the canvas; the input device stays (`set input` sets it).
+std::string pointer(Runner& r, const Command& c) {
+    const float x = static_cast<float>(c[1].number), y = static_cast<float>(c[2].number);
+    engine::PointerRouter& p = r.pointer();
+    if (c[0].is("down")) return landed_on(p.down(r.game(), x, y));
+    if (!p.held()) return "ignored (the pointer is not down)";
+    if (c[0].is("move")) {
+        p.move(r.game(), x, y);
+        return ok;
+    }
+    const engine::Ref<engine::Button> clicked = p.up(r.game(), x, y);
+    return clicked ? "ok (clicked " + clicked->object().path() + ")" : "ok (no click)";
 }
 
 // ---- settings ------------------------------------------------------------------------
@@ -552,6 +577,10 @@ const LineSpec lines[] = {
          r.game().input().release(c[0].text());
          return ok;
      }},
+    {"pointer down|move|up X Y",
+     "the pointer at X Y of the 1280x720 canvas, as the window's mouse: held on a slider or scroll bar it drags it, "
+     "let go over the button it went down on it clicks it",
+     pointer},
     {"restart", "quits and starts again on the same store: fresh statics, start scene; the device stays",
      [](Runner& r, const Command&) {
          r.restart();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -18,8 +19,11 @@
 #include "engine/button.h"
 #include "engine/handle.h"
 #include "engine/key_value_store.h"
+#include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scroll_bar.h"
+#include "engine/slider.h"
 #include "game/ads/Video_Screen.h"
 
 namespace app {
@@ -132,7 +136,7 @@ private:
     }
 
     // A wait runs frame by frame, so that a dialog opened and closed again within it is seen.
-    void frames(int n) {
+    bool frames(int n) {
         const std::string text = "frames " + std::to_string(n);
         replay_ << text << '\n' << std::flush;
         ++line_number_;
@@ -140,7 +144,11 @@ private:
             std::string error;
             return *parse_line("frames 1", 0, &error);
         }();
-        for (int i = 0; i < n && perform(one_frame, text); ++i) collect_video_openings();
+        for (int i = 0; i < n; ++i) {
+            if (!perform(one_frame, text)) return false;
+            collect_video_openings();
+        }
+        return true;
     }
 
     void restart() {
@@ -155,35 +163,90 @@ private:
         return b.interactable && b.enabled() && b.object().active_in_hierarchy();
     }
 
-    // True when a button can be tapped, or when the scene has none at all (a level
-    // stand-in or a props scene is not a dead end of the menus).
-    bool any_tappable() {
-        const auto buttons = world().find_components<engine::Button>();
-        return buttons.empty() || std::any_of(buttons.begin(), buttons.end(), [](auto* b) { return can_tap(*b); });
+    // The buttons that can be tapped now, in a fixed order. Walks only the shown
+    // objects: the menus keep most of theirs hidden, and this runs after every input.
+    std::vector<engine::Button*> tappable_buttons() {
+        std::vector<engine::Button*> out;
+        std::vector<engine::Object*> todo;
+        for (engine::Object* root : world().roots())
+            if (root->active_in_hierarchy()) todo.push_back(root);
+        while (!todo.empty()) {
+            engine::Object* o = todo.back();
+            todo.pop_back();
+            for (const auto& c : o->components())
+                if (auto* b = dynamic_cast<engine::Button*>(c.get()); b && can_tap(*b)) out.push_back(b);
+            for (engine::Object* child : o->children())
+                if (child->active_in_hierarchy()) todo.push_back(child);
+        }
+        return out;
     }
 
-    // Buttons a player could tap now, each by a path that names it alone.
-    std::vector<std::string> tappable() {
-        std::vector<std::string> out;
-        for (engine::Button* b : world().find_components<engine::Button>()) {
-            if (!can_tap(*b)) continue;
-            std::string path = b->object().path();
+    // True when a button can be tapped, or when the scene has none at all (a level
+    // stand-in or a props scene is not a dead end of the menus).
+    bool any_tappable() { return !tappable_buttons().empty() || world().find_components<engine::Button>().empty(); }
+
+    // A button a player could tap now, by a path that names it alone; empty when
+    // there is none. Only the picked one's path is looked up: a twin is dropped and
+    // another picked, which keeps the pick even among the reachable ones.
+    std::string pick_tappable() {
+        auto buttons = tappable_buttons();
+        while (!buttons.empty()) {
+            const auto i = static_cast<std::size_t>(pick(static_cast<int>(buttons.size())));
+            const engine::Object& object = buttons[i]->object();
+            std::string path = object.path();
             Target t;
             t.path = path;
             t.text = path;
             try {
-                if (resolve_target(world(), t).object != &b->object()) continue;
+                if (resolve_target(world(), t).object == &object) return path;
             } catch (const std::exception&) {
-                continue;  // a twin name: not reachable by path
+                // a twin name: not reachable by path
             }
-            out.push_back(std::move(path));
+            buttons.erase(buttons.begin() + static_cast<std::ptrdiff_t>(i));
         }
-        return out;
+        return {};
     }
 
     void key(std::string_view name) {
         const std::string n(name);
         if (line("key down " + n) && line("frames 1")) line("key up " + n);
+    }
+
+    // What a player could grab and drag now: the rectangles of the sliders and scroll bars on screen.
+    std::vector<engine::Rect> draggable() {
+        std::vector<engine::Rect> out;
+        const engine::Layout layout = engine::Layout::of(world());
+        for (const engine::Placed& p : layout.items()) {
+            auto* slider = p.object->find_component<engine::Slider>();
+            auto* bar = p.object->find_component<engine::Scrollbar>();
+            if ((slider && slider->enabled()) || (bar && bar->enabled())) out.push_back(p.rect);
+        }
+        return out;
+    }
+
+    // A whole reference pixel in [from - slack, from + length + slack): the replay reads back the very same points.
+    int coordinate(float from, float length, float slack) {
+        const int lo = static_cast<int>(std::ceil(from - slack));
+        return between(lo, std::max(lo, static_cast<int>(std::ceil(from + length + slack)) - 1));
+    }
+
+    // Down somewhere on it, a few moves (past its ends too) a few frames apart, and let go.
+    void drag() {
+        const auto rects = draggable();
+        if (rects.empty()) {
+            wait();
+            return;
+        }
+        const engine::Rect r = rects[static_cast<std::size_t>(pick(static_cast<int>(rects.size())))];
+        auto point = [&](float slack) {
+            const int x = coordinate(r.x, r.w, r.w * slack);
+            const int y = coordinate(r.y, r.h, r.h * slack);  // after x: the seed gives the same points everywhere
+            return std::to_string(x) + " " + std::to_string(y);
+        };
+        bool going = line("pointer down " + point(0));
+        for (int moves = between(1, 4); going && moves > 0; --moves)
+            going = frames(between(1, 5)) && line("pointer move " + point(0.25f));
+        if (going && frames(between(1, 3))) line("pointer up " + point(0.25f));
     }
 
     void wait() {
@@ -200,11 +263,13 @@ private:
         } else if (roll < 150) {
             key(other_keys[static_cast<std::size_t>(pick(static_cast<int>(other_keys.size())))]);
         } else if (roll < 650) {
-            const auto buttons = tappable();
-            if (buttons.empty())
+            const std::string button = pick_tappable();
+            if (button.empty())
                 wait();
             else
-                line("press " + target_text(buttons[static_cast<std::size_t>(pick(static_cast<int>(buttons.size())))]));
+                line("press " + target_text(button));
+        } else if (roll < 700) {
+            drag();
         } else {
             wait();
         }

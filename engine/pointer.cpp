@@ -35,12 +35,14 @@ PointerTarget pointer_target(const Layout& layout, float x, float y) {
             PointerTarget t{enabled<Button>(o), enabled<Slider>(o), enabled<Scrollbar>(o), items[at].rect};
             if (t.button || t.slider || t.scrollbar) return t;
         }
-        return {};
+        PointerTarget blocked;
+        blocked.blocker = items[i].object;
+        return blocked;
     }
     return {};
 }
 
-void PointerRouter::down(World& world, float x, float y) {
+PointerTarget PointerRouter::down(World& world, float x, float y) {
     held_ = true;
     world.input().set_pointer(true);
     PointerTarget t = pointer_target(Layout::of(world), x, y);
@@ -49,23 +51,26 @@ void PointerRouter::down(World& world, float x, float y) {
     scrollbar_ = t.scrollbar;
     drag_rect_ = t.rect;
     drag(x, y);
+    return t;
 }
 
 void PointerRouter::move(World&, float x, float y) {
     if (held_) drag(x, y);
 }
 
-void PointerRouter::up(World& world, float x, float y) {
+Ref<Button> PointerRouter::up(World& world, float x, float y) {
     held_ = false;
     world.input().set_pointer(false);
     Button* pressed = pressed_.get();
     pressed_ = nullptr;
     slider_ = nullptr;
     scrollbar_ = nullptr;
-    if (!pressed || pointer_target(Layout::of(world), x, y).button != pressed) return;
-    if (!pressed->interactable || !pressed->is_active_and_enabled()) return;
+    if (!pressed || pointer_target(Layout::of(world), x, y).button != pressed) return nullptr;
+    if (!pressed->interactable || !pressed->is_active_and_enabled()) return nullptr;
+    Ref<Button> clicked = pressed;
     if (listener_) listener_(*pressed);
     pressed->click();
+    return clicked;
 }
 
 void PointerRouter::drag(float x, float y) {

@@ -25,6 +25,7 @@ struct PointerTarget {
     Slider* slider = nullptr;
     Scrollbar* scrollbar = nullptr;
     Rect rect;  // of the object holding what was found
+    const Object* blocker = nullptr;  // the blocking image that took the pointer instead
 };
 
 PointerTarget pointer_target(const Layout& layout, float x, float y);
@@ -34,10 +35,14 @@ public:
     // Told of every click that a button took, before its bindings run.
     void set_click_listener(std::function<void(Button&)> listener) { listener_ = std::move(listener); }
 
-    void down(World& world, float x, float y);
+    // What the press landed on.
+    PointerTarget down(World& world, float x, float y);
     void move(World& world, float x, float y);
-    void up(World& world, float x, float y);
+    // The button that clicked, if one did (held weakly: its click may remove it).
+    Ref<Button> up(World& world, float x, float y);
     bool held() const { return held_; }
+    // Held on a slider or scroll bar, which follows the pointer.
+    bool dragging() const { return slider_ || scrollbar_; }
 
 private:
     void drag(float x, float y);

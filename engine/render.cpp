@@ -33,6 +33,16 @@ bool has_own_label(const Object& o) {
     return false;
 }
 
+bool is_dimmed_button(const Object& o) {
+    const Button* button = enabled_component<Button>(o);
+    return button && !button->interactable;
+}
+
+// A button's own label dims with it, as its name label does.
+bool on_dimmed_button(const Object& o) {
+    return is_dimmed_button(o) || (o.parent() && is_dimmed_button(*o.parent()));
+}
+
 float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 // A button's name as its label: dark on a light flat colour, else light with a shadow.
@@ -65,7 +75,7 @@ void draw_track(const Rect& r, float value, bool vertical, bool filled, Painter&
 void draw_object(const Placed& p, Painter& painter) {
     const Object& o = *p.object;
     const Button* button = enabled_component<Button>(o);
-    const bool dim = button && !button->interactable;
+    const bool dim = is_dimmed_button(o);
     if (const Image* image = enabled_component<Image>(o))
         draw_image(*image, p.rect, dim, painter);
     else if (button) {
@@ -74,7 +84,8 @@ void draw_object(const Placed& p, Painter& painter) {
     }
     if (button && !has_own_label(o)) draw_name_label(o, p.rect, dim, painter);
     if (const Text* text = enabled_component<Text>(o); text && !text->text.empty() && text->color.a > 0)
-        painter.text(text->text, p.rect, {text->font_size.value, text->alignment, text->color});
+        painter.text(text->text, p.rect,
+                     {text->font_size.value, text->alignment, on_dimmed_button(o) ? dimmed(text->color) : text->color});
     if (const Slider* slider = enabled_component<Slider>(o))
         draw_track(p.rect, slider->value(), false, true, painter);
     if (const Scrollbar* bar = enabled_component<Scrollbar>(o))

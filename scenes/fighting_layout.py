@@ -4,7 +4,7 @@ make_fighting_scenes.py lays the scenes out with it as it writes them, so a
 regeneration keeps the layout."""
 
 
-from scene_layout import GOLD, at, label, mid, shade  # noqa: F401
+from scene_layout import GOLD, at, fill_label, label, mid, shade  # noqa: F401
 
 
 def overlay(color):
@@ -32,7 +32,7 @@ def dialog(path, buttons):
     spacing = min(300, 1200 // len(buttons))
     for i, name in enumerate(buttons):
         entries[f"{window}/{name}"] = mid(int((i - (len(buttons) - 1) / 2) * spacing), 150, spacing - 40, 90)
-        entries[f"{window}/{name}/Label"] = {"RectTransform": {"anchors": [0, 0, 1, 1]}, **label(24)}
+        entries[f"{window}/{name}/Label"] = fill_label(24)
     return entries
 
 
@@ -42,22 +42,37 @@ def loading(path, slider="Slider", progress="Progress"):
             f"{path}/{progress}": {**mid(0, 100, 200, 48), **label(28)}}
 
 
+def captioned(path, x, caption_width, color=None):
+    # A HUD number after its caption, along the top edge.
+    return {f"{path}_Caption": {**at(x, 8, caption_width, 56), **label(22, "middle_left", [0.8, 0.82, 0.86, 1])},
+            path: {**at(x + caption_width, 8, 110, 56), **label(30, "middle_left", color)}}
+
+
+def amount(prefix, y):
+    # A result panel's line: what is counted, right-aligned, then the coins.
+    return {f"{prefix}_Caption": {**mid(-110, y, 300, 50), **label(32, "middle_right")},
+            f"{prefix}_Coins": {**mid(150, y, 200, 50), **label(32, "middle_left", GOLD)}}
+
+
 def d_pad(parent):
     # Bottom left, under the left thumb.
-    return {f"{parent}/Left": at(40, 555, 110, 110), f"{parent}/Right": at(270, 555, 110, 110),
-            f"{parent}/Up": at(155, 440, 110, 110), f"{parent}/Down": at(155, 600, 110, 110)}
+    pad = {"Left": at(40, 555, 110, 110), "Right": at(270, 555, 110, 110),
+           "Up": at(155, 440, 110, 110), "Down": at(155, 600, 110, 110)}
+    return {**{f"{parent}/{d}": place for d, place in pad.items()},
+            **{f"{parent}/{d}/Label": fill_label(48) for d in pad}}
 
 
 DAY_SCENE = {
-    "Canvas/HUD/Level": {**at(16, 8, 200, 56), **label(30, "middle_left")},
-    "Canvas/HUD/Enemies": {**at(232, 8, 260, 56), **label(30, "middle_left")},
-    "Canvas/HUD/Coins": {**at(508, 8, 200, 56), **label(30, "middle_left", GOLD)},
+    **captioned("Canvas/HUD/Level", 16, 90),
+    **captioned("Canvas/HUD/Enemies", 232, 130),
+    **captioned("Canvas/HUD/Coins", 508, 100, GOLD),
     "Canvas/HUD/Timeshow": {**at(724, 8, 200, 56), **label(30, "middle_left")},
     "Canvas/Enemy_Down_Text": {**mid(0, -200, 600, 60), **label(40)},
     "Canvas/Go_Caption": {**mid(0, -120, 400, 100), **label(72)},
     **d_pad("Canvas/Gameplay_Buttons/Touch"),
     "Canvas/Gameplay_Buttons/Touch/Attack": at(1100, 540, 140, 140),
     "Canvas/PauseButton": at(1180, 8, 88, 56),
+    "Canvas/PauseButton/Label": fill_label(20),
     "Canvas/PausePanel": shade(),
     "Canvas/PausePanel/Title": {**mid(0, -120, 600, 80), **label(48)},
     "Canvas/PausePanel/Resume": mid(0, -10, 260, 72),
@@ -65,13 +80,13 @@ DAY_SCENE = {
     "Canvas/PausePanel/Home": mid(0, 170, 260, 72),
     "Canvas/LevelCompletePanel": shade(),
     "Canvas/LevelCompletePanel/Title": {**mid(0, -160, 700, 90), **label(56)},
-    "Canvas/LevelCompletePanel/Completed_Coins": {**mid(0, -70, 600, 50), **label(32, color=GOLD)},
-    "Canvas/LevelCompletePanel/Total_Coins": {**mid(0, -20, 600, 50), **label(32, color=GOLD)},
+    **amount("Canvas/LevelCompletePanel/Completed", -70),
+    **amount("Canvas/LevelCompletePanel/Total", -20),
     "Canvas/LevelCompletePanel/Next": mid(-150, 110, 260, 80),
     "Canvas/LevelCompletePanel/Home": mid(150, 110, 260, 80),
     "Canvas/LevelFailedPanel": shade(),
     "Canvas/LevelFailedPanel/Title": {**mid(0, -140, 700, 90), **label(56)},
-    "Canvas/LevelFailedPanel/Total_Coins": {**mid(0, -50, 600, 50), **label(32, color=GOLD)},
+    **amount("Canvas/LevelFailedPanel/Total", -50),
     "Canvas/LevelFailedPanel/Restart": mid(-150, 80, 260, 80),
     "Canvas/LevelFailedPanel/Home": mid(150, 80, 260, 80),
     **loading("Canvas/LoadingPanel"),
@@ -80,6 +95,7 @@ DAY_SCENE = {
     "Canvas/BombPanel/Loader": at(96, 24, 300, 32),
     "Canvas/BombPanel/Label": {**at(96, 64, 300, 40), **label(24, "middle_left")},
     "Canvas/DefuseButton": at(1100, 400, 140, 120),
+    "Canvas/DefuseButton/Label": fill_label(28),
     **dialog("Canvas/Briefing", ["Resume", "Next", "Home"]),
 }
 
@@ -89,13 +105,14 @@ GAME_PLAY = {
     f"{_HUD}/OxygenBar": at(16, 52, 300, 20),
     f"{_HUD}/Ammo": {**at(340, 8, 180, 56), **label(28, "middle_left")},
     f"{_HUD}/Remaining_Time": {**at(560, 8, 160, 56), **label(40, color=GOLD)},
-    f"{_HUD}/Medikits": {**at(760, 8, 160, 56), **label(28, "middle_left")},
+    **captioned(f"{_HUD}/Medikits", 760, 120),
     f"{_HUD}/CrossHair": mid(0, 0, 64, 64),
     f"{_HUD}/Pain": overlay([1, 0, 0, 0.4]),
     f"{_HUD}/DamageFader": overlay([1, 0, 0, 0.2]),
     f"{_HUD}/Skip": {**mid(0, -220, 800, 60), **label(28)},
     f"{_HUD}/Skip/SkipButton": {"RectTransform": {"anchors": [0.5, 1], "pivot": [0.5, 0], "position": [0, 16],
                                                   "size": [220, 64]}},
+    f"{_HUD}/Skip/SkipButton/Label": fill_label(28),
     **d_pad(f"{_HUD}/Buttons"),
     f"{_HUD}/Buttons/Fire": at(1100, 540, 140, 140),
     f"{_HUD}/Buttons/Jump": at(1100, 414, 140, 110),

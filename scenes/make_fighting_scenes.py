@@ -77,6 +77,14 @@ def hud_button(name, *bindings, children=()):
         for t, c, o, a in bindings])], children)
 
 
+# The touch pad's arrows, by the direction each moves the hero.
+ARROWS = {"Left": "◀", "Right": "▶", "Up": "▲", "Down": "▼"}
+
+
+def arrow(direction):
+    return [text("Label", ARROWS[direction])]
+
+
 def button(name, target, component, operation, argument=None, children=()):
     return hud_button(name, (target, component, operation, argument), children=children)
 
@@ -189,16 +197,29 @@ def leave_buttons(*names):
 
 def canvas():
     return obj("Canvas", children=[
-        obj("HUD", children=[text("Level", ""), text("Enemies", ""), text("Timeshow", ""),
-                             obj("Coins", [comp("Text", text="0"), comp("get_variable")])]),
+        # The game writes the numbers; the captions say what they count.
+        obj("HUD", children=[text("Level_Caption", "LEVEL"), text("Level", ""),
+                             text("Enemies_Caption", "ENEMIES"), text("Enemies", ""), text("Timeshow", ""),
+                             text("Coins_Caption", "COINS"), obj("Coins", [comp("Text", text="0"), comp("get_variable")])]),
         text("Enemy_Down_Text", "ENEMY DOWN"),
         text("Go_Caption", "GO!", active=False),
         obj("Gameplay_Buttons", children=[
             obj("Touch", children=[
-                button(d, "Services", "InputManager", "TouchMove", d) for d in ("Left", "Right", "Up", "Down")
+                button(d, "Services", "InputManager", "TouchMove", d, arrow(d)) for d in ARROWS
             ] + [button("Attack", "Services", "InputManager", "TouchAttack")], active=False),
         ]),
-        button("PauseButton", "UIManager", "uiManager", "PauseResumeGame", 1),
+        button("PauseButton", "UIManager", "uiManager", "PauseResumeGame", 1, [text("Label", "PAUSE")]),
+        # The bomb-defusing indicator: the button shows it, it hides itself when full.
+        obj("BombDefuse", [comp("UI_helpingHand", loading_value=0.01, helpingHand="Canvas/BombPanel/Hand",
+                                helping_Loader="Canvas/BombPanel/Loader", ref_healing="Canvas/BombPanel/Label")]),
+        obj("BombPanel", children=[
+            obj("Hand", [comp("Image", sprite="control_on")]),
+            obj("Loader", [comp("Image", sprite="splash_bar", fill_amount=0)]),
+            text("Label", ""),
+        ], active=False),
+        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader", children=[text("Label", "DEFUSE")]),
+        # The panels come after the fight's controls: drawn over them, they keep
+        # the pointer from them; the loading panel covers everything.
         obj("PausePanel", children=[
             text("Title", "PAUSED"),
             button("Resume", "UIManager", "uiManager", "PauseResumeGame", 2),
@@ -209,32 +230,26 @@ def canvas():
             comp("Dialoge_Animator", dialoge_Anim="itself", ref_Animators=["PanelPopIn", "PanelSlideIn"]),
         ], [
             text("Title", "LEVEL COMPLETE"),
+            text("Completed_Caption", "Coins won"),
             text("Completed_Coins", ""),
+            text("Total_Caption", "Total coins"),
             text("Total_Coins", ""),
             button("Next", "UIManager", "uiManager", "loadNextLevel"),
             *leave_buttons("Home"),
         ], active=False),
         obj("LevelFailedPanel", children=[
             text("Title", "LEVEL FAILED"),
+            text("Total_Caption", "Total coins"),
             text("Total_Coins", ""),
             *leave_buttons("Restart", "Home"),
         ], active=False),
-        obj("LoadingPanel", [
-            comp("loadingScene", slider="Canvas/LoadingPanel/Slider", progressText="Canvas/LoadingPanel/Progress"),
-        ], [obj("Slider", [comp("Slider")]), text("Progress", "0%")], active=False),
-        # The bomb-defusing indicator: the button shows it, it hides itself when full.
-        obj("BombDefuse", [comp("UI_helpingHand", loading_value=0.01, helpingHand="Canvas/BombPanel/Hand",
-                                helping_Loader="Canvas/BombPanel/Loader", ref_healing="Canvas/BombPanel/Label")]),
-        obj("BombPanel", children=[
-            obj("Hand", [comp("Image", sprite="control_on")]),
-            obj("Loader", [comp("Image", sprite="splash_bar", fill_amount=0)]),
-            text("Label", ""),
-        ], active=False),
-        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader"),
         # Opens a second into the level: fight on, try the timed challenge, or
         # go to the upgrade menu.
         dialog("Canvas/Briefing", "main", "Raiders ahead", "Defeat every raider to clear the level.",
                [("FIGHT", "Resume"), ("TIMED CHALLENGE", "Next"), ("UPGRADE", "Home")]),
+        obj("LoadingPanel", [
+            comp("loadingScene", slider="Canvas/LoadingPanel/Slider", progressText="Canvas/LoadingPanel/Progress"),
+        ], [obj("Slider", [comp("Slider")]), text("Progress", "0%")], active=False),
     ])
 
 
@@ -343,12 +358,13 @@ def gameplay_scene():
                 obj("OxygenBar", [comp("Image", sprite="splash_bar")]),
                 obj("OxygenSound", [comp("AudioSource")]),
                 text("Ammo", ""),
+                text("Medikits_Caption", "MEDIKITS"),
                 text("Medikits", ""),
                 obj("CrossHair", [{"type": "Image", "enabled": False, "fields": {"sprite": "crosshair"}}]),
                 obj("Pain", [comp("Image", color=[1, 0, 0, 0.4])], active=False),
                 obj("DamageFader", [comp("Image", color=[1, 0, 0, 0.2])], active=False),
                 obj("Skip", [comp("Text", text="Beat the raiders before the clock runs out")], [
-                    hud_button("SkipButton", (hud, "UIController", "ButtonClicked", "Skip"))]),
+                    hud_button("SkipButton", (hud, "UIController", "ButtonClicked", "Skip"), children=[text("Label", "Skip")])]),
                 obj("Buttons", children=[
                     hud_button("Fire", (hud, "UIController", "FireG", None), ("Services", "InputManager", "TouchAttack", None)),
                     hud_button("Jump", (hud, "UIController", "jump", None)),
@@ -358,7 +374,7 @@ def gameplay_scene():
                     hud_button("Whistle", (hud, "UIController", "play_whistle", None)),
                     hud_button("Pause", (hud, "UIController", "ButtonClicked", "Pause")),
                     hud_button("Menu", ("Canvas/Dialog", "Game_Play_Dialoge_Handler", "ButtonClick", "Pause")),
-                ] + [hud_button(d, ("Services", "InputManager", "TouchMove", d)) for d in ("Left", "Right", "Up", "Down")]),
+                ] + [hud_button(d, ("Services", "InputManager", "TouchMove", d), children=arrow(d)) for d in ARROWS]),
             ]),
             obj("Panels", [comp("GamePlayCanvasPanel", ref_LoadingScreen="Canvas/FillBar",
                                 ref_gameStatusPanel=[f"{panels}/Pause", f"{panels}/Complete", f"{panels}/Failed"])], [

@@ -57,10 +57,12 @@ DAYS = [("Coins", 100, "reward_gold"), ("Medikit", 1, "reward_medikit"), ("Coins
 
 # Templates the copies below are made from (paths inside one are relative to the copy).
 TEMPLATES = [
-    {"name": "Store_Tile", "components": [{"type": "Image"}, {"type": "Button"}]},
+    # A picture to tap, its caption along its bottom edge.
+    {"name": "Store_Tile", "components": [{"type": "Image"}, {"type": "Button"}], "children": [T("Caption", "")]},
     {"name": "Gold_Pack", "children": [T("Name", ""), T("Price", ""), T("Quantity", ""),
                                        {"template": "Store_Tile", "name": "Buy", "patches": [
-                                           {"path": ".", "component": "Image", "fields": {"sprite": "reward_gold"}}]}]},
+                                           {"path": ".", "component": "Image", "fields": {"sprite": "reward_gold"}},
+                                           {"path": "Caption", "component": "Text", "fields": {"text": "Buy"}}]}]},
     {"name": "Daily_Day", "components": [{"type": "Image", "fields": {"sprite": "day_normal"}}, {"type": "Button"}],
      "children": [T("Caption", "")]},
     # The loading panel of type play: showing it loads the fighting scene.
@@ -73,8 +75,9 @@ def COPY(template, name, patches=()):
     return {"template": template, "name": name, "patches": list(patches)}
 def CLICK(binds, path="."):
     return {"path": path, "component": "Button", "fields": {"on_click": binds}}
-def TILE(name, binds, sprite, active=True, children=None):
-    patches = [{"path": ".", "component": "Image", "fields": {"sprite": sprite}}, CLICK(binds)]
+def TILE(name, binds, sprite, caption, active=True, children=None):
+    patches = [{"path": ".", "component": "Image", "fields": {"sprite": sprite}}, CLICK(binds),
+               {"path": "Caption", "component": "Text", "fields": {"text": caption}}]
     if not active: patches.append({"path": ".", "active": False})
     if children: patches.append({"path": ".", "add_children": children})
     return COPY("Store_Tile", name, patches)
@@ -121,20 +124,20 @@ def store():
             BTN("Medikit", [ui_b("ButtonClicked", 0), sel_b("Clicks_Handler", "Medikit")], "tab_normal"),
             BTN("Weapons", [ui_b("ButtonClicked", 1), sel_b("Clicks_Handler", "Weapon")], "tab_normal"),
             BTN("Armor", [ui_b("ButtonClicked", 2)], "tab_normal")]),
-        G("Panel_Medikit", [TILE(f"Medikit_{i}", [sel_b("click_Medikit", i)], sp) for i, (n, p, q, sp) in enumerate(MEDIKITS)], active=False),
-        G("Panel_Weapons", [TILE(f"Weapon_{i}", [sel_b("Click_weapon", i)], sp) for i, (n, p, sp) in enumerate(WEAPONS)]),
-        G("Panel_Armor", [TILE(f"Armor_{i}", [ui_b("SubItemClicked", i)], sp, children=[T("Label", f"{n}: {p} Gold")])
+        G("Panel_Medikit", [TILE(f"Medikit_{i}", [sel_b("click_Medikit", i)], sp, n) for i, (n, p, q, sp) in enumerate(MEDIKITS)], active=False),
+        G("Panel_Weapons", [TILE(f"Weapon_{i}", [sel_b("Click_weapon", i)], sp, n) for i, (n, p, sp) in enumerate(WEAPONS)]),
+        G("Panel_Armor", [TILE(f"Armor_{i}", [ui_b("SubItemClicked", i)], sp, f"{n}: {p} Gold")
                           for i, (n, p, q, sp) in enumerate(ARMOR)], active=False),
         G("Preview", [T("Name", ""), I("Picture"),
                       G("Buy_Objects", [T("Price", ""), BTN("Buy", [sel_b("Buy_Click")])], active=False)]),
         BTN("Continue", [ui_b("continueBtn")]),
         BTN("Video", [ui_b("BasicButtonClicked", "Video")]),
-        BTN("To_Armory", [B("Canvas/Screens", "UIScreens", "setScreen", 6)]),
+        BTN("To_Armory", [B("Canvas/Screens", "UIScreens", "setScreen", 6)], children=[T("Label", "Armory")]),
         {"name": "Loading", "active": False},
         G("Purchase_Dialog", [
             G("Congrats", [T("Message", "Purchase Successful!"), BTN("OK", [ui_b("BasicButtonClicked", "Cancel")])], active=False),
             G("Not_Enough_Cash", [T("Message", "Not Enough Gold!"), BTN("Cancel", [ui_b("BasicButtonClicked", "Cancel")]),
-                                  BTN("Get_Gold", [ui_b("BasicButtonClicked", "Store")])], active=False)], active=False),
+                                  BTN("Get_Gold", [ui_b("BasicButtonClicked", "Store")], children=[T("Label", "Get gold")])], active=False)], active=False),
         G("Weapon_Popup", [T("Fail", "Not Enough Gold!", active=False), T("Done", "Weapon Bought!", active=False),
                            BTN("Close", [B(f"{S}/Weapon_Popup", "closePanel", "exitPanel"), sel_b("Basic_Store_Settings")])],
           active=False, components=[{"type": "closePanel", "fields": {"panel": f"{S}/Weapon_Popup"}}]),
@@ -181,10 +184,10 @@ def armory():
         BTN("Buy", [shop("Button_Clicked", "Buy")]),
         BTN("Start", [shop("Button_Clicked", "Start")]),
         loading(A),
-        G("Carousel", [BTN("Prev", [B(f"{A}/Carousel", "Change_Weapons_Button", "Back_button")]),
-                       BTN("Next", [B(f"{A}/Carousel", "Change_Weapons_Button", "Next_button")])] +
-          [TILE(f"Gun_{i}", [shop("WeaponNo", i)], WEAPONS[i][2], active=i == 0) for i in range(3)], components=[carousel]),
-        G("Rack", [TILE(f"Gun_{i}", [B(f"{A}/Rack", "Weapons_Screen", "ButtonClicked", i)], sp) for i, (n, p, sp) in enumerate(WEAPONS)] + [
+        G("Carousel", [BTN("Prev", [B(f"{A}/Carousel", "Change_Weapons_Button", "Back_button")], children=[T("Label", "◀")]),
+                       BTN("Next", [B(f"{A}/Carousel", "Change_Weapons_Button", "Next_button")], children=[T("Label", "▶")])] +
+          [TILE(f"Gun_{i}", [shop("WeaponNo", i)], WEAPONS[i][2], WEAPONS[i][0], active=i == 0) for i in range(3)], components=[carousel]),
+        G("Rack", [TILE(f"Gun_{i}", [B(f"{A}/Rack", "Weapons_Screen", "ButtonClicked", i)], sp, n) for i, (n, p, sp) in enumerate(WEAPONS)] + [
             G("Dialog", [T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")])],
               active=False, components=[{"type": "closePanel", "fields": {"panel": f"{A}/Rack/Dialog"}}])], components=[rack]),
         G("Dialog", [T("Heading", ""), T("Description", ""), BTN("Yes", [shop("Button_Clicked", "Yes")]),
@@ -203,16 +206,16 @@ def vehicles():
         "Video_Btn": f"{V}/Video", "Video_Dialouge": "Canvas/Dialogs/Video", "loadingScreen": f"{V}/Loading"}}
     return G("Vehicles", [
         T("Title", "Choose your vehicle"),
-        G("Tiles", [TILE(f"Car_{i}", [pick("click_Car", i)], sp) for i, (n, p, sp) in enumerate(CARS)]),
+        G("Tiles", [TILE(f"Car_{i}", [pick("click_Car", i)], sp, n) for i, (n, p, sp) in enumerate(CARS)]),
         G("Preview", [T("Name", CARS[0][0]), I("Picture")]),
         G("Buy_Car", [T("Price", ""), BTN("Buy", [pick("buy_Car_Btn")])]),
         BTN("Play", [pick("other_buttons_Clicks", "Play")]),
-        BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")]),
+        BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")], children=[T("Label", "Get gold")]),
         BTN("Video", [pick("other_buttons_Clicks", "Video")]),
         {"name": "Light"},
         loading(V),
         G("Buy_Popup", [T("Success", "Vehicle Bought!", active=False),
-                        G("Fail", [T("Message", "Not Enough Gold!"), BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")])], active=False),
+                        G("Fail", [T("Message", "Not Enough Gold!"), BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")], children=[T("Label", "Get gold")])], active=False),
                         BTN("OK", [pick("other_buttons_Clicks", "Cancel")])], active=False),
     ], components=[comp])
 

@@ -20,6 +20,11 @@ def label(size, align="middle_center", color=None):
     return {"Text": {"font_size": size, "alignment": align, **({"color": color} if color else {})}}
 
 
+def fill_label(size):
+    # A button's label over the whole button.
+    return {"RectTransform": {"anchors": [0, 0, 1, 1]}, **label(size)}
+
+
 def shade(alpha=0.72):
     # A full-canvas backdrop that keeps the buttons beneath from being pressed.
     return {"RectTransform": {"anchors": [0, 0, 1, 1]}, "Image": {"color": [0.02, 0.03, 0.05, alpha]}}

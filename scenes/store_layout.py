@@ -1,7 +1,7 @@
 """Where the store generator's blocks sit on the canvas (see scene_layout.py):
 per block, paths inside it ("." the block itself). A menu screen is the canvas
 under the top bar: 1280x576, its top left at 0 72."""
-from scene_layout import GOLD, at, cover, grid, label, mid
+from scene_layout import GOLD, at, cover, fill_label, grid, label, mid
 
 SCREEN_TOP = 72
 
@@ -15,6 +15,20 @@ def in_block(prefix, entries):
 
 
 ITEM, RACK = (24, 88), (880, 88)
+GUN = (176, 110)  # a weapon's tile: its picture is twice as wide as high
+
+
+PLATE, GO = [0.27, 0.36, 0.52, 1], [0.2, 0.6, 0.32, 1]  # the menu's button faces: plain, and onwards
+
+
+def face(color):
+    return {"Image": {"color": color}}
+
+
+# The store's three shelves: weapons, medikits and armor.
+SHELF = {"RectTransform": {"anchors": [0, 0], "pivot": [0, 0], "position": [24, 88], "size": [760, 300]},
+         **grid((240, 140), (16, 16), 0, 3)}
+STORE = {f"Panel_{kind}": SHELF for kind in ("Medikit", "Weapons", "Armor")}
 ARMORY = {
     "Title": {**at(24, 8, 300, 56), **label(36, "middle_left")},
     "Tabs": at(340, 8, 400, 56),
@@ -25,15 +39,17 @@ ARMORY = {
     "Item/Name": {**at(0, 0, 400, 48), **label(32, "middle_left")},
     "Item/Price": {**at(0, 52, 400, 40), **label(28, "middle_left", GOLD)},
     "Item/Picture": at(100, 110, 200, 160),
-    "Back": at(24, 400, 140, 64),
-    "Next": at(180, 400, 140, 64),
-    "Buy": at(24, 484, 200, 64),
-    "Start": at(240, 484, 200, 64),
+    "Back": {**at(24, 400, 140, 64), **face(PLATE)},
+    "Next": {**at(180, 400, 140, 64), **face(PLATE)},
+    "Buy": {**at(24, 484, 200, 64), **face(GO)},
+    "Start": {**at(240, 484, 200, 64), **face(GO)},
     # The equipped gun between its arrows.
-    "Carousel": {**at(460, 88, 400, 176), **grid((176, 176), (0, 0), [112, 0, 0, 0])},
-    "Carousel/Prev": at(0, 56, 96, 64),
-    "Carousel/Next": at(304, 56, 96, 64),
-    "Rack": {**at(*RACK, 376, 376), **grid((176, 176), (16, 16), 0, 2)},
+    "Carousel": {**at(460, 88, 400, 176), **grid(GUN, (0, 0), [112, 33, 0, 0])},
+    "Carousel/Prev": {**at(0, 56, 96, 64), **face(PLATE)},
+    "Carousel/Prev/Label": fill_label(36),
+    "Carousel/Next": {**at(304, 56, 96, 64), **face(PLATE)},
+    "Carousel/Next/Label": fill_label(36),
+    "Rack": {**at(*RACK, 376, 376), **grid((180, 110), (16, 16), 0, 2)},
     "Rack/Dialog": cover(RACK[0], RACK[1] + SCREEN_TOP),
     **in_block("Rack/Dialog", dialog_texts()),
     "Rack/Dialog/OK": mid(0, 100, 200, 64),
@@ -60,5 +76,10 @@ GOLD_PACK = {
     "Price": {**at(0, 290, 380, 48), **label(30)},
 }
 
-BLOCKS = {"Armory": ARMORY, "Purchase_Catalogue": GOLD_PACKS}
-TEMPLATES = {"Gold_Pack": GOLD_PACK}
+STORE_TILE = {
+    "Caption": {"RectTransform": {"anchors": [0, 1, 1, 1], "pivot": [0.5, 1], "size": [0, 30]},
+                "Image": {"color": [0.02, 0.03, 0.05, 0.6], "blocks_pointer": False}, **label(20)},
+}
+
+BLOCKS = {"Armory": ARMORY, "Purchase_Catalogue": GOLD_PACKS, "Store": STORE}
+TEMPLATES = {"Gold_Pack": GOLD_PACK, "Store_Tile": STORE_TILE}

@@ -1,5 +1,6 @@
 #include "app/window/script_recorder.h"
 
+#include <charconv>
 #include <stdexcept>
 
 #include "app/script.h"
@@ -15,6 +16,14 @@ std::string target_text(const std::string& path) {
     return path;
 }
 
+// The shortest text that reads back as the same float: a replayed drag lands
+// on exactly the value the window set.
+std::string number_text(float v) {
+    char buffer[32];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    return ec == std::errc() ? std::string(buffer, end) : "0";
+}
+
 }  // namespace
 
 ScriptRecorder::ScriptRecorder(const std::filesystem::path& path, const std::string& scene,
@@ -27,8 +36,19 @@ ScriptRecorder::ScriptRecorder(const std::filesystem::path& path, const std::str
     line("set clock " + quote(clock.to_string()));
 }
 
-ScriptRecorder::~ScriptRecorder() {
-    if (frames_) out_ << "frames " << frames_ << '\n';
+ScriptRecorder::~ScriptRecorder() { flush(); }
+
+void ScriptRecorder::frame() {
+    if (!pending_move_.empty()) flush();
+    ++frames_;
+}
+
+void ScriptRecorder::pointer(std::string_view action, float x, float y) {
+    std::string text = "pointer " + std::string(action) + " " + number_text(x) + " " + number_text(y);
+    if (action == "move")
+        pending_move_ = std::move(text);
+    else
+        line(text);
 }
 
 void ScriptRecorder::press(const engine::Object& button) { line("press " + target_text(button.path())); }
@@ -38,12 +58,16 @@ void ScriptRecorder::key(bool down, const std::string& name) {
 }
 
 void ScriptRecorder::line(const std::string& text) {
-    if (frames_) {
-        out_ << "frames " << frames_ << '\n';
-        frames_ = 0;
-    }
+    flush();
     out_ << text << '\n';
     out_.flush();  // a crash keeps what came before it
+}
+
+void ScriptRecorder::flush() {
+    if (frames_) out_ << "frames " << frames_ << '\n';
+    frames_ = 0;
+    if (!pending_move_.empty()) out_ << pending_move_ << '\n';
+    pending_move_.clear();
 }
 
 }  // namespace app

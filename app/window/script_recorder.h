@@ -1,11 +1,13 @@
 #pragma once
 // Writes what a person does in the window as a runner script: the frames
-// between inputs, presses of buttons by their paths, keys. Played headlessly
-// from the same scene and store, it leads to the same state.
+// between inputs, presses of buttons by their paths, keys, and drags of
+// sliders and scroll bars as pointer lines in canvas coordinates. Played
+// headlessly from the same scene and store, it leads to the same state.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "engine/object.h"
 #include "engine/services.h"
@@ -18,16 +20,21 @@ public:
     ScriptRecorder(const std::filesystem::path& path, const std::string& scene, const engine::DateTime& clock);
     ~ScriptRecorder();
 
-    void frame() { ++frames_; }
+    void frame();
     void press(const engine::Object& button);
+    // A drag: "down", "move" or "up" at a point of the canvas. Of the moves
+    // between two frames only the last is written: the value follows it.
+    void pointer(std::string_view action, float x, float y);
     void key(bool down, const std::string& name);
     // The device the fighting levels' input manager reports: "keyboard", "touch".
     void input(const std::string& type) { line("set input " + type); }
 
 private:
     void line(const std::string& text);
+    void flush();  // the frames waited and the move held back, in their order
     std::ofstream out_;
     std::uint64_t frames_ = 0;
+    std::string pending_move_;
 };
 
 }  // namespace app

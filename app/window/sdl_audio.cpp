@@ -33,7 +33,7 @@ SdlAudio::SdlAudio(std::filesystem::path data_dir) : data_dir_(std::move(data_di
         return;
     }
     // Sources' own clips on channels of their own, so a one-shot never takes one over.
-    Mix_AllocateChannels(source_channels + one_shot_channels);
+    channels_.resize(std::size_t(Mix_AllocateChannels(source_channels + one_shot_channels)));
     Mix_ReserveChannels(source_channels);
     Mix_GroupChannels(0, source_channels - 1, source_group);
     ready_ = true;
@@ -60,6 +60,22 @@ Mix_Chunk* SdlAudio::chunk(const std::string& clip) {
     return c;
 }
 
+int SdlAudio::play(const std::string& clip, int channel, bool loop) {
+    Mix_Chunk* c = chunk(clip);
+    if (!c) return -1;
+    channel = Mix_PlayChannel(channel, c, loop ? -1 : 0);
+    if (channel >= 0 && std::size_t(channel) < channels_.size()) channels_[std::size_t(channel)] = {clip, 0, loop};
+    return channel;
+}
+
+std::vector<SdlAudio::Playing> SdlAudio::playing() const {
+    std::vector<Playing> now;
+    if (!ready_) return now;
+    for (std::size_t ch = 0; ch < channels_.size(); ++ch)
+        if (Mix_Playing(int(ch))) now.push_back({channels_[ch].clip, Mix_Volume(int(ch), -1), channels_[ch].loop});
+    return now;
+}
+
 void SdlAudio::sync(engine::World& world) {
     if (!ready_) return;
     if (world_seen_ != &world) {  // a restarted game: its events start afresh
@@ -80,10 +96,7 @@ void SdlAudio::play_one_shots(engine::World& world) {
         engine::Object* source = world.find(e.source);
         const auto* s = source ? source->find_component<engine::AudioSource>() : nullptr;
         if (e.one_shot) {
-            if (Mix_Chunk* c = chunk(e.clip)) {
-                int channel = Mix_PlayChannel(-1, c, 0);
-                if (channel >= 0) Mix_Volume(channel, mixer_volume(s ? s->volume : 1));
-            }
+            if (int channel = play(e.clip, -1, false); channel >= 0) Mix_Volume(channel, mixer_volume(s ? s->volume : 1));
         } else if (source) {
             voices_.erase(source->serial());  // play() again starts the clip from the beginning
         }
@@ -102,8 +115,7 @@ void SdlAudio::follow_sources(engine::World& world) {
                 Mix_HaltChannel(it->second.channel);
             // A non-looping clip that ended in the mixer but not yet in the engine stays ended.
             if (it != voices_.end() && it->second.clip == s->clip.name && !s->loop) continue;
-            Mix_Chunk* c = chunk(s->clip.name);
-            int channel = c ? Mix_PlayChannel(free_source_channel(), c, s->loop ? -1 : 0) : -1;
+            int channel = play(s->clip.name, free_source_channel(), s->loop);
             for (auto& [other, voice] : voices_)
                 if (other != id && voice.channel == channel) voice.channel = -1;  // it took that one's channel
             voices_[id] = {channel, s->clip.name};

@@ -129,24 +129,77 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
     SDL_GetWindowSize(window_, &ww, &wh);
     float cx = 0, cy = 0;
     CanvasFit::of(ww, wh).to_canvas(float(x), float(y), &cx, &cy);
+    const bool was_dragging = pointer_.dragging();  // letting go ends the drag
     if (down) {
         report_input(platform::InputManager::touch);
+        focus_.clear();
         pointer_.down(*world_, cx, cy);
     } else if (up)
         pointer_.up(*world_, cx, cy);
     else
         pointer_.move(*world_, cx, cy);
+    // Clicks are recorded as presses by path; a drag by where the pointer went.
+    if (recorder_ && (was_dragging || pointer_.dragging())) recorder_->pointer(down ? "down" : up ? "up" : "move", cx, cy);
+}
+
+// Tab, Shift+Tab and the arrows move the ring; Enter and Space press the
+// ringed button where a pointer would, so it is a click (recorded as a press).
+// Enter or Space with no ring shows it on the first button. False when the
+// key is the game's: the hero's arrows and Space in a fight, Enter and Space
+// with no button to ring.
+bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
+    using engine::FocusMove;
+    std::optional<FocusMove> move;
+    bool hero_may_take = true;
+    switch (k.keysym.sym) {
+        case SDLK_TAB:
+            move = k.keysym.mod & KMOD_SHIFT ? FocusMove::previous : FocusMove::next;
+            hero_may_take = false;
+            break;
+        case SDLK_LEFT: move = FocusMove::left; break;
+        case SDLK_RIGHT: move = FocusMove::right; break;
+        case SDLK_UP: move = FocusMove::up; break;
+        case SDLK_DOWN: move = FocusMove::down; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: hero_may_take = false; break;
+        case SDLK_SPACE: break;
+        default: return false;
+    }
+    const engine::Layout layout = engine::Layout::of(*world_);
+    if (hero_may_take && engine::hero_in_play(*world_, layout)) return false;
+    const std::vector<engine::Pressable> pressable = engine::pressable_buttons(layout);
+    if (move) {
+        focus_.move(pressable, *move);
+        return true;
+    }
+    const engine::Pressable* at = focus_.find(pressable);
+    if (pressable.empty() || pointer_.held()) return false;
+    if (!at) {  // the player reaches for the ring: show it first
+        focus_.move(pressable, FocusMove::next);
+        return true;
+    }
+    if (!k.repeat) {
+        pointer_.down(*world_, at->x, at->y);
+        pointer_.up(*world_, at->x, at->y);
+    }
+    return true;
 }
 
 void WindowGame::key_event(const SDL_KeyboardEvent& k) {
-    if (k.repeat) return;
-    const std::string name = key_name(k.keysym.sym);
-    if (name.empty()) return;
+    const SDL_Keycode sym = k.keysym.sym;
     const bool down = k.type == SDL_KEYDOWN;
-    if (down) {
-        report_input(platform::InputManager::keyboard);
+    if (down) report_input(platform::InputManager::keyboard);
+    if (down && focus_key(k)) {
+        focus_keys_held_.insert(sym);
+        return;
+    }
+    if (!down && focus_keys_held_.erase(sym)) return;
+    if (k.repeat) return;
+    const std::string name = key_name(sym);
+    if (name.empty()) return;
+    if (down)
         world_->input().press(name);
-    } else
+    else
         world_->input().release(name);
     if (recorder_) recorder_->key(down, name);
 }
@@ -180,6 +233,10 @@ bool WindowGame::frame(double elapsed) {
         if (options_.max_frames && steps_ >= options_.max_frames) quit_ = true;
     }
     draw_this_step_ = false;
+    if (world_->current_scene() != shown_scene_) {
+        shown_scene_ = world_->current_scene();
+        engine::log_info("window: scene " + shown_scene_);
+    }
     audio_->sync(*world_);
     if (world_->platform().quit_requested()) quit_ = true;
     return !quit_;
@@ -190,6 +247,7 @@ void WindowGame::draw() {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     painter_->begin_frame(w, h);
     engine::draw_frame(*world_, *painter_);
+    if (focus_.has_focus()) focus_.draw(engine::pressable_buttons(engine::Layout::of(*world_)), *painter_);
     painter_->end_frame();
     SDL_RenderPresent(renderer_);
 }

@@ -5,6 +5,11 @@
 // Input: the left mouse button (and a finger, which SDL turns into the same
 // mouse events) is the pointer; keys reach the engine by SDL's key names
 // ("Escape", "Space", "Left", "A"), with the Android back button as "Escape".
+// Keys also play the menus (engine/focus.h): Tab, Shift+Tab and the arrows
+// move a ring among the buttons a pointer could press, Enter or Space presses
+// the ringed one as a click would. While a fight is playing the arrows and
+// Space stay the hero's; Tab and Enter still work the ring (the pause button).
+// The pointer going down hides the ring.
 // Closing the window quits the way the exit dialog's "YES" does.
 // The fighting template's input manager reports the device last used: touch
 // after the pointer goes down (a mouse too, so that a mouse-only player gets
@@ -15,10 +20,12 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/window/sdl_painter.h"
 #include "app/window/script_recorder.h"
+#include "engine/focus.h"
 #include "engine/key_value_store.h"
 #include "engine/pointer.h"
 #include "engine/world.h"
@@ -61,6 +68,7 @@ public:
     bool save_screenshot(const std::filesystem::path& path, std::string* error) const;
 
     engine::World& world() { return *world_; }
+    const engine::KeyFocus& focus() const { return focus_; }
     // Window pixels of a point of the reference canvas (for tests that click).
     void to_window(float cx, float cy, int* x, int* y) const;
 
@@ -69,6 +77,7 @@ private:
     void report_input(int type);
     void pointer_event(bool down, bool up, int x, int y);
     void key_event(const SDL_KeyboardEvent& k);
+    bool focus_key(const SDL_KeyboardEvent& k);
     void draw();
 
     PlayOptions options_;
@@ -80,6 +89,9 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<ScriptRecorder> recorder_;
     engine::PointerRouter pointer_;
+    engine::KeyFocus focus_;
+    std::set<SDL_Keycode> focus_keys_held_;  // downs the ring took: their ups are its too
+    std::string shown_scene_;                // logged as it changes (the X playthrough waits for it)
     double backlog_ = 0;
     std::uint64_t steps_ = 0;
     bool draw_this_step_ = false;

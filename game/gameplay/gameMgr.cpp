@@ -76,7 +76,16 @@ void gameMgr::changePosition() {
 }
 
 void gameMgr::determineControls() {
-    if (inputManager->GetInputType() == platform::InputManager::touch) touchControls->set_active(true);
+    controlsInput = inputManager->GetInputType();
+    if (*controlsInput == platform::InputManager::touch) touchControls->set_active(true);
+}
+
+void gameMgr::update() {
+    // A player who picks up another device mid-level: the first touch shows the
+    // controls at once, a key or the joypad hides them again.
+    if (!controlsInput || inputManager->GetInputType() == *controlsInput) return;
+    controlsInput = inputManager->GetInputType();
+    touchControls->set_active(*controlsInput == platform::InputManager::touch);
 }
 
 void gameMgr::initializeMusic() { audioPlayer->get<platform::MusicPlayer>().PlayTrack(LevelMusic); }

@@ -1,6 +1,7 @@
 #pragma once
 // The level manager of the fighting scene: sets up one level from the chosen
 // mode, level and character, and ends it when the fight is decided.
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
@@ -57,6 +58,7 @@ public:
 protected:
     void awake() override;
     void start() override;
+    void update() override;
 
 private:
     void determineControls();
@@ -66,4 +68,7 @@ private:
     // the mode is neither day nor night.
     levelSettings* currentEntry();
     bool is_game_failed = false;
+    // The input type the touch controls were last set for; none until
+    // determineControls has run, after which they follow every change.
+    std::optional<int> controlsInput;
 };

@@ -126,7 +126,10 @@ const char* const line_scene = R"({"objects": [
   {"name": "Canvas", "children": [
     {"name": "Label", "components": [{"type": "Text", "fields": {"text": "a"}}]},
     {"name": "Other", "components": [{"type": "Text", "fields": {"text": "b"}}]},
-    {"name": "Crosshair", "components": [{"type": "Image"}]}
+    {"name": "Crosshair", "components": [{"type": "Image"}]},
+    {"name": "Volume", "components": [
+      {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [100, 400], "size": [200, 40]}},
+      {"type": "Slider"}]}
   ]},
   {"name": "DoorA", "components": [{"type": "Animator"}]},
   {"name": "DoorB", "components": [{"type": "Animator"}]},
@@ -308,6 +311,27 @@ TEST_F(ScriptLines, PressOnAColliderIsATouch) {
     engine::Vec3 p = runner_->world()->find("Crate")->transform.position;
     EXPECT_EQ((std::array<float, 3>{p.x, p.y, p.z}), (std::array<float, 3>{1, -2, 3.5f}));
     EXPECT_EQ(run("press Canvas/Label").failure, "line 1: 'Canvas/Label' has no Button or Collider");
+}
+
+TEST_F(ScriptLines, ThePointerDragsAndSaysWhatItLandedOn) {
+    auto result = run("pointer move 150 420\npointer down 150 420\nexpect slider Canvas/Volume 0.25\n"
+                      "pointer move 250 0\nexpect slider Canvas/Volume 0.75\npointer up 250 0\n"
+                      "pointer move 100 420\nexpect slider Canvas/Volume 0.75\n"
+                      "pointer down 600 40\npointer up 600 40\npointer down 5000 -1\nrestart\npointer up 150 420");
+    ASSERT_EQ(result.exit_code, 0) << out_.str();
+    for (const char* note : {"line 1: pointer move 150 420 ignored (the pointer is not down)",
+                             "line 2: pointer down 150 420 ok (drags the slider Canvas/Volume)",
+                             "line 6: pointer up 250 0 ok (no click)",
+                             "line 7: pointer move 100 420 ignored (the pointer is not down)",
+                             "line 9: pointer down 600 40 ok (blocked by Canvas/Crosshair)",
+                             "line 11: pointer down 5000 -1 ok (on nothing)",
+                             "line 13: pointer up 150 420 ignored (the pointer is not down)"})
+        EXPECT_NE(out_.str().find(note), std::string::npos) << note << "\n" << out_.str();
+    std::string error;
+    EXPECT_FALSE(app::parse_line("pointer down 5", 1, &error));
+    EXPECT_EQ(error, "missing a coordinate");
+    EXPECT_FALSE(app::parse_line("pointer drag 5 5", 1, &error));
+    EXPECT_EQ(error, "expected down, move or up, got drag");
 }
 
 TEST_F(ScriptLines, AFailureShowsTheTargetsSubtreeOrTheWholeScene) {

@@ -10,6 +10,7 @@
 #include "engine/key_value_store.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/slider.h"
 #include "engine/world.h"
 #include "support/test_support.h"
 
@@ -41,10 +42,26 @@ const engine::Registration<SoakProbe> probe_registration("SoakProbe", [](auto& t
         .op("Misconfigured", &SoakProbe::Misconfigured);
 });
 
-// One scene, named like the menu so that no level pays, with a single button.
+// Pays Gold once its object's slider is dragged near the end: a fault only drags reach.
+class SoakSliderGift : public engine::Component {
+protected:
+    void update() override {
+        if (paid_ || object().get<engine::Slider>().value() < 0.9f) return;
+        paid_ = true;
+        auto& store = world().store();
+        store.set_int("Gold", store.get_int("Gold", 0) + 100);
+    }
+
+private:
+    bool paid_ = false;
+};
+const engine::Registration<SoakSliderGift> gift_registration("SoakSliderGift", [](auto&) {});
+
+// One scene, named like the menu so that no level pays, with a single button
+// (and what `extra` adds to its canvas).
 class SoakInvariants : public ::testing::Test {
 protected:
-    void scene_with(const std::string& operation) {
+    void scene_with(const std::string& operation, const std::string& extra = "") {
         test_support::write_file(dir_.path() / "scenes" / "build_list.json",
                                  R"({"scenes": [{"name": "Main_Menu", "file": "probe.json"}]})");
         test_support::write_file(dir_.path() / "assets" / "manifest.json", R"({"pictures": [], "audio": {}})");
@@ -52,7 +69,8 @@ protected:
           {"name": "Canvas", "components": [{"type": "SoakProbe"}], "children": [
             {"name": "Panel", "children": [
               {"name": "Act", "components": [{"type": "Button", "fields": {"on_click": [
-                {"target": "Canvas", "component": "SoakProbe", "operation": ")" + operation + R"("}]}}]}]}]}]})");
+                {"target": "Canvas", "component": "SoakProbe", "operation": ")" + operation + R"("}]}}]}]})" + extra +
+                                     "]}]}");
     }
     app::SoakResult soak(std::uint64_t inputs = 200) {
         app::SoakOptions options;
@@ -111,6 +129,19 @@ TEST_F(SoakInvariants, EachBrokenInvariantStopsTheSoakWithAReplayThatReproducesI
             EXPECT_FALSE(runner->world()->find("Canvas/Panel")->active_self());
         }
     }
+}
+
+TEST_F(SoakInvariants, DragsOfSlidersArePlayedAndReplayed) {
+    scene_with("Progress", R"(, {"name": "Volume", "components": [
+        {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [100, 500], "size": [400, 40]}},
+        {"type": "Slider"}, {"type": "SoakSliderGift"}]})");
+    const app::SoakResult result = soak(2000);
+    EXPECT_EQ(result.broken, "\"Gold\" rose from 0 to 100 with no rewarding action");
+    std::ostringstream out;
+    auto runner = replay(out);
+    EXPECT_NE(out.str().find("ok (drags the slider Canvas/Volume)"), std::string::npos) << out.str();
+    EXPECT_EQ(runner->store()->get_int("Gold", 0), 100);
+    EXPECT_GE(runner->world()->find("Canvas/Volume")->get<engine::Slider>().value(), 0.9f);
 }
 
 TEST_F(SoakInvariants, ProgressThatOnlyGrowsAndATappableButtonHoldForTheWholeRun) {

@@ -1,11 +1,13 @@
 #include "engine/key_value_store.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -524,14 +526,51 @@ TEST_F(KeyValueStoreTest, StoreThatCannotBeWrittenAtStartIsLoadedAndSavedOnceWri
     EXPECT_TRUE(set_aside_files(dir_).empty());
 }
 
+// Makes a path unwritable for this process until it goes out of scope:
+// permission bits for a user, the immutable flag for root (whom bits don't stop).
+class Unwritable {
+public:
+    explicit Unwritable(const fs::path& path) : path_(path) {
+        if (::geteuid() != 0) {
+            ok_ = ::chmod(path.c_str(), fs::is_directory(path) ? 0500 : 0400) == 0;
+            return;
+        }
+        ok_ = set_immutable(true);
+    }
+    ~Unwritable() {
+        if (!ok_) return;
+        if (::geteuid() == 0) set_immutable(false);
+        else ::chmod(path_.c_str(), fs::is_directory(path_) ? 0700 : 0600);
+    }
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    bool set_immutable(bool on) {
+        const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+    fs::path path_;
+    bool ok_ = false;
+};
+
 TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderIsLoadedAndKeptInMemory) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root; the full-disk test covers the path";
     for (const bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
         const fs::path dir = dir_ / (folder ? "folder" : "file");
         fs::create_directory(dir);
         make_store(dir / "prefs.db");
-        ::chmod((folder ? dir : dir / "prefs.db").c_str(), folder ? 0500 : 0400);
+        const Unwritable locked(folder ? dir : dir / "prefs.db");
+        if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a file immutable for root";
         engine::log().clear();
         auto store = KeyValueStore::open(dir / "prefs.db");
         EXPECT_EQ(store->get_int("coins"), 500);
@@ -539,7 +578,6 @@ TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderIsLoadedAndKeptInMemory) {
         store->set_int("coins", 1);
         EXPECT_EQ(store->get_int("coins"), 1);
         EXPECT_TRUE(store->last_write_failed());
-        ::chmod(dir.c_str(), 0700);
     }
 }
 

@@ -212,7 +212,7 @@ TEST_F(LayoutTest, DrawsPicturesFlatColoursFillsLabelsAndDimmedButtonsInHierarch
         "text 'Play' [2 2 200 100] size 36 (0 0 0 0.6)",  // as large as the button allows
         "text 'Play' [0 0 200 100] size 36 (1 1 1 1)",
         "fill [0 0 200 100] (0.5 0.5 0.5 1)",
-        "text 'Level\n2' [0 0 200 100] size 40 (0 0 1 1)",
+        "text 'Level\n2' [0 0 200 100] size 40 (0 0 0.5 1)",  // a locked button's own label dims with it
     };
     EXPECT_EQ(painter.calls, expected);
 }

@@ -16,6 +16,7 @@
 #include "app/window/window_game.h"
 #include "engine/key_value_store.h"
 #include "engine/layout.h"
+#include "engine/slider.h"
 #include "engine/text_label.h"
 #include "platform/fighting/InputManager.h"
 #include "support/test_support.h"
@@ -167,16 +168,25 @@ protected:
         engine::Layout layout = engine::Layout::of(game.world());
         const engine::Placed* p = layout.find(game.world().find(path));
         ASSERT_NE(p, nullptr) << path << " is not on screen";
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+            mouse(game, type, p->rect.x + p->rect.w / 2, p->rect.y + p->rect.h / 2);
+    }
+    // The left button going down or up, or the mouse moving with it held, at a point of the canvas.
+    static void mouse(app::WindowGame& game, Uint32 type, float cx, float cy) {
         int x = 0, y = 0;
-        game.to_window(p->rect.x + p->rect.w / 2, p->rect.y + p->rect.h / 2, &x, &y);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
+        game.to_window(cx, cy, &x, &y);
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.state = SDL_BUTTON_LMASK;
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
             e.button.y = y;
-            SDL_PushEvent(&e);
         }
+        SDL_PushEvent(&e);
     }
     static void key(Uint32 type, SDL_Keycode sym) {
         SDL_Event e{};
@@ -188,6 +198,20 @@ protected:
         for (int i = 0; i < n; ++i)
             if (!game.frame(app::step_seconds)) return false;
         return true;
+    }
+    static std::string recorded(const std::filesystem::path& recording) {
+        std::ifstream in(recording);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // A headless replay from `scene` on a store of its own.
+    app::RunnerOptions replay_options(const std::string& scene) {
+        app::RunnerOptions options;
+        options.scene = scene;
+        options.data_dir = data_dir();
+        options.prefs = dir_.path() / "replay.db";
+        return options;
     }
     static std::string text_of(app::WindowGame& game, const std::string& path) {
         return game.world().find(path)->get<engine::Text>().text;
@@ -219,6 +243,7 @@ TEST_F(WindowTest, MouseClicksButtonsKeysReachTheGameAndClosingQuits) {
 TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
     const auto recording = dir_.path() / "session.dls";
     std::string count_in_window;
+    float volume_in_window = 0;
     {
         auto game = open(recording);
         ASSERT_TRUE(frames(*game, 3));
@@ -231,24 +256,33 @@ TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
         ASSERT_TRUE(frames(*game, 1));
         key(SDL_KEYUP, SDLK_ESCAPE);
         ASSERT_TRUE(frames(*game, 4));
+        // A drag of the volume slider, with several moves in one frame and one let go off it.
+        mouse(*game, SDL_MOUSEBUTTONDOWN, 200, 408);
+        mouse(*game, SDL_MOUSEMOTION, 300, 408);
+        mouse(*game, SDL_MOUSEMOTION, 523, 500);
+        ASSERT_TRUE(frames(*game, 2));
+        mouse(*game, SDL_MOUSEMOTION, 141, 408);
+        mouse(*game, SDL_MOUSEBUTTONUP, 900, 100);
+        ASSERT_TRUE(frames(*game, 1));
+        volume_in_window = game->world().find("Canvas/Volume")->get<engine::Slider>().value();
+        EXPECT_NEAR(volume_in_window, 101.f / 580, 0.01f);
         count_in_window = text_of(*game, "Canvas/Count");
         EXPECT_FALSE(game->world().find("Canvas/Panel")->active_self());
     }
-    std::ifstream in(recording);
-    std::stringstream script;
-    script << in.rdbuf();
-    EXPECT_NE(script.str().find("press Canvas/PlusFive"), std::string::npos) << script.str();
-    EXPECT_NE(script.str().find("key down Escape"), std::string::npos) << script.str();
+    const std::string script = recorded(recording);
+    EXPECT_NE(script.find("press Canvas/PlusFive"), std::string::npos) << script;
+    EXPECT_NE(script.find("key down Escape"), std::string::npos) << script;
+    EXPECT_NE(script.find("pointer down 200 408\npointer move 523 500\nframes 2\npointer move 141 408\npointer up 900 100"),
+              std::string::npos)
+        << script;
 
-    app::RunnerOptions options;
-    options.scene = "Demo";
-    options.data_dir = data_dir();
-    options.prefs = dir_.path() / "replay.db";
+    app::RunnerOptions options = replay_options("Demo");
     std::ostringstream out;
     app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Panel false\n").exit_code, 0) << out.str();
+    ASSERT_EQ(runner.run_text(script + "expect active Canvas/Panel false\n").exit_code, 0) << out.str();
     EXPECT_EQ(runner.world()->find("Canvas/Count")->get<engine::Text>().text, count_in_window);
-    EXPECT_EQ(runner.world()->time().frame, 15u) << script.str();
+    EXPECT_EQ(runner.world()->find("Canvas/Volume")->get<engine::Slider>().value(), volume_in_window);
+    EXPECT_EQ(runner.world()->time().frame, 18u) << script;
 }
 
 TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsBackToTheKeyboard) {
@@ -271,26 +305,127 @@ TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsB
     key(SDL_KEYDOWN, SDLK_d);
     ASSERT_TRUE(frames(*game, 1));
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
+    const engine::Object& touch = *game->world().find("Canvas/Gameplay_Buttons/Touch");
+    EXPECT_FALSE(touch.active_in_hierarchy()) << "a key hides the controls at once";
+    key(SDL_KEYUP, SDLK_d);
+    click(*game, "Canvas/PauseButton");  // mid-level, the mouse again: the controls come back with it
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_TRUE(touch.active_in_hierarchy());
+    click(*game, "Canvas/PausePanel/Resume");
+    ASSERT_TRUE(frames(*game, 10));
+    key(SDL_KEYDOWN, SDLK_d);
+    ASSERT_TRUE(frames(*game, 1));
     const float x_in_window = heroes[0]->transform.position.x;
     game.reset();
 
     // Replayed headlessly, the device switches at the same points: the controls show, the presses move the hero.
-    std::ifstream in(recording);
-    std::stringstream script;
-    script << in.rdbuf();
-    EXPECT_NE(script.str().find("set input touch"), std::string::npos) << script.str();
+    const std::string script = recorded(recording);
+    EXPECT_NE(script.find("set input touch"), std::string::npos) << script;
     platform::InputManager::inputType = platform::InputManager::joypad;
-    app::RunnerOptions options;
-    options.scene = "DayScene";
-    options.data_dir = data_dir();
-    options.prefs = dir_.path() / "replay.db";
+    app::RunnerOptions options = replay_options("DayScene");
     engine::KeyValueStore::open(options.prefs)->set_string("ModeType", "Day");
     std::ostringstream out;
     app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script.str() + "expect active Canvas/Gameplay_Buttons/Touch true\n").exit_code, 0)
-        << out.str() << script.str();
+    ASSERT_EQ(runner.run_text(script + "expect active Canvas/Gameplay_Buttons/Touch false\n").exit_code, 0)
+        << out.str() << script;
     EXPECT_FLOAT_EQ(runner.world()->find_with_tag("Player").at(0)->transform.position.x, x_in_window);
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
+}
+
+// The keys alone: Tab to the wanted button (the ring goes in reading order),
+// then Enter, as a player without a mouse does.
+class KeysOnlyTest : public WindowTest {
+protected:
+    static void tap(SDL_Keycode sym) {
+        key(SDL_KEYDOWN, sym);
+        key(SDL_KEYUP, sym);
+    }
+    static std::string pressable_names(const std::vector<engine::Pressable>& list) {
+        std::string names;
+        for (const auto& p : list) names += p.button->object().path() + "\n";
+        return names;
+    }
+    // Rings `path` with Tab and presses it with `press` (Enter or Space).
+    static void press(app::WindowGame& game, const std::string& path, SDL_Keycode press = SDLK_RETURN) {
+        const auto list = engine::pressable_buttons(engine::Layout::of(game.world()));
+        const engine::Object* target = game.world().find(path);
+        auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return &p.button->object() == target; });
+        ASSERT_NE(it, list.end()) << path << " is not among the pressable buttons:\n" << pressable_names(list);
+        // The first Tab rings the first button.
+        const auto* at = game.focus().find(list);
+        const std::size_t n = list.size(), to = std::size_t(it - list.begin());
+        const std::size_t tabs = at ? (to + n - std::size_t(at - list.data())) % n : to + 1;
+        for (std::size_t i = 0; i < tabs; ++i) tap(SDLK_TAB);
+        tap(press);
+        ASSERT_TRUE(frames(game, 1));
+    }
+};
+
+TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
+    const auto recording = dir_.path() / "keys.dls";
+    auto game = open(recording, "Splash");
+    ASSERT_TRUE(frames(*game, 170));
+    ASSERT_EQ(game->world().current_scene(), "Main_MenuS");
+    const auto rung = [&] {
+        const auto list = engine::pressable_buttons(engine::Layout::of(game->world()));
+        const auto* at = game->focus().find(list);
+        return at ? at->button->object().path() : std::string();
+    };
+    // Enter with no ring shows it, on the first button of the privacy dialog, and presses nothing.
+    tap(SDLK_RETURN);
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_EQ(rung(), "Canvas/Dialogs/Privacy/Frame/Privacy");
+    const std::pair<const char*, int> road[] = {
+        {"Canvas/Dialogs/Privacy/Frame/Accept", 36}, {"Canvas/Screens/MainMenu/Play", 18},
+        {"Canvas/Screens/Mode_Selection/Career", 12}, {"Canvas/Screens/Mode_Selection/Next", 12},
+        {"Canvas/Screens/Day_Levels/Cells/Level_1", 12}, {"Canvas/Screens/Day_Levels/Continue", 12},
+        {"Canvas/Screens/Store/Continue", 2}, {"Canvas/Screens/Profile/Vehicles/Tiles/Car_0", 2},
+        {"Canvas/Screens/Profile/Vehicles/Play", 200}};
+    for (const auto& [path, wait] : road) {
+        press(*game, path);
+        ASSERT_TRUE(frames(*game, wait));
+    }
+    ASSERT_EQ(game->world().current_scene(), "DayScene");
+
+    // The fight: the briefing's Resume by Space, then the arrows and Space are the hero's, not the ring's.
+    ASSERT_TRUE(frames(*game, 70));
+    press(*game, "Canvas/Briefing/Window/Resume", SDLK_SPACE);
+    ASSERT_TRUE(frames(*game, 150));
+    const std::string ring_before = rung();
+    engine::Object* hero = game->world().find_with_tag("Player").at(0);
+    const float x_before = hero->transform.position.x;
+    key(SDL_KEYDOWN, SDLK_RIGHT);
+    ASSERT_TRUE(frames(*game, 30));
+    key(SDL_KEYUP, SDLK_RIGHT);
+    tap(SDLK_SPACE);
+    ASSERT_TRUE(frames(*game, 2));
+    EXPECT_GT(hero->transform.position.x, x_before + 0.5f);
+    EXPECT_EQ(rung(), ring_before);
+    EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
+
+    // Tab and Enter still reach the pause button; in the pause panel the arrows are the ring's again.
+    press(*game, "Canvas/PauseButton");
+    ASSERT_TRUE(game->world().find("Canvas/PausePanel")->active_in_hierarchy());
+    tap(SDLK_DOWN);
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_EQ(rung().rfind("Canvas/PausePanel/", 0), 0u) << rung();
+    press(*game, "Canvas/PausePanel/Home");
+    ASSERT_TRUE(frames(*game, 200));
+    EXPECT_EQ(game->world().current_scene(), "Main_Menu");
+    game.reset();
+
+    // What the keys did was recorded as presses and hero keys: replayed headlessly it ends in the menu too.
+    const std::string script = recorded(recording);
+    for (const char* line : {"press Canvas/Screens/Day_Levels/Cells/Level_1", "press Canvas/PauseButton",
+                             "key down Right", "key down Space"})
+        EXPECT_NE(script.find(line), std::string::npos) << line << " in\n" << script;
+    EXPECT_EQ(script.find("Tab"), std::string::npos) << script;
+    EXPECT_EQ(script.find("Return"), std::string::npos) << script;
+    EXPECT_EQ(script.find("press Canvas/Dialogs/Privacy/Frame/Privacy"), std::string::npos) << script;
+    app::RunnerOptions options = replay_options("Splash");
+    std::ostringstream out;
+    app::Runner runner(options, out);
+    ASSERT_EQ(runner.run_text(script + "expect scene Main_Menu\n").exit_code, 0) << out.str() << script;
 }
 
 }  // namespace
