@@ -4,11 +4,13 @@
 #include <random>
 #include <string>
 
+#include "engine/button.h"
 #include "engine/json_value.h"
 #include "engine/log.h"
 #include "engine/object.h"
 #include "engine/registry.h"
 #include "engine/scene_file.h"
+#include "engine/text_label.h"
 #include "engine/world.h"
 
 namespace {
@@ -260,15 +262,17 @@ void BM_BuildSceneInCode(benchmark::State& state) {
     const auto n = static_cast<int>(state.range(0));
     const std::string empty = R"({"objects": []})";
     engine::World world;
-    const engine::TypeInfo& text_type = *engine::Registry::instance().find("Text");
-    const engine::TypeInfo& button_type = *engine::Registry::instance().find("Button");
     for (auto _ : state) {
         engine::Object& root = world.create_object("Root");
-        root.add_component<Spinner>();
+        Spinner& spinner = root.add_component<Spinner>();
         for (int i = 1; i < n; ++i) {
             engine::Object& o = world.create_object("Item" + std::to_string(i));
-            o.add_component(text_type);
-            o.add_component(button_type);
+            auto& text = o.add_component<engine::Text>();
+            text.text = "Item";
+            text.color = {1, 0.5f, 0.25f, 1};
+            auto& button = o.add_component<engine::Button>();
+            button.interactable = true;
+            button.add_binding(spinner, "tick");
         }
         state.PauseTiming();
         world.load_scene_text_now(empty, "empty.json", "Empty");

@@ -1,5 +1,7 @@
 #include "engine/button.h"
 
+#include <array>
+
 #include "engine/object.h"
 #include "engine/world.h"
 
@@ -10,15 +12,14 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
         c.fail(n, "expected a click binding {target, component, operation, argument}");
         return false;
     }
-    for (const JsonMember* m = n.json().begin_members(); m != n.json().end_members(); ++m)
-        if (m->key != "target" && m->key != "component" && m->key != "operation" && m->key != "argument") {
-            c.fail(n, "unknown key '" + std::string(m->key) + "' in a click binding");
-            return false;
-        }
+    static constexpr std::array<std::string_view, 4> keys = {"target", "component", "operation", "argument"};
+    const auto [values, unknown] = pick_members(n.json(), keys);
+    if (unknown) {
+        c.fail(n, "unknown key '" + std::string(unknown->key) + "' in a click binding");
+        return false;
+    }
     auto* binding = static_cast<ClickBinding*>(out);
-    auto target = n.find("target");
-    auto component = n.find("component");
-    auto operation = n.find("operation");
+    const auto [target, component, operation, a] = values;
     if (!target || !component || !operation || !Node(*target).is_string() || !Node(*component).is_string() ||
         !Node(*operation).is_string()) {
         c.fail(n, "a click binding needs \"target\", \"component\" and \"operation\" strings");
@@ -36,7 +37,7 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
         return false;
     }
     Arg arg;
-    if (auto a = n.find("argument"); a && !Node(*a).is_null()) {
+    if (a && !Node(*a).is_null()) {
         Node v(*a);
         if (v.is_string()) arg = v.as_string();
         else if (v.is_bool()) arg = v.as_bool();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,25 @@ constexpr auto plain_bytes = [] {
     for (int c = 0x20; c < 0x80; ++c) t[c] = c != '"' && c != '\\';
     return t;
 }();
+
+// The first byte at or after p that is not plain: eight at a time where the
+// machine allows (a byte is marked when it is a quote, a backslash, below 0x20
+// or at least 0x80; a mark can spill only above a true one, and the lowest counts).
+const char* skip_plain(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+        auto zero_bytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+        for (; end - p >= 8; p += 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            const std::uint64_t marks = zero_bytes(x ^ (ones * '"')) | zero_bytes(x ^ (ones * '\\')) |
+                                        ((x - ones * 0x20) & ~x & highs) | (x & highs);
+            if (marks) return p + std::countr_zero(marks) / 8;
+        }
+    }
+    while (p != end && plain_bytes[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
@@ -95,6 +115,10 @@ bool overflows(std::string_view number) {
     return power + exponent > 0;
 }
 
+constexpr std::uint64_t max_exact = std::uint64_t{1} << 53;  // every integer up to here is a double
+constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 }  // namespace
 
 // ---- values -----------------------------------------------------------------
@@ -119,7 +143,7 @@ const std::string& JsonValue::as_string() const {
 const JsonValue* JsonValue::find(std::string_view key) const {
     if (!is_object()) return nullptr;
     for (std::uint32_t i = 0; i < count_; ++i)
-        if (u_.members[i].key == key) return u_.members[i].value;
+        if (same_key(u_.members[i].key, key)) return u_.members[i].value;
     return nullptr;
 }
 
@@ -209,7 +233,7 @@ public:
         doc_.members_.reserve(doc_.text_.size() / 12 + 1);
         doc_.strings_.reserve(doc_.text_.size() / 16 + 1);
         if (!read_all()) return false;
-        doc_.values_.push_back(pending_values_.back());
+        doc_.values_.push_back(pending_values_.top());
         link();
         return true;
     }
@@ -235,7 +259,7 @@ private:
                     error_->reason = "nesting deeper than " + std::to_string(max_depth_) + " levels";
                     return false;
                 }
-                frames_.push_back({c == '{', pending_values_.size(), key_, here()});
+                frames_.push_back({c == '{', pending_values_.size, key_, here()});
                 ++p_;
                 skip_space();
                 char close = c == '{' ? '}' : ']';
@@ -284,7 +308,7 @@ private:
     }
 
     bool read_scalar() {
-        JsonValue v;
+        JsonValue& v = push_value();
         v.offset_ = here();
         char c = *p_;
         if (c == '"') {
@@ -306,7 +330,6 @@ private:
         } else {
             return fail("expected a value");
         }
-        push(v);
         return true;
     }
 
@@ -335,18 +358,30 @@ private:
                 else magnitude = magnitude * 10 + d;
             }
         }
+        // Short decimals (most of a scene's numbers) are read exactly here, without from_chars.
+        std::uint64_t mantissa = magnitude;
+        long exponent = 0;
+        bool exact = !wide && magnitude <= max_exact;
         if (p_ != end_ && *p_ == '.') {
             whole = false;
             ++p_;
             if (p_ == end_ || !is_digit(*p_)) return fail("expected a digit after '.'");
-            while (p_ != end_ && is_digit(*p_)) ++p_;
+            for (; p_ != end_ && is_digit(*p_); ++p_) {
+                if (!exact) continue;
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p_ - '0');
+                --exponent;
+                exact = mantissa <= max_exact;
+            }
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             whole = false;
             ++p_;
+            bool minus = p_ != end_ && *p_ == '-';
             if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
             if (p_ == end_ || !is_digit(*p_)) return fail("expected a digit in the exponent");
-            while (p_ != end_ && is_digit(*p_)) ++p_;
+            long written = 0;
+            for (; p_ != end_ && is_digit(*p_); ++p_) written = std::min(written * 10 + (*p_ - '0'), 100000L);
+            exponent += minus ? -written : written;
         }
         std::string_view text(start, static_cast<std::size_t>(p_ - start));
         v->number_ = start;
@@ -355,6 +390,14 @@ private:
         if (whole && !wide && magnitude <= int64_max + (negative ? 1 : 0)) {
             v->type_ = JsonType::integer;
             v->u_.integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+            return true;
+        }
+        if (!whole && exact && exponent >= -22 && exponent <= 22) {
+            // Both operands are exact doubles, so the one rounding of * or / is the correct one.
+            double m = static_cast<double>(mantissa);
+            double d = exponent < 0 ? m / powers_of_ten[-exponent] : m * powers_of_ten[exponent];
+            v->type_ = JsonType::real;
+            v->u_.real = negative ? -d : d;
             return true;
         }
         double d = 0;
@@ -381,7 +424,7 @@ private:
         char* w = p_;
         for (;;) {
             if (w == p_) {
-                while (p_ != end_ && plain_bytes[static_cast<unsigned char>(*p_)]) ++p_;
+                p_ = const_cast<char*>(skip_plain(p_, end_));
                 w = p_;
             } else {
                 while (p_ != end_ && plain_bytes[static_cast<unsigned char>(*p_)]) *w++ = *p_++;
@@ -463,48 +506,46 @@ private:
         return true;
     }
 
-    void push(const JsonValue& v) {
-        pending_values_.push_back(v);
-        pending_keys_.push_back(key_);
+    JsonValue& push_value() {
+        pending_keys_.push(key_);
+        return pending_values_.push_default();
     }
 
     // Moves a finished container's items out of the pending lists into the document.
     bool close_frame() {
         Frame f = frames_.back();
         frames_.pop_back();
-        const std::size_t n = pending_values_.size() - f.first;
-        const auto items = pending_values_.begin() + static_cast<std::ptrdiff_t>(f.first);
-        JsonValue v;
-        v.offset_ = f.offset;
+        const std::size_t n = pending_values_.size - f.first;
+        const JsonValue* items = pending_values_.data.get() + f.first;
+        const std::size_t first_member = doc_.members_.size();
+        const std::size_t first_value = doc_.values_.size();
+        std::size_t kept = n;
         if (f.object) {
-            v.type_ = JsonType::object;
-            v.u_.index = doc_.members_.size();
             const bool repeats = drop_repeated_keys(f.first, n);
             if (repeats && refuse_repeated_ && !refuse_repeated(f.first, n)) return false;
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < n; ++i) {
+            if (repeats) kept -= static_cast<std::size_t>(std::count(dropped_.begin(), dropped_.end(), 1));
+            doc_.members_.resize(first_member + kept);
+            doc_.values_.resize(first_value + kept);
+            JsonMember* members = doc_.members_.data() + first_member;
+            JsonValue* values = doc_.values_.data() + first_value;
+            for (std::size_t i = 0, k = 0; i < n; ++i) {
                 if (repeats && dropped_[i]) continue;
-                doc_.members_.push_back({pending_keys_[f.first + i], nullptr});
-                member_values_.push_back(doc_.values_.size() + kept);
-                ++kept;
+                members[k].key = pending_keys_[f.first + i];
+                values[k++] = items[i];
             }
-            if (!repeats) {
-                doc_.values_.insert(doc_.values_.end(), items, pending_values_.end());
-            } else {
-                for (std::size_t i = 0; i < n; ++i)
-                    if (!dropped_[i]) doc_.values_.push_back(items[static_cast<std::ptrdiff_t>(i)]);
-            }
-            v.count_ = static_cast<std::uint32_t>(kept);
         } else {
-            v.type_ = JsonType::array;
-            v.u_.index = doc_.values_.size();
-            doc_.values_.insert(doc_.values_.end(), items, pending_values_.end());
-            v.count_ = static_cast<std::uint32_t>(n);
+            doc_.values_.insert(doc_.values_.end(), items, items + n);
         }
-        pending_values_.resize(f.first);
-        pending_keys_.resize(f.first);
+        pending_values_.size = f.first;
+        pending_keys_.size = f.first;
         key_ = f.key;
-        push(v);
+        // Written in place: a value put together on the stack and copied costs a stalled load.
+        JsonValue& v = push_value();
+        v.offset_ = f.offset;
+        v.type_ = f.object ? JsonType::object : JsonType::array;
+        v.u_.index = f.object ? first_member : first_value;
+        if (f.object) v.first_value_ = first_value;
+        v.count_ = static_cast<std::uint32_t>(kept);
         return true;
     }
 
@@ -537,7 +578,7 @@ private:
                 const std::string_view a = key(i);
                 for (std::size_t j = i + 1; j < n; ++j) {
                     const std::string_view b = key(j);
-                    if (a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b))) {
+                    if (same_key(a, b)) {
                         repeated |= 1u << i;
                         break;
                     }
@@ -563,12 +604,18 @@ private:
     // Indices become pointers once the vectors have stopped growing.
     void link() {
         for (JsonValue& v : doc_.values_) {
-            if (v.type_ == JsonType::array) v.u_.items = doc_.values_.data() + v.u_.index;
-            else if (v.type_ == JsonType::object) v.u_.members = doc_.members_.data() + v.u_.index;
-            else if (v.type_ == JsonType::string) v.u_.string = doc_.strings_.data() + v.u_.index;
+            if (v.type_ == JsonType::array) {
+                v.u_.items = doc_.values_.data() + v.u_.index;
+            } else if (v.type_ == JsonType::object) {
+                JsonMember* members = doc_.members_.data() + v.u_.index;
+                const JsonValue* values = doc_.values_.data() + v.first_value_;
+                for (std::uint32_t i = 0; i < v.count_; ++i) members[i].value = values + i;
+                v.u_.members = members;
+                v.number_ = nullptr;
+            } else if (v.type_ == JsonType::string) {
+                v.u_.string = doc_.strings_.data() + v.u_.index;
+            }
         }
-        for (std::size_t i = 0; i < doc_.members_.size(); ++i)
-            doc_.members_[i].value = doc_.values_.data() + member_values_[i];
     }
 
     void skip_space() {
@@ -603,9 +650,31 @@ private:
     std::string_view key_;
     std::vector<Frame> frames_;
     // Values read but not yet placed, with their keys (meaningful inside objects only).
-    std::vector<JsonValue> pending_values_;
-    std::vector<std::string_view> pending_keys_;
-    std::vector<std::size_t> member_values_;
+    // Plain growing arrays: a push on every value stays a store and an add.
+    template <class T>
+    struct Stack {
+        std::unique_ptr<T[]> data;
+        std::size_t size = 0, capacity = 0;
+        void push(const T& v) {
+            if (size == capacity) grow();
+            data[size++] = v;
+        }
+        T& push_default() {
+            if (size == capacity) grow();
+            data[size] = T{};
+            return data[size++];
+        }
+        const T& top() const { return data[size - 1]; }
+        const T& operator[](std::size_t i) const { return data[i]; }
+        void grow() {
+            capacity = capacity ? capacity * 2 : 64;
+            auto bigger = std::make_unique<T[]>(capacity);
+            std::copy(data.get(), data.get() + size, bigger.get());
+            data = std::move(bigger);
+        }
+    };
+    Stack<JsonValue> pending_values_;
+    Stack<std::string_view> pending_keys_;
     std::vector<unsigned char> dropped_;
     std::vector<std::size_t> order_;
 };

@@ -16,6 +16,7 @@
 //   unless the caller asks for such a text to be refused (scene files do).
 // - brackets nested deeper than the reader's limit are refused; nothing here
 //   recurses over the input, so no text can exhaust the stack.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -68,7 +69,10 @@ private:
     bool big_ = false;  // a whole number beyond int64: the payload is its double
     std::uint32_t count_ = 0;  // items, members, or a number's length of text
     std::uint32_t offset_ = 0;
-    const char* number_ = nullptr;  // a number as written, in the document's text
+    union {
+        const char* number_ = nullptr;  // a number as written, in the document's text
+        std::size_t first_value_;       // while reading an object: where its members' values will be
+    };
     union {
         bool boolean;
         std::int64_t integer;
@@ -95,6 +99,31 @@ private:
     std::vector<JsonMember> members_;
     std::vector<std::string> strings_;
 };
+
+// Keys differ mostly in length or first byte: test those before the bytes.
+inline bool same_key(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+}
+
+// The members named `keys` of an object, found in one pass (null when absent),
+// and the first member whose key is none of them. For entries with a fixed set
+// of keys; with repeated keys refused, each key is met at most once.
+template <std::size_t N>
+struct JsonPick {
+    std::array<const JsonValue*, N> values{};
+    const JsonMember* unknown = nullptr;
+};
+template <std::size_t N>
+JsonPick<N> pick_members(const JsonValue& object, const std::array<std::string_view, N>& keys) {
+    JsonPick<N> out;
+    for (const JsonMember* m = object.begin_members(); m != object.end_members(); ++m) {
+        std::size_t i = 0;
+        while (i < N && !same_key(m->key, keys[i])) ++i;
+        if (i < N) out.values[i] = m->value;
+        else if (!out.unknown) out.unknown = m;
+    }
+    return out;
+}
 
 struct JsonError {
     enum class Kind { none, syntax, too_deep, repeated_key };

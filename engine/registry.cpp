@@ -65,7 +65,7 @@ Arg coerce(const Arg& arg, ArgKind kind, bool* ok) {
 
 const FieldInfo* RecordInfo::field(std::string_view n) const {
     for (auto& f : fields)
-        if (f.name == n) return &f;
+        if (same_key(f.name, n)) return &f;
     return nullptr;
 }
 
@@ -107,7 +107,7 @@ bool RecordInfo::locate(void* owner, const void* address, std::string& path) con
 
 const OpInfo* TypeInfo::op(std::string_view n) const {
     for (auto& o : ops)
-        if (o.name == n) return &o;
+        if (same_key(o.name, n)) return &o;
     return nullptr;
 }
 
@@ -151,6 +151,7 @@ void Registry::add(std::unique_ptr<TypeInfo> type) {
     TypeInfo* t = type.get();
     types_.push_back(std::move(type));
     by_name_[t->name] = t;
+    ++added_;
     by_type_[t->type] = t;
     finalized_ = false;
 }
@@ -193,8 +194,16 @@ void Registry::merge_bases(TypeInfo& t) {
 
 const TypeInfo* Registry::find(std::string_view name) {
     finalize();
+    // A scene names the same few types over and over: the last one found answers most look-ups.
+    // (A registration since then may have replaced it: `added_` tells.)
+    thread_local const TypeInfo* last = nullptr;
+    thread_local std::size_t last_added = 0;
+    if (last && last_added == added_ && same_key(last->name, name)) return last;
     auto it = by_name_.find(name);
-    return it == by_name_.end() ? nullptr : it->second;
+    if (it == by_name_.end()) return nullptr;
+    last = it->second;
+    last_added = added_;
+    return last;
 }
 
 const TypeInfo* Registry::find(std::type_index type) {

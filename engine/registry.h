@@ -164,6 +164,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<RecordInfo>> records_;
     std::unordered_map<std::type_index, EnumInfo> enums_;
     bool finalized_ = false;
+    std::size_t added_ = 0;  // registrations so far
 };
 
 template <class C>

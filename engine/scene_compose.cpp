@@ -1,6 +1,7 @@
 #include "engine/scene_compose.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 #include <unordered_map>
@@ -40,6 +41,53 @@ void Sources::drop_texts() {
 const std::string& Sources::first_label() const {
     static const std::string none = "(scene)";
     return sources_.empty() ? none : sources_.front()->label;
+}
+
+// ---- paths ------------------------------------------------------------------
+
+PathIndex::PathIndex(const std::vector<std::uint32_t>& parents, const std::vector<std::string_view>& names,
+                     bool lone_root) {
+    std::size_t size = 16;
+    while (size < 2 * names.size()) size *= 2;
+    slots_.resize(size);
+    class_.resize(names.size());
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        if (lone_root && parents[i] == none) {
+            top_ = class_[i] = i;  // reached as "." only; its children are at the top
+            continue;
+        }
+        const std::uint32_t parent_class = start(parents[i]);
+        std::size_t at = first_slot(parent_class, names[i]);
+        Slot& slot = slots_[at];
+        if (slot.object == none) slot = {parent_class, i, names[i]};
+        class_[i] = slot.object;
+    }
+}
+
+std::size_t PathIndex::first_slot(std::uint32_t parent_class, std::string_view name) const {
+    std::uint64_t h = 1469598103934665603ull ^ parent_class;  // FNV-1a over the name, seeded with the parent
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & mask;
+    while (slots_[at].object != none && (slots_[at].parent_class != parent_class || slots_[at].name != name))
+        at = (at + 1) & mask;
+    return at;
+}
+
+std::uint32_t PathIndex::child(std::uint32_t parent_class, std::string_view name) const {
+    return slots_[first_slot(parent_class, name)].object;
+}
+
+std::uint32_t PathIndex::start(std::uint32_t from) const { return from == none || from == top_ ? none : class_[from]; }
+
+std::uint32_t PathIndex::find(std::uint32_t from, std::string_view path) const {
+    std::uint32_t at = start(from);
+    for (;;) {
+        const std::size_t slash = path.find('/');
+        at = child(at, path.substr(0, slash));
+        if (at == none || slash == std::string_view::npos) return at;
+        path.remove_prefix(slash + 1);
+    }
 }
 
 // ---- composing ----------------------------------------------------------------
@@ -116,9 +164,11 @@ private:
 
     bool only_keys(const JsonValue& j, std::initializer_list<std::string_view> allowed) {
         for (const JsonMember* m = j.begin_members(); m != j.end_members(); ++m)
-            if (std::find(allowed.begin(), allowed.end(), m->key) == allowed.end())
-                return fail(&j, "unknown key '" + std::string(m->key) + "'");
+            if (std::find(allowed.begin(), allowed.end(), m->key) == allowed.end()) return unknown_key(j, *m);
         return true;
+    }
+    bool unknown_key(const JsonValue& j, const JsonMember& m) {
+        return fail(&j, "unknown key '" + std::string(m.key) + "'");
     }
 
     bool base(const JsonValue& extends, const std::string& label) {
@@ -216,47 +266,51 @@ private:
 
     bool read_object(const JsonValue& o, Scope scope, ObjectDesc* out) {
         if (!o.is_object()) return fail(&o, "expected an object");
-        if (o.find("template")) return read_copy(o, scope, out);
-        if (!only_keys(o, {"name", "tag", "active", "transform", "components", "children"})) return false;
-        const JsonValue* name = o.find("name");
+        static constexpr std::array<std::string_view, 7> keys = {"name",       "tag",      "active",  "transform",
+                                                                 "components", "children", "template"};
+        const auto [values, unknown] = pick_members(o, keys);
+        const auto [name, tag, active, transform, comps, children, copy] = values;
+        if (copy) return read_copy(o, scope, out);
+        if (unknown) return unknown_key(o, *unknown);
         if (!name || !name->is_string() || name->as_string().empty())
             return fail(&o, "every object needs a non-empty \"name\"");
         if (!valid_name(name->as_string()))
             return fail(&o, "object name '" + name->as_string() + "' may not contain '/'");
         out->name = name->as_string();
         out->at = &o;
-        if (const JsonValue* tag = o.find("tag")) {
+        if (tag) {
             if (!tag->is_string()) return fail(tag, "\"tag\" must be a string");
             out->tag = tag->as_string();
         }
-        if (const JsonValue* active = o.find("active")) {
+        if (active) {
             if (!active->is_bool()) return fail(active, "\"active\" must be true or false");
             out->active = active->as_bool();
         }
-        out->transform = o.find("transform");
+        out->transform = transform;
         if (!count(&o, 1)) return false;
-        if (const JsonValue* comps = o.find("components")) {
+        if (comps) {
             if (!comps->is_array()) return fail(comps, "expected an array of components");
             out->components.resize(comps->size());
             for (std::size_t i = 0; i < comps->size(); ++i)
                 if (!read_component((*comps)[i], scope, &out->components[i])) return false;
         }
-        const JsonValue* children = o.find("children");
         return !children || read_objects(*children, scope, &out->children);
     }
 
     bool read_component(const JsonValue& c, Scope scope, ComponentDesc* out) {
         if (!c.is_object()) return fail(&c, "expected a component object");
-        if (!only_keys(c, {"type", "enabled", "fields"})) return false;
-        const TypeInfo* type = component_type(c, c.find("type"));
+        static constexpr std::array<std::string_view, 3> keys = {"type", "enabled", "fields"};
+        const auto [values, unknown] = pick_members(c, keys);
+        if (unknown) return unknown_key(c, *unknown);
+        const auto [type_name, enabled, fields] = values;
+        const TypeInfo* type = component_type(c, type_name);
         if (!type) return false;
         out->type = type;
         out->at = &c;
-        if (const JsonValue* enabled = c.find("enabled")) {
+        if (enabled) {
             if (!enabled->is_bool()) return fail(enabled, "\"enabled\" must be true or false");
             out->enabled = enabled->as_bool();
         }
-        const JsonValue* fields = c.find("fields");
         return !fields || set_fields(*fields, scope, out);
     }
 
@@ -280,12 +334,18 @@ private:
     // Fields are checked against the type later, with the whole scene known.
     bool set_fields(const JsonValue& fields, Scope scope, ComponentDesc* out) {
         if (!fields.is_object()) return fail(&fields, "\"fields\" must be an object");
+        if (out->fields.empty()) {  // the entry's own fields: the reader refused repeated keys
+            out->fields.reserve(fields.size());
+            for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m)
+                out->fields.push_back({m->key, m->value, scope, out->type->field(m->key)});
+            return true;
+        }
         out->fields.reserve(out->fields.size() + fields.size());
         for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m) {
             auto same = [&](const FieldDesc& f) { return f.key == m->key; };
             auto it = std::find_if(out->fields.begin(), out->fields.end(), same);
-            if (it != out->fields.end()) *it = {m->key, m->value, scope};
-            else out->fields.push_back({m->key, m->value, scope});
+            if (it != out->fields.end()) *it = {m->key, m->value, scope, out->type->field(m->key)};
+            else out->fields.push_back({m->key, m->value, scope, out->type->field(m->key)});
         }
         return true;
     }

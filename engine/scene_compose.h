@@ -18,6 +18,7 @@
 namespace engine {
 
 struct TypeInfo;
+struct FieldInfo;
 
 // Finds the file of a scene named in "extends" (false with a message if none).
 using SceneLookup = std::function<bool(std::string_view scene, std::filesystem::path* file, std::string* error)>;
@@ -33,6 +34,7 @@ struct FieldDesc {
     std::string_view key;
     const JsonValue* value;
     Scope scope;
+    const FieldInfo* info;  // null when the type has no such field (refused by the check)
 };
 
 struct ComponentDesc {
@@ -53,11 +55,33 @@ struct ObjectDesc {
     std::vector<ObjectDesc> children;
 };
 
-// Every object's path, in the order objects are placed, and the first object
-// at each path. Made when a reference is first checked, then reused by builds.
-struct PathIndex {
-    std::vector<std::string> paths;
-    std::unordered_map<std::string_view, std::uint32_t> first_at;
+// Objects by path, without writing paths out. Objects are numbered in the
+// order they are placed (parents first); objects with the same path form one
+// class, named by its first member in file order, and a path is resolved one
+// name at a time within classes, so it reaches the first object at exactly
+// that path. Made when a reference is first checked, then reused by builds.
+class PathIndex {
+public:
+    static constexpr std::uint32_t none = UINT32_MAX;
+    // `parents[i]` is object i's parent (none for a root); a lone template's root is not named.
+    PathIndex(const std::vector<std::uint32_t>& parents, const std::vector<std::string_view>& names, bool lone_root);
+    // The first object at `path` ("A/B"), walking from object `from` (none: the top). None when absent.
+    std::uint32_t find(std::uint32_t from, std::string_view path) const;
+    // The first object at the same path as `object` (a lone template's root for none).
+    std::uint32_t class_of(std::uint32_t object) const { return object == none ? top_ : class_[object]; }
+
+private:
+    struct Slot {
+        std::uint32_t parent_class = none;
+        std::uint32_t object = none;  // none: an empty slot
+        std::string_view name;
+    };
+    std::uint32_t start(std::uint32_t from) const;
+    std::uint32_t child(std::uint32_t parent_class, std::string_view name) const;
+    std::size_t first_slot(std::uint32_t parent_class, std::string_view name) const;
+    std::uint32_t top_ = none;  // a lone template's root
+    std::vector<std::uint32_t> class_;
+    std::vector<Slot> slots_;  // open addressing, a power of two at least twice the objects
 };
 
 struct TemplateDesc {

@@ -109,7 +109,7 @@ public:
                 const ComponentDesc& c = p.desc->components[k];
                 Component* component = building() ? components_[p.first_component + k] : nullptr;
                 for (const FieldDesc& f : c.fields) {
-                    const FieldInfo* info = c.type->field(f.key);
+                    const FieldInfo* info = f.info;
                     if (!info) {
                         fail(Node(*f.value), c.type->name + " has no field '" + std::string(f.key) + "'");
                         return false;
@@ -144,24 +144,19 @@ private:
         return true;
     }
 
-    // The placed object a reference names, or none (having said why).
+    // The placed object a reference names, or none (having said why). Inside a
+    // template, paths start at the nearest copy of it, "." being that copy.
     std::uint32_t lookup(const Node& at) {
         const std::string& written = at.as_string();
-        std::string relative;
-        const std::string* key = &written;
-        if (scope_ != 0) {
-            std::uint32_t root = scope_root();
-            const std::string& base = path(root);
-            relative = written == "." ? base : base.empty() ? written : base + "/" + written;
-            key = &relative;
+        std::uint32_t found = none;
+        if (scope_ == 0) {
+            found = index().find(none, written);
+        } else {
+            const std::uint32_t root = scope_root();
+            found = written == "." ? index().class_of(root) : index().find(root, written);
         }
-        const auto& first_at = index().first_at;
-        auto it = first_at.find(*key);
-        if (it == first_at.end()) {
-            fail(at, "no object at '" + written + "'" + (scope_ != 0 ? " inside the template" : ""));
-            return none;
-        }
-        return it->second;
+        if (found == none) fail(at, "no object at '" + written + "'" + (scope_ != 0 ? " inside the template" : ""));
+        return found;
     }
 
     // The nearest object, from the one being decoded up, that is a copy of the field's template.
@@ -173,26 +168,16 @@ private:
         return none;
     }
 
-    const std::string& path(std::uint32_t i) {
-        static const std::string root;
-        if (i == none) return root;
-        return index().paths[i];
-    }
-
-    // Paths are needed only once some field refers to an object.
+    // Made only once some field refers to an object.
     const scene::PathIndex& index() {
         if (index_) return *index_;
-        auto made = std::make_shared<scene::PathIndex>();
-        auto& paths = made->paths;
-        paths.resize(placed_.size());
-        for (std::uint32_t i = 0; i < placed_.size(); ++i) {
-            const Placed& p = placed_[i];
-            if (p.parent == none) paths[i] = lone_template_ ? "" : std::string(p.desc->name);
-            else if (paths[p.parent].empty()) paths[i] = p.desc->name;
-            else paths[i].append(paths[p.parent]).append("/").append(p.desc->name);
-            made->first_at.try_emplace(paths[i], i);  // the first in file order wins
+        std::vector<std::uint32_t> parents(placed_.size());
+        std::vector<std::string_view> names(placed_.size());
+        for (std::size_t i = 0; i < placed_.size(); ++i) {
+            parents[i] = placed_[i].parent;
+            names[i] = placed_[i].desc->name;
         }
-        index_ = std::move(made);
+        index_ = std::make_shared<scene::PathIndex>(parents, names, lone_template_);
         return *index_;
     }
 

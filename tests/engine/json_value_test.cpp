@@ -46,6 +46,14 @@ TEST(JsonValueTest, NumbersKeepWholeApartFromFractionAndClampOnlyWhenAsked) {
         {"4e-320", JsonType::real, 0, 4e-320},
         {"1e-400", JsonType::real, 0, 0},  // too small for a double: zero, as other readers do
         {"0.1", JsonType::real, 0, 0.1},   // correctly rounded
+        // either side of the limits of exact short decimals: 2^53 and 10^22
+        {"9007199254740992.5", JsonType::real, 0, 9007199254740992.5},
+        {"0.30000000000000004", JsonType::real, 0, 0.30000000000000004},
+        {"-123.456e-7", JsonType::real, 0, -123.456e-7},
+        {"1e22", JsonType::real, 0, 1e22},
+        {"1e23", JsonType::real, 0, 1e23},
+        {"4.35e-21", JsonType::real, 0, 4.35e-21},
+        {"-0.0", JsonType::real, 0, -0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -228,6 +228,27 @@ TEST_F(SceneFileTest, TemplateCopiesAreIndependentAndPointInsideThemselves) {
     EXPECT_EQ(pb.target.get(), b->find("Glow"));
 }
 
+// Objects may share a path; a reference reaches the first at exactly the path
+// it writes, also when an earlier object shares only the first part of it.
+TEST_F(SceneFileTest, ReferencesReachTheFirstObjectAtTheirWholePath) {
+    ASSERT_TRUE(world_.load_scene_text_now(R"({"objects": [
+        {"name": "A"},
+        {"name": "A", "children": [{"name": "B", "tag": "first"}, {"name": "B", "tag": "second"}]},
+        {"name": "A", "children": [{"name": "B", "tag": "third", "children": [{"name": "C"}]}]},
+        {"name": "P", "components": [{"type": "SceneProbe", "fields": {"target": "A/B"}},
+                                     {"type": "SceneProbe", "fields": {"target": "A/B/C"}}]}]})",
+                                           "paths.json", "Paths"))
+        << (log().size() ? log().lines().back().text : "");
+    const auto& probes = world_.find("P")->components();
+    ASSERT_EQ(probes.size(), 2u);
+    Object* first = static_cast<SceneProbe&>(*probes[0]).target.get();
+    Object* deeper = static_cast<SceneProbe&>(*probes[1]).target.get();
+    ASSERT_TRUE(first && deeper);
+    EXPECT_EQ(first->tag(), "first");
+    EXPECT_EQ(deeper->name(), "C");
+    EXPECT_EQ(deeper->parent()->tag(), "third");
+}
+
 std::string nested_children(int levels) {
     std::string s = R"({"objects": [)";
     for (int i = 0; i < levels; ++i) s += R"({"name": "n", "children": [)";
