@@ -141,7 +141,9 @@ std::string call(Runner& r, const Command& c) {
 std::string landed_on(const engine::PointerTarget& t) {
     if (t.slider) return "ok (drags the slider " + t.slider->object().path() + ")";
     if (t.scrollbar) return "ok (drags the scroll bar " + t.scrollbar->object().path() + ")";
-    if (t.button) return "ok (on the button " + t.button->object().path() + ")";
+    const std::string in_area = t.area ? " in the scroll area " + t.area->object().path() : "";
+    if (t.button) return "ok (on the button " + t.button->object().path() + in_area + ")";
+    if (t.area) return "ok (swipes the scroll area " + t.area->object().path() + ")";
     if (t.blocker) return "ok (blocked by " + t.blocker->path() + ")";
     return "ok (on nothing)";
 }
@@ -579,7 +581,7 @@ const LineSpec lines[] = {
      }},
     {"pointer down|move|up X Y",
      "the pointer at X Y of the 1280x720 canvas, as the window's mouse: held on a slider or scroll bar it drags it, "
-     "let go over the button it went down on it clicks it",
+     "dragged in a scroll area it swipes it, let go over the button it went down on it clicks it",
      pointer},
     {"restart", "quits and starts again on the same store: fresh statics, start scene; the device stays",
      [](Runner& r, const Command&) {

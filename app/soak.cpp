@@ -22,6 +22,7 @@
 #include "engine/layout.h"
 #include "engine/log.h"
 #include "engine/object.h"
+#include "engine/scroll_area.h"
 #include "engine/scroll_bar.h"
 #include "engine/slider.h"
 #include "game/ads/Video_Screen.h"
@@ -212,16 +213,20 @@ private:
         if (line("key down " + n) && line("frames 1")) line("key up " + n);
     }
 
-    // What a player could grab and drag now: the rectangles of the sliders and scroll bars on screen.
+    // What a player could grab and drag now: the rectangles of the sliders, scroll bars and scroll areas on screen.
     std::vector<engine::Rect> draggable() {
         std::vector<engine::Rect> out;
         const engine::Layout layout = engine::Layout::of(world());
-        for (const engine::Placed& p : layout.items()) {
-            auto* slider = p.object->find_component<engine::Slider>();
-            auto* bar = p.object->find_component<engine::Scrollbar>();
-            if ((slider && slider->enabled()) || (bar && bar->enabled())) out.push_back(p.rect);
-        }
+        for (const engine::Placed& p : layout.items())
+            if (enabled<engine::Slider>(*p.object) || enabled<engine::Scrollbar>(*p.object) ||
+                enabled<engine::ScrollArea>(*p.object))
+                out.push_back(p.rect);
         return out;
+    }
+    template <class T>
+    static bool enabled(const engine::Object& o) {
+        const T* c = o.find_component<T>();
+        return c && c->enabled();
     }
 
     // A whole reference pixel in [from - slack, from + length + slack): the replay reads back the very same points.

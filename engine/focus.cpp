@@ -98,7 +98,7 @@ bool hero_in_play(const World& world, const Layout& layout) {
     const bool shown = std::any_of(heroes.begin(), heroes.end(),
                                    [](const Object* o) { return o->active_in_hierarchy() && !o->removed(); });
     const PointerTarget middle = pointer_target(layout, canvas_width / 2, canvas_height / 2);
-    return shown && !middle.button && !middle.slider && !middle.scrollbar && !middle.blocker;
+    return shown && middle.empty();
 }
 
 void KeyFocus::move(const std::vector<Pressable>& pressable, FocusMove how) {

@@ -43,9 +43,9 @@ void ScriptRecorder::frame() {
     ++frames_;
 }
 
-void ScriptRecorder::pointer(std::string_view action, float x, float y) {
+void ScriptRecorder::pointer(std::string_view action, float x, float y, bool keep) {
     std::string text = "pointer " + std::string(action) + " " + number_text(x) + " " + number_text(y);
-    if (action == "move")
+    if (action == "move" && !keep)
         pending_move_ = std::move(text);
     else
         line(text);

@@ -1,7 +1,8 @@
 #pragma once
 // Writes what a person does in the window as a runner script: the frames
 // between inputs, presses of buttons by their paths, keys, and drags of
-// sliders and scroll bars as pointer lines in canvas coordinates. Played
+// sliders and scroll bars and presses in scroll areas (swipes, and taps that
+// might have been) as pointer lines in canvas coordinates. Played
 // headlessly from the same scene and store, it leads to the same state.
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +24,9 @@ public:
     void frame();
     void press(const engine::Object& button);
     // A drag: "down", "move" or "up" at a point of the canvas. Of the moves
-    // between two frames only the last is written: the value follows it.
-    void pointer(std::string_view action, float x, float y);
+    // between two frames only the last is written, the value follows it,
+    // and those marked `keep` (a swipe starting there).
+    void pointer(std::string_view action, float x, float y, bool keep = false);
     void key(bool down, const std::string& name);
     // The device the fighting levels' input manager reports: "keyboard", "touch".
     void input(const std::string& type) { line("set input " + type); }

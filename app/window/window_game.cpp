@@ -92,7 +92,9 @@ WindowGame::WindowGame(PlayOptions options) : options_(std::move(options)) {
     if (!options_.record.empty()) {
         recorder_ = std::make_unique<ScriptRecorder>(options_.record, options_.scene, world_->clock().now());
         recorder_->input(input_name(platform::InputManager::inputType));
-        pointer_.set_click_listener([this](engine::Button& b) { recorder_->press(b.object()); });
+        pointer_.set_click_listener([this](engine::Button& b) {
+            if (!pointer_recorded_) recorder_->press(b.object());  // else its pointer lines replay the click
+        });
     }
     engine::log_info("window: " + options_.scene + " in a " + std::to_string(default_width) + "x" +
                      std::to_string(default_height) + " window, " + SDL_GetCurrentVideoDriver() + " video");
@@ -129,17 +131,23 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
     SDL_GetWindowSize(window_, &ww, &wh);
     float cx = 0, cy = 0;
     CanvasFit::of(ww, wh).to_canvas(float(x), float(y), &cx, &cy);
-    const bool was_dragging = pointer_.dragging();  // letting go ends the drag
+    const bool was_dragging = pointer_.dragging();
     if (down) {
         report_input(platform::InputManager::touch);
         focus_.clear();
         pointer_.down(*world_, cx, cy);
+        // Clicks are recorded as presses by path; a drag, and any press in a scroll
+        // area (it may yet turn into a swipe), by where the pointer went.
+        pointer_recorded_ = pointer_.dragging() || pointer_.in_area();
     } else if (up)
         pointer_.up(*world_, cx, cy);
     else
         pointer_.move(*world_, cx, cy);
-    // Clicks are recorded as presses by path; a drag by where the pointer went.
-    if (recorder_ && (was_dragging || pointer_.dragging())) recorder_->pointer(down ? "down" : up ? "up" : "move", cx, cy);
+    // The move that turns a press into a swipe is kept, though more follow before the frame:
+    // the replay must cross the slop where the window did.
+    const bool swipe_began = !down && !up && !was_dragging && pointer_.dragging();
+    if (recorder_ && pointer_recorded_) recorder_->pointer(down ? "down" : up ? "up" : "move", cx, cy, swipe_began);
+    if (up) pointer_recorded_ = false;
 }
 
 // Tab, Shift+Tab and the arrows move the ring; Enter and Space press the

@@ -89,6 +89,7 @@ private:
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<ScriptRecorder> recorder_;
     engine::PointerRouter pointer_;
+    bool pointer_recorded_ = false;  // this press goes into the recording as pointer lines
     engine::KeyFocus focus_;
     std::set<SDL_Keycode> focus_keys_held_;  // downs the ring took: their ups are its too
     std::string shown_scene_;                // logged as it changes (the X playthrough waits for it)

@@ -11,6 +11,7 @@
 #include "engine/layout.h"
 #include "engine/pointer.h"
 #include "engine/render.h"
+#include "engine/scroll_area.h"
 #include "engine/slider.h"
 #include "engine/world_view.h"
 #include "support/test_support.h"
@@ -89,6 +90,8 @@ TEST_F(LayoutTest, BadLayoutAndDrawingValuesRefuseTheFileNamingThePlace) {
         {R"({"type": "Image", "fields": {"fill_method": "radial"}})", "fields.fill_method"},
         {R"({"type": "GridLayout", "fields": {"columns": -1}})", "fields.columns"},
         {R"({"type": "GridLayout", "fields": {"cell_size": [0, -5]}})", "fields.cell_size[1]"},
+        {R"({"type": "ScrollArea", "fields": {"direction": "diagonal"}})", "fields.direction"},
+        {R"({"type": "ScrollArea", "fields": {"scrollbar": "Canvas/Thing"}})", "fields.scrollbar"},
     };
     for (const Case& c : cases) {
         engine::log().clear();
@@ -388,6 +391,142 @@ TEST_F(PointerTest, HoldingThePointerDragsASliderAndShowsInInput) {
     EXPECT_FLOAT_EQ(slider.value(), 1.f);
     step();
     EXPECT_FALSE(world().input().pointer_held());
+}
+
+// List (0,0 400x200) is a scroll area driving Bar, over four shown children
+// (so a page is a third of the bar): pictures, and Level, a button among them.
+// Dialog, hidden at first, covers the canvas with a blocking image.
+constexpr const char* swipe_scene = R"({"objects": [
+  {"name": "Counter", "components": [{"type": "LayoutClickCounter"}]},
+  {"name": "Canvas", "children": [
+    {"name": "Bar", "components": [
+      {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [0, 400], "size": [400, 20]}},
+      {"type": "Scrollbar"}]},
+    {"name": "List", "components": [
+      {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "size": [400, 200]}},
+      {"type": "GridLayout", "fields": {"cell_size": [100, 200], "spacing": [0, 0], "columns": 4}},
+      {"type": "ScrollArea", "fields": {"scrollbar": "Canvas/Bar"}}],
+     "children": [
+      {"name": "Picture_1", "components": [{"type": "Image"}]},
+      {"name": "Picture_2", "components": [{"type": "Image"}]},
+      {"name": "Level", "components": [{"type": "Image"}, {"type": "Button", "fields": {"on_click": [
+        {"target": "Counter", "component": "LayoutClickCounter", "operation": "Hit", "argument": "Level"}]}}]},
+      {"name": "Picture_4", "components": [{"type": "Image"}]},
+      {"name": "Hidden", "active": false, "components": [{"type": "Image"}]}]},
+    {"name": "Dialog", "active": false, "components": [
+      {"type": "RectTransform", "fields": {"anchors": [0, 0, 1, 1]}},
+      {"type": "Image", "fields": {"color": [0, 0, 0, 0.5]}}]}
+  ]}]})";
+
+class SwipeTest : public LayoutTest {
+protected:
+    void SetUp() override {
+        LayoutTest::SetUp();
+        load_text(swipe_scene);
+    }
+    Scrollbar& bar() { return at("Canvas/Bar").get<Scrollbar>(); }
+    ScrollArea& area() { return at("Canvas/List").get<ScrollArea>(); }
+    std::vector<std::string>& clicks() { return at("Counter").get<ClickCounter>().clicks; }
+    PointerRouter router;
+};
+
+TEST_F(SwipeTest, DraggingOnAPictureMovesTheBarByPagesAndLettingGoEndsIt) {
+    const PointerTarget t = router.down(world(), 50, 100);  // on Picture_1, which blocks the pointer
+    EXPECT_EQ(t.area, &area());
+    EXPECT_EQ(t.blocker, nullptr);
+    router.move(world(), 42, 105);  // within the slop: not yet a swipe
+    EXPECT_FALSE(router.dragging());
+    EXPECT_FLOAT_EQ(bar().value(), 0);
+    router.move(world(), -150, 100);  // half the list's width to the left: half a page on
+    EXPECT_TRUE(router.dragging());
+    EXPECT_FLOAT_EQ(bar().value(), 1.f / 6);
+    step();
+    EXPECT_TRUE(world().input().pointer_held());
+    router.up(world(), -350, 100);  // letting go moves nothing
+    EXPECT_FLOAT_EQ(bar().value(), 1.f / 6);
+    router.move(world(), 400, 100);
+    EXPECT_FLOAT_EQ(bar().value(), 1.f / 6);
+    step();
+    EXPECT_FALSE(world().input().pointer_held());
+
+    // A gap of the area with nothing on it swipes too; the same drag from the
+    // middle of the bar, either way round.
+    struct Case {
+        ScrollDirection direction;
+        float dx, dy;
+        float expected;
+    };
+    const Case cases[] = {
+        {ScrollDirection::horizontal, -200, 0, 0.75f},  // half the width: half a page on
+        {ScrollDirection::horizontal, 200, 40, 0.25f},  // only the drag along the list counts
+        {ScrollDirection::horizontal, -2000, 0, 1},
+        {ScrollDirection::vertical, 0, -100, 0.25f},  // up lowers an upright bar
+        {ScrollDirection::vertical, 30, 100, 0.75f},
+    };
+    at("Canvas/List/Picture_4").set_active(false);  // three shown: a page is half the bar
+    for (const Case& c : cases) {
+        area().direction = c.direction;
+        bar().set_value(0.5f);
+        router.down(world(), 350, 100);
+        router.move(world(), 350 + c.dx, 100 + c.dy);
+        router.up(world(), 350, 100);
+        EXPECT_FLOAT_EQ(bar().value(), c.expected) << c.dx << " " << c.dy;
+    }
+}
+
+TEST_F(SwipeTest, ATapOnAButtonInTheAreaClicksButTravelPastTheSlopIsASwipe) {
+    struct Case {
+        const char* what;
+        std::vector<Vec2> moves;
+        Vec2 up;
+        bool clicks;
+    };
+    const Case cases[] = {
+        {"a tap", {}, {250, 100}, true},
+        {"a jitter within the slop", {{258, 108}, {242, 100}}, {250, 100}, true},
+        {"past the slop and back", {{263, 100}}, {250, 100}, false},
+        {"let go past the slop", {}, {250, 113}, false},
+    };
+    for (const Case& c : cases) {
+        clicks().clear();
+        bar().set_value(0.5f);
+        const PointerTarget t = router.down(world(), 250, 100);
+        EXPECT_EQ(t.button, &at("Canvas/List/Level").get<Button>()) << c.what;
+        EXPECT_EQ(t.area, &area()) << c.what;
+        for (Vec2 m : c.moves) router.move(world(), m.x, m.y);
+        EXPECT_EQ(bool(router.up(world(), c.up.x, c.up.y)), c.clicks) << c.what;
+        EXPECT_EQ(clicks().size(), c.clicks ? 1u : 0u) << c.what;
+    }
+    EXPECT_FLOAT_EQ(bar().value(), 0.5f) << "back where it went down, the list is back too";
+}
+
+TEST_F(SwipeTest, AnOpenDialogOverTheAreaKeepsItFromBeingSwipedOrTapped) {
+    at("Canvas/Dialog").set_active(true);
+    for (float x : {50.f, 250.f}) {
+        const PointerTarget t = router.down(world(), x, 100);
+        EXPECT_EQ(t.area, nullptr);
+        EXPECT_EQ(t.blocker, &at("Canvas/Dialog"));
+        router.move(world(), x - 300, 100);
+        router.up(world(), x - 300, 100);
+    }
+    router.down(world(), 250, 100);
+    router.up(world(), 250, 100);
+    EXPECT_FLOAT_EQ(bar().value(), 0);
+    EXPECT_TRUE(clicks().empty());
+}
+
+TEST_F(SwipeTest, AnAreaWithoutItsBarIsAConfigurationErrorAndThePointerGoesOn) {
+    area().scrollbar = nullptr;
+    router.down(world(), 50, 100);
+    router.move(world(), -150, 100);
+    router.up(world(), -150, 100);
+    const auto lines = test_support::warnings();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("configuration error"), std::string::npos) << lines.back();
+    EXPECT_NE(lines.back().find("ScrollArea"), std::string::npos) << lines.back();
+    router.down(world(), 250, 100);
+    router.up(world(), 250, 100);
+    EXPECT_EQ(clicks(), (std::vector<std::string>{"Level"}));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "app/window/window_game.h"
 #include "engine/key_value_store.h"
 #include "engine/layout.h"
+#include "engine/scroll_bar.h"
 #include "engine/slider.h"
 #include "engine/text_label.h"
 #include "platform/fighting/InputManager.h"
@@ -283,6 +284,51 @@ TEST_F(WindowTest, ARecordedSessionReplaysHeadlesslyToTheSameState) {
     EXPECT_EQ(runner.world()->find("Canvas/Count")->get<engine::Text>().text, count_in_window);
     EXPECT_EQ(runner.world()->find("Canvas/Volume")->get<engine::Slider>().value(), volume_in_window);
     EXPECT_EQ(runner.world()->time().frame, 18u) << script;
+}
+
+TEST_F(WindowTest, ASwipeOnTheDayListsPicturesIsRecordedAsPointerLinesAndReplays) {
+    engine::KeyValueStore::open(dir_.path() / "prefs.db")->set_int("privacy", 1);
+    const auto recording = dir_.path() / "swipe.dls";
+    const std::string bar = "Canvas/Screens/Day_Levels/Preview_Bar";
+    float bar_in_window = 0;
+    std::uint64_t frames_in_window = 0;
+    {
+        auto game = open(recording, "Main_Menu");
+        ASSERT_TRUE(frames(*game, 2));
+        click(*game, "Canvas/Screens/MainMenu/Play");
+        ASSERT_TRUE(frames(*game, 20));
+        click(*game, "Canvas/Screens/Mode_Selection/Next");
+        ASSERT_TRUE(frames(*game, 20));
+        ASSERT_TRUE(game->world().find("Canvas/Screens/Day_Levels")->active_in_hierarchy());
+        // On the fourth picture; within one frame out past the slop and back inside it.
+        mouse(*game, SDL_MOUSEBUTTONDOWN, 1142, 365);
+        mouse(*game, SDL_MOUSEMOTION, 1100, 365);
+        mouse(*game, SDL_MOUSEMOTION, 1136, 365);
+        ASSERT_TRUE(frames(*game, 1));
+        EXPECT_GT(game->world().find(bar)->get<engine::Scrollbar>().value(), 0) << "a swipe already";
+        mouse(*game, SDL_MOUSEMOTION, 900, 365);
+        mouse(*game, SDL_MOUSEMOTION, 700, 360);
+        ASSERT_TRUE(frames(*game, 2));
+        mouse(*game, SDL_MOUSEBUTTONUP, 700, 360);
+        ASSERT_TRUE(frames(*game, 120));
+        bar_in_window = game->world().find(bar)->get<engine::Scrollbar>().value();
+        EXPECT_NEAR(bar_in_window, 0.25f, 0.01f) << "snapped to the second picture";
+        frames_in_window = game->world().time().frame;
+    }
+    const std::string script = recorded(recording);
+    EXPECT_NE(script.find("press Canvas/Screens/Mode_Selection/Next"), std::string::npos) << script;
+    EXPECT_NE(script.find("pointer down 1142 365\npointer move 1100 365\npointer move 1136 365\nframes 1\n"
+                          "pointer move 700 360\nframes 2\npointer up 700 360\nframes 120"),
+              std::string::npos)
+        << script;
+
+    app::RunnerOptions options = replay_options("Main_Menu");
+    engine::KeyValueStore::open(options.prefs)->set_int("privacy", 1);
+    std::ostringstream out;
+    app::Runner runner(options, out);
+    ASSERT_EQ(runner.run_text(script).exit_code, 0) << out.str();
+    EXPECT_EQ(runner.world()->find(bar)->get<engine::Scrollbar>().value(), bar_in_window);
+    EXPECT_EQ(runner.world()->time().frame, frames_in_window) << script;
 }
 
 TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsBackToTheKeyboard) {
