@@ -524,14 +524,14 @@ private:
             const bool repeats = drop_repeated_keys(f.first, n);
             if (repeats && refuse_repeated_ && !refuse_repeated(f.first, n)) return false;
             if (repeats) kept -= static_cast<std::size_t>(std::count(dropped_.begin(), dropped_.end(), 1));
-            doc_.members_.resize(first_member + kept);
-            doc_.values_.resize(first_value + kept);
-            JsonMember* members = doc_.members_.data() + first_member;
-            JsonValue* values = doc_.values_.data() + first_value;
-            for (std::size_t i = 0, k = 0; i < n; ++i) {
-                if (repeats && dropped_[i]) continue;
-                members[k].key = pending_keys_[f.first + i];
-                values[k++] = items[i];
+            // Copied, not resized and overwritten: on a large file these are fresh pages.
+            for (std::size_t i = 0; i < n; ++i)
+                if (!repeats || !dropped_[i]) doc_.members_.push_back({pending_keys_[f.first + i], nullptr});
+            if (!repeats) {
+                doc_.values_.insert(doc_.values_.end(), items, items + n);
+            } else {
+                for (std::size_t i = 0; i < n; ++i)
+                    if (!dropped_[i]) doc_.values_.push_back(items[i]);
             }
         } else {
             doc_.values_.insert(doc_.values_.end(), items, items + n);
