@@ -10,6 +10,7 @@
 #include "engine/key_value_store.h"
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "engine/scroll_bar.h"
 #include "engine/slider.h"
 #include "engine/world.h"
 #include "support/test_support.h"
@@ -42,11 +43,15 @@ const engine::Registration<SoakProbe> probe_registration("SoakProbe", [](auto& t
         .op("Misconfigured", &SoakProbe::Misconfigured);
 });
 
-// Pays Gold once its object's slider is dragged near the end: a fault only drags reach.
+// Pays Gold once its object's slider (or the bar it names) is dragged near the end: a fault only drags reach.
 class SoakSliderGift : public engine::Component {
+public:
+    engine::Ref<engine::Scrollbar> bar;
+
 protected:
     void update() override {
-        if (paid_ || object().get<engine::Slider>().value() < 0.9f) return;
+        const float value = bar ? bar->value() : object().get<engine::Slider>().value();
+        if (paid_ || value < 0.9f) return;
         paid_ = true;
         auto& store = world().store();
         store.set_int("Gold", store.get_int("Gold", 0) + 100);
@@ -55,7 +60,8 @@ protected:
 private:
     bool paid_ = false;
 };
-const engine::Registration<SoakSliderGift> gift_registration("SoakSliderGift", [](auto&) {});
+const engine::Registration<SoakSliderGift> gift_registration("SoakSliderGift",
+                                                              [](auto& t) { t.field("bar", &SoakSliderGift::bar); });
 
 // One scene, named like the menu so that no level pays, with a single button
 // (and what `extra` adds to its canvas).
@@ -142,6 +148,20 @@ TEST_F(SoakInvariants, DragsOfSlidersArePlayedAndReplayed) {
     EXPECT_NE(out.str().find("ok (drags the slider Canvas/Volume)"), std::string::npos) << out.str();
     EXPECT_EQ(runner->store()->get_int("Gold", 0), 100);
     EXPECT_GE(runner->world()->find("Canvas/Volume")->get<engine::Slider>().value(), 0.9f);
+}
+
+// The bar is hidden: only swiping the area reaches it.
+TEST_F(SoakInvariants, SwipesOfScrollAreasArePlayedAndReplayed) {
+    scene_with("Progress", R"(, {"name": "Bar", "active": false, "components": [{"type": "Scrollbar"}]},
+        {"name": "List", "components": [
+          {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [100, 500], "size": [400, 100]}},
+          {"type": "ScrollArea", "fields": {"scrollbar": "Canvas/Bar"}}, {"type": "SoakSliderGift", "fields": {"bar": "Canvas/Bar"}}]})");
+    const app::SoakResult result = soak(2000);
+    EXPECT_EQ(result.broken, "\"Gold\" rose from 0 to 100 with no rewarding action");
+    std::ostringstream out;
+    auto runner = replay(out);
+    EXPECT_NE(out.str().find("ok (swipes the scroll area Canvas/List)"), std::string::npos) << out.str();
+    EXPECT_EQ(runner->store()->get_int("Gold", 0), 100);  // the bar may have gone back since, in the same swipe
 }
 
 TEST_F(SoakInvariants, ProgressThatOnlyGrowsAndATappableButtonHoldForTheWholeRun) {
