@@ -66,6 +66,14 @@ wait_for 10 "Xvfb to start" test -s "$work/display"
 export DISPLAY=:$(head -n1 "$work/display") SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
+# A hero ten times as strong: the fight's steps wait on this script's own
+# work, and on a loaded machine a hero of starting health could fall first.
+# The headless replays below begin with the same line.
+seed="set pref int playerHealth 100"
+echo "$seed" >"$work/seed.dls"
+"$game" --headless --scene Splash --script "$work/seed.dls" --prefs "$work/prefs.db" --fresh-prefs >"$work/seed.out" 2>&1 ||
+  fail "could not seed the store: $(tail -n 3 "$work/seed.out")"
+
 t0=$(now)
 "$game" play --prefs "$work/prefs.db" --record "$rec" --verbose 2>"$log" &
 game_pid=$!
@@ -100,7 +108,7 @@ settle() {
 # place PATH [RUNG]: "X Y TABS BACK_TABS RING_X RING_Y" for PATH in the state the recording so far
 # reaches, `ahead` seconds (1 unless set) of game time later.
 place() {
-  { cat "$rec"; echo "seconds ${ahead:-1}"; } >"$work/prefix.dls"
+  { echo "$seed"; cat "$rec"; echo "seconds ${ahead:-1}"; } >"$work/prefix.dls"
   "$place" Splash "$work/prefix.dls" "${WIDTH}x${HEIGHT}" "$@" 2>"$work/place.err" ||
     fail "cannot place $1: $(cat "$work/place.err")"
 }
@@ -214,7 +222,7 @@ for want in 'privacy int 1' 'ModeType string "Day"'; do
   grep -qxF "$want" <<<"$stored" || fail "the store lacks '$want'; it holds:
 $stored"
 done
-{ cat "$rec"; echo "expect scene Main_Menu"; } >"$work/replay.dls"
+{ echo "$seed"; cat "$rec"; echo "expect scene Main_Menu"; } >"$work/replay.dls"
 "$game" --headless --scene Splash --script "$work/replay.dls" --prefs "$work/replay.db" --fresh-prefs \
   >"$work/replay.out" 2>&1 || fail "the recording did not replay headlessly to the menu: $(tail -n 5 "$work/replay.out")"
 echo "closed: the game quit with 0; the store and the headless replay agree; $(grep -c '^press ' "$rec") presses in $(since "$t0") s"
