@@ -218,15 +218,10 @@ private:
         std::vector<engine::Rect> out;
         const engine::Layout layout = engine::Layout::of(world());
         for (const engine::Placed& p : layout.items())
-            if (enabled<engine::Slider>(*p.object) || enabled<engine::Scrollbar>(*p.object) ||
-                enabled<engine::ScrollArea>(*p.object))
+            if (p.object->enabled_component<engine::Slider>() || p.object->enabled_component<engine::Scrollbar>() ||
+                p.object->enabled_component<engine::ScrollArea>())
                 out.push_back(p.rect);
         return out;
-    }
-    template <class T>
-    static bool enabled(const engine::Object& o) {
-        const T* c = o.find_component<T>();
-        return c && c->enabled();
     }
 
     // A whole reference pixel in [from - slack, from + length + slack): the replay reads back the very same points.

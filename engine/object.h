@@ -61,6 +61,9 @@ public:
     // First component that is a T (or derived), or null.
     template <class T>
     T* find_component() const;
+    // The first T, if it is enabled; else null (what the drawing and the pointer see).
+    template <class T>
+    T* enabled_component() const;
     // Like find_component, but a missing one is a configuration error.
     template <class T>
     T& get() const;
@@ -99,6 +102,12 @@ T* Object::find_component() const {
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
+}
+
+template <class T>
+T* Object::enabled_component() const {
+    T* t = find_component<T>();
+    return t && t->enabled() ? t : nullptr;
 }
 
 template <class T>

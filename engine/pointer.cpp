@@ -10,15 +10,11 @@ namespace engine {
 
 namespace {
 
-template <class T>
-T* enabled(const Object& o) {
-    T* c = o.find_component<T>();
-    return c && c->enabled() ? c : nullptr;
-}
-
 bool catches_pointer(const Object& o) {
-    if (enabled<Button>(o) || enabled<Slider>(o) || enabled<Scrollbar>(o) || enabled<ScrollArea>(o)) return true;
-    const Image* image = enabled<Image>(o);
+    if (o.enabled_component<Button>() || o.enabled_component<Slider>() || o.enabled_component<Scrollbar>() ||
+        o.enabled_component<ScrollArea>())
+        return true;
+    const Image* image = o.enabled_component<Image>();
     return image && image->blocks_pointer;
 }
 
@@ -37,14 +33,14 @@ PointerTarget pointer_target(const Layout& layout, float x, float y) {
         for (std::int32_t at = std::int32_t(i); at >= 0; at = items[at].parent) {
             const Object& o = *items[at].object;
             if (!found) {
-                t.button = enabled<Button>(o);
-                t.slider = enabled<Slider>(o);
-                t.scrollbar = enabled<Scrollbar>(o);
+                t.button = o.enabled_component<Button>();
+                t.slider = o.enabled_component<Slider>();
+                t.scrollbar = o.enabled_component<Scrollbar>();
                 t.rect = items[at].rect;
                 found = t.button || t.slider || t.scrollbar;
                 if (t.slider || t.scrollbar) return t;
             }
-            if (ScrollArea* area = enabled<ScrollArea>(o)) {
+            if (ScrollArea* area = o.enabled_component<ScrollArea>()) {
                 t.area = area;
                 t.area_rect = items[at].rect;
                 return t;

@@ -20,12 +20,6 @@ int label_size(const std::string& name, const Rect& r) {
 }
 constexpr float handle_thickness = 14;
 
-template <class T>
-const T* enabled_component(const Object& o) {
-    const T* c = o.find_component<T>();
-    return c && c->enabled() ? c : nullptr;
-}
-
 bool has_own_label(const Object& o) {
     if (o.find_component<Text>()) return true;
     for (const Object* child : o.children())
@@ -34,7 +28,7 @@ bool has_own_label(const Object& o) {
 }
 
 bool is_dimmed_button(const Object& o) {
-    const Button* button = enabled_component<Button>(o);
+    const Button* button = o.enabled_component<Button>();
     return button && !button->interactable;
 }
 
@@ -47,7 +41,7 @@ float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f
 
 // A button's name as its label: dark on a light flat colour, else light with a shadow.
 void draw_name_label(const Object& o, const Rect& r, bool dim, Painter& painter) {
-    const Image* image = enabled_component<Image>(o);
+    const Image* image = o.enabled_component<Image>();
     const int size = label_size(o.name(), r);
     if (image && image->sprite.empty() && luminance(image->color) > 0.6f) {
         painter.text(o.name(), r, {size, TextAlignment::middle_center, palette::dark_label});
@@ -74,21 +68,21 @@ void draw_track(const Rect& r, float value, bool vertical, bool filled, Painter&
 
 void draw_object(const Placed& p, Painter& painter) {
     const Object& o = *p.object;
-    const Button* button = enabled_component<Button>(o);
+    const Button* button = o.enabled_component<Button>();
     const bool dim = is_dimmed_button(o);
-    if (const Image* image = enabled_component<Image>(o))
+    if (const Image* image = o.enabled_component<Image>())
         draw_image(*image, p.rect, dim, painter);
     else if (button) {
         painter.fill(p.rect, dim ? dimmed(palette::plate) : palette::plate);
         painter.outline(p.rect, dim ? dimmed(palette::plate_edge) : palette::plate_edge);
     }
     if (button && !has_own_label(o)) draw_name_label(o, p.rect, dim, painter);
-    if (const Text* text = enabled_component<Text>(o); text && !text->text.empty() && text->color.a > 0)
+    if (const Text* text = o.enabled_component<Text>(); text && !text->text.empty() && text->color.a > 0)
         painter.text(text->text, p.rect,
                      {text->font_size.value, text->alignment, on_dimmed_button(o) ? dimmed(text->color) : text->color});
-    if (const Slider* slider = enabled_component<Slider>(o))
+    if (const Slider* slider = o.enabled_component<Slider>())
         draw_track(p.rect, slider->value(), false, true, painter);
-    if (const Scrollbar* bar = enabled_component<Scrollbar>(o))
+    if (const Scrollbar* bar = o.enabled_component<Scrollbar>())
         draw_track(p.rect, bar->value(), p.rect.h > p.rect.w, false, painter);
 }
 

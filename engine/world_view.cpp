@@ -33,22 +33,16 @@ struct Camera {
     }
 };
 
-template <class T>
-const T* enabled(const Object& o) {
-    const T* c = o.find_component<T>();
-    return c && c->enabled() ? c : nullptr;
-}
-
 void draw_body(const Object& o, const Collider& collider, const Camera& camera, Painter& painter) {
     const Vec3 at = o.transform.position + collider.center;
-    const Color& c = o.tag() == "Player" ? colour::player : enabled<NavAgent>(o) ? colour::mover : colour::still;
+    const Color& c = o.tag() == "Player" ? colour::player : o.enabled_component<NavAgent>() ? colour::mover : colour::still;
     painter.fill(camera.square(at, collider.radius), c);
     const Vec3 ahead = o.transform.rotation.rotate({0, 0, collider.radius * 0.7f});
     painter.fill(camera.square(at + ahead, collider.radius * 0.25f), colour::notch);
 }
 
 void draw_bar(const Image& image, const Object& owner, const Camera& camera, Painter& painter) {
-    const Collider* body = enabled<Collider>(owner);
+    const Collider* body = owner.enabled_component<Collider>();
     const float lift = (body ? body->radius : 0.5f) + 0.35f;
     const Vec3& p = owner.transform.position;
     const float w = bar_width * world_pixels_per_metre, h = bar_height * world_pixels_per_metre;
@@ -59,11 +53,11 @@ void draw_bar(const Image& image, const Object& owner, const Camera& camera, Pai
 
 bool shown(const Object& o) { return o.active_in_hierarchy() && !o.removed(); }
 
-bool is_ground(const Object& o) { return o.name() == "Ground" && enabled<Image>(o); }
+bool is_ground(const Object& o) { return o.name() == "Ground" && o.enabled_component<Image>(); }
 
 // The last shown ground in the hierarchy's order, or null.
 const Image* ground_below(const Object& o) {
-    const Image* found = is_ground(o) ? enabled<Image>(o) : nullptr;
+    const Image* found = is_ground(o) ? o.enabled_component<Image>() : nullptr;
     for (const Object* child : o.children())
         if (shown(*child))
             if (const Image* g = ground_below(*child)) found = g;
@@ -73,8 +67,8 @@ const Image* ground_below(const Object& o) {
 void draw_object(const Object& o, const Camera& camera, Painter& painter) {
     // A hidden renderer hides the object and what hangs on it (a fallen fighter and its bar).
     if (const Renderer* r = o.find_component<Renderer>(); (r && !r->enabled()) || is_ground(o)) return;
-    const Collider* body = enabled<Collider>(o);
-    const Image* image = enabled<Image>(o);
+    const Collider* body = o.enabled_component<Collider>();
+    const Image* image = o.enabled_component<Image>();
     if (body)
         draw_body(o, *body, camera, painter);
     else if (image && o.parent())
@@ -86,7 +80,7 @@ void draw_object(const Object& o, const Camera& camera, Painter& painter) {
 }
 
 bool has_body(const Object& o) {
-    if (enabled<Collider>(o)) return true;
+    if (o.enabled_component<Collider>()) return true;
     for (const Object* child : o.children())
         if (shown(*child) && has_body(*child)) return true;
     return false;
