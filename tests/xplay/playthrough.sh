@@ -21,6 +21,10 @@ skip() {
 }
 command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
 command -v xdotool >/dev/null || skip "xdotool is not installed (scripts/install-deps.sh installs it)"
+# On a virtual display of its own.
+if [ -z "${XPLAY_ON_XVFB:-}" ]; then
+  XPLAY_ON_XVFB=1 exec "$(dirname "$0")/../window/with-xvfb.sh" "$0" "$@"
+fi
 
 work=$(mktemp -d)
 log=$work/game.log rec=$work/rec.dls
@@ -60,10 +64,7 @@ wait_for() {
   within "$limit" "$@" || fail "timed out after ${limit}s waiting for $what"
 }
 
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-wait_for 10 "Xvfb to start" test -s "$work/display"
-export DISPLAY=:$(head -n1 "$work/display") SDL_AUDIODRIVER=dummy
+export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 
 # A hero ten times as strong: the fight's steps wait on this script's own
