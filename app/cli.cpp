@@ -4,7 +4,6 @@
 
 #include <unistd.h>
 
-#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -27,12 +26,6 @@ bool needs_quotes(const std::string& key) {
     for (unsigned char c : key)
         if (c <= ' ' || c == '"' || c == '\\' || c == '#' || c == 0x7f) return true;
     return false;
-}
-
-std::string float_text(float v) {
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc{} ? std::string(buf, end) : format_number(v);
 }
 
 int run_script(const RunnerOptions& options, const std::string& script_path, bool verbose, std::ostream& out,

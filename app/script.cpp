@@ -728,4 +728,10 @@ std::string format_number(double value) {
     return buf;
 }
 
+std::string float_text(float value) {
+    char buf[64];
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    return ec == std::errc{} ? std::string(buf, end) : format_number(value);
+}
+
 }  // namespace app

@@ -105,5 +105,7 @@ std::string quote(std::string_view text);
 std::string json_quote(std::string_view text);
 // Numbers in messages: short, but exact enough to tell 1e-4 apart.
 std::string format_number(double value);
+// The shortest text that reads back as the same float.
+std::string float_text(float value);
 
 }  // namespace app

@@ -84,8 +84,8 @@ std::vector<Pressable> in_reading_order(std::vector<Pressable> found) {
 std::vector<Pressable> pressable_buttons(const Layout& layout) {
     std::vector<Pressable> found;
     for (const Placed& p : layout.items()) {
-        Button* button = p.object->find_component<Button>();
-        if (!button || !button->enabled() || !button->interactable || !button->is_active_and_enabled()) continue;
+        Button* button = p.object->enabled_component<Button>();
+        if (!button || !button->interactable || !button->is_active_and_enabled()) continue;
         Pressable entry{button, p.rect};
         if (press_point(layout, *button, p.rect, &entry.x, &entry.y)) found.push_back(entry);
     }

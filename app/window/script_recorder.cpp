@@ -1,6 +1,5 @@
 #include "app/window/script_recorder.h"
 
-#include <charconv>
 #include <stdexcept>
 
 #include "app/script.h"
@@ -14,14 +13,6 @@ std::string target_text(const std::string& path) {
     for (unsigned char c : path)
         if (c <= ' ' || c == '"' || c == '#' || c == '\\' || c == '@') return quote(path);
     return path;
-}
-
-// The shortest text that reads back as the same float: a replayed drag lands
-// on exactly the value the window set.
-std::string number_text(float v) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
-    return ec == std::errc() ? std::string(buffer, end) : "0";
 }
 
 }  // namespace
@@ -44,7 +35,8 @@ void ScriptRecorder::frame() {
 }
 
 void ScriptRecorder::pointer(std::string_view action, float x, float y, bool keep) {
-    std::string text = "pointer " + std::string(action) + " " + number_text(x) + " " + number_text(y);
+    // Floats that read back the same: a replayed drag lands on exactly the window's value.
+    std::string text = "pointer " + std::string(action) + " " + float_text(x) + " " + float_text(y);
     if (action == "move" && !keep)
         pending_move_ = std::move(text);
     else
