@@ -254,8 +254,33 @@ void BM_UnloadSceneFile(benchmark::State& state) {
     }
     per_item(state, n);
 }
+// Its parts: reading the JSON alone, and reading and checking the whole file (no world built).
+void BM_ReadSceneFileJson(benchmark::State& state) {
+    const std::string text = flat_scene(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        engine::JsonError error;
+        benchmark::DoNotOptimize(engine::read_json(text, &error, 200, true));
+    }
+    per_item(state, static_cast<double>(state.range(0)));
+}
+void BM_CheckSceneFile(benchmark::State& state) {
+    const std::string text = flat_scene(static_cast<int>(state.range(0)));
+    engine::World world;
+    for (auto _ : state) {
+        std::string error;
+        auto file = engine::SceneFile::parse(text, "bench.json", "Bench", &error);
+        if (!file) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(file);
+    }
+    per_item(state, static_cast<double>(state.range(0)));
+}
 BENCHMARK(BM_BuildSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UnloadSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadSceneFileJson)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The same objects and fields made in code, for comparison with the file.
 void BM_BuildSceneInCode(benchmark::State& state) {

@@ -8,6 +8,16 @@
 namespace engine {
 
 bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
+    auto* binding = static_cast<ClickBinding*>(out);
+    if (const auto* checked = static_cast<const ClickBinding*>(c.kept())) {
+        ComponentRefBase resolved;
+        if (!c.resolve_component(n, *checked->component, &resolved)) return false;
+        if (binding) {
+            *binding = *checked;
+            binding->target = resolved.get_component() ? &resolved.get_component()->object() : nullptr;
+        }
+        return true;
+    }
     if (!n.is_object()) {
         c.fail(n, "expected a click binding {target, component, operation, argument}");
         return false;
@@ -18,7 +28,6 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
         c.fail(n, "unknown key '" + std::string(unknown->key) + "' in a click binding");
         return false;
     }
-    auto* binding = static_cast<ClickBinding*>(out);
     const auto [target, component, operation, a] = values;
     if (!target || !component || !operation || !Node(*target).is_string() || !Node(*component).is_string() ||
         !Node(*operation).is_string()) {
@@ -64,11 +73,12 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     }
     ComponentRefBase resolved;
     if (!c.resolve_component(Node(*target), *type, &resolved)) return false;
+    if (!c.building()) c.keep(std::make_shared<const ClickBinding>(ClickBinding{{}, type, op, coerced}));
     if (binding) {
         binding->target = resolved.get_component() ? &resolved.get_component()->object() : nullptr;
         binding->component = type;
         binding->operation = op;
-        binding->argument = coerced;
+        binding->argument = std::move(coerced);
     }
     return true;
 }

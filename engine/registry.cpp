@@ -1,6 +1,7 @@
 #include "engine/registry.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -194,16 +195,20 @@ void Registry::merge_bases(TypeInfo& t) {
 
 const TypeInfo* Registry::find(std::string_view name) {
     finalize();
-    // A scene names the same few types over and over: the last one found answers most look-ups.
-    // (A registration since then may have replaced it: `added_` tells.)
-    thread_local const TypeInfo* last = nullptr;
-    thread_local std::size_t last_added = 0;
-    if (last && last_added == added_ && same_key(last->name, name)) return last;
+    // A scene names the same few types over and over, in turn: a few types
+    // found lately, by length and first letter, answer most look-ups without
+    // hashing. (A registration since may have replaced one: `added_` tells.)
+    struct Recent {
+        const TypeInfo* type = nullptr;
+        std::size_t added = 0;
+    };
+    thread_local std::array<Recent, 16> recent;
+    Recent& slot = recent[(name.size() * 7 + (name.empty() ? 0 : static_cast<unsigned char>(name[0]))) % recent.size()];
+    if (slot.type && slot.added == added_ && same_key(slot.type->name, name)) return slot.type;
     auto it = by_name_.find(name);
     if (it == by_name_.end()) return nullptr;
-    last = it->second;
-    last_added = added_;
-    return last;
+    slot = {it->second, added_};
+    return it->second;
 }
 
 const TypeInfo* Registry::find(std::type_index type) {

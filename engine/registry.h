@@ -37,8 +37,9 @@ std::string arg_to_string(const Arg& arg);
 
 enum class AssetKind { picture, audio, material };
 
-// What a field decoder may ask of the scene being read. Decoding runs twice:
-// once to validate (building() false, nothing written) and once to build.
+// What a field decoder may ask of the scene being read. Decoding runs once
+// to check (building() false, nothing written), then again for each build,
+// in the same order.
 class DecodeContext {
 public:
     virtual ~DecodeContext() = default;
@@ -49,6 +50,11 @@ public:
     virtual bool resolve_object(const Node& at, ObjectRef* out) = 0;
     virtual bool resolve_component(const Node& at, const TypeInfo& type, ComponentRefBase* out) = 0;
     virtual bool asset_exists(AssetKind kind, const std::string& name) = 0;
+    // What a decoder works out beyond references (look-ups, conversions) it
+    // may keep while checking, and get back while building instead of working
+    // it out again. kept() is null where nothing was kept.
+    virtual void keep(std::shared_ptr<const void> /*worked_out*/) {}
+    virtual const void* kept() { return nullptr; }
 };
 
 struct FieldCodec {

@@ -59,7 +59,7 @@ struct ObjectDesc {
 // order they are placed (parents first); objects with the same path form one
 // class, named by its first member in file order, and a path is resolved one
 // name at a time within classes, so it reaches the first object at exactly
-// that path. Made when a reference is first checked, then reused by builds.
+// that path. Made when the check first meets a reference.
 class PathIndex {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
@@ -84,11 +84,14 @@ private:
     std::vector<Slot> slots_;  // open addressing, a power of two at least twice the objects
 };
 
+// What the check of a list of objects worked out for their builds (engine/scene_file.cpp).
+struct Checked;
+
 struct TemplateDesc {
     std::string_view name;
     Scope scope = 0;
     ObjectDesc root;
-    std::shared_ptr<const PathIndex> index;  // null until a check needed one
+    std::shared_ptr<const Checked> checked;  // set by the check
 };
 
 // One text read for a scene: the file itself or one it extends.
@@ -117,7 +120,7 @@ private:
 struct Composition {
     Sources sources;
     std::vector<ObjectDesc> objects;
-    std::shared_ptr<const PathIndex> index;  // of `objects`, null until a check needed one
+    std::shared_ptr<const Checked> checked;  // of `objects`, set by the check
     std::vector<TemplateDesc> templates;
 };
 

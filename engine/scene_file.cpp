@@ -22,8 +22,22 @@ using scene::FieldDesc;
 using scene::ObjectDesc;
 using scene::Scope;
 
-// Walks composed descriptions twice: to validate (no world) and to build.
-// References resolve by path against the tree being walked.
+namespace scene {
+// What a check worked out for the builds, in walk order: the object (and
+// component) each reference resolved to, and what decoders kept.
+struct Checked {
+    struct Resolved {
+        std::uint32_t object;     // placed index
+        std::uint32_t component;  // among its components; none for an object reference
+    };
+    std::vector<Resolved> resolved;
+    std::vector<std::shared_ptr<const void>> kept;
+    std::size_t objects = 0, components = 0;
+};
+}  // namespace scene
+
+// Walks composed descriptions: once to check them (no world), then once per
+// build. The check resolves references by path; builds take what it found.
 class SceneBuilder final : public DecodeContext {
     static constexpr std::uint32_t none = UINT32_MAX;
     struct Placed {
@@ -35,10 +49,15 @@ class SceneBuilder final : public DecodeContext {
 
 public:
     // A lone template is built with its root at "" so that "." and relative paths reach inside it.
-    // `index`, when given, is the one an earlier check of the same objects made.
-    SceneBuilder(const scene::Sources& sources, World* world, bool lone_template,
-                 std::shared_ptr<const scene::PathIndex> index = nullptr)
-        : sources_(sources), world_(world), lone_template_(lone_template), index_(std::move(index)) {}
+    // Checking: what builds need goes to `out`.
+    SceneBuilder(const scene::Sources& sources, bool lone_template, scene::Checked& out)
+        : sources_(sources), world_(nullptr), lone_template_(lone_template), out_(&out), checked_(out) {}
+    // Building: `checked` is what the check of the same objects found.
+    SceneBuilder(const scene::Sources& sources, World& world, bool lone_template, const scene::Checked& checked)
+        : sources_(sources), world_(&world), lone_template_(lone_template), checked_(checked) {
+        placed_.reserve(checked.objects);
+        components_.reserve(checked.components);
+    }
 
     bool building() const override { return world_ != nullptr; }
     void fail(const Node& at, const std::string& message) override {
@@ -46,19 +65,29 @@ public:
     }
 
     bool resolve_object(const Node& at, ObjectRef* out) override {
+        if (building()) {
+            const scene::Checked::Resolved* r = next_resolved(at);
+            if (r && out) *out = ObjectRef(placed_[r->object].object);
+            return r != nullptr;
+        }
         std::uint32_t i = lookup(at);
         if (i == none) return false;
-        if (out && building()) *out = ObjectRef(placed_[i].object);
+        out_->resolved.push_back({i, none});
         return true;
     }
 
     bool resolve_component(const Node& at, const TypeInfo& type, ComponentRefBase* out) override {
+        if (building()) {
+            const scene::Checked::Resolved* r = next_resolved(at);
+            if (r && out) out->assign(components_[placed_[r->object].first_component + r->component]);
+            return r != nullptr;
+        }
         std::uint32_t i = lookup(at);
         if (i == none) return false;
-        const Placed& p = placed_[i];
-        for (std::size_t k = 0; k < p.desc->components.size(); ++k)
-            if (p.desc->components[k].type->is_a(type)) {
-                if (out && building()) out->assign(components_[p.first_component + k]);
+        const auto& components = placed_[i].desc->components;
+        for (std::size_t k = 0; k < components.size(); ++k)
+            if (components[k].type->is_a(type)) {
+                out_->resolved.push_back({i, static_cast<std::uint32_t>(k)});
                 return true;
             }
         fail(at, "object '" + at.as_string() + "' has no " + type.name);
@@ -67,6 +96,13 @@ public:
 
     bool asset_exists(AssetKind kind, const std::string& name) override {
         return AssetCatalog::instance().has(kind, name);
+    }
+
+    void keep(std::shared_ptr<const void> worked_out) override {
+        if (out_) out_->kept.push_back(std::move(worked_out));
+    }
+    const void* kept() override {
+        return building() && next_kept_ < checked_.kept.size() ? checked_.kept[next_kept_++].get() : nullptr;
     }
 
     // Pass one: objects and components, parents before children.
@@ -124,8 +160,19 @@ public:
     }
 
     const std::string& error() const { return error_; }
+    // The end of a check that passed: how much each build places.
+    void count_placed() {
+        out_->objects = placed_.size();
+        for (const Placed& p : placed_) out_->components += p.desc->components.size();
+    }
 
 private:
+    const scene::Checked::Resolved* next_resolved(const Node& at) {
+        if (next_resolved_ < checked_.resolved.size()) return &checked_.resolved[next_resolved_++];
+        fail(at, "the build does not follow the check of this scene");  // an engine fault
+        return nullptr;
+    }
+
     bool read_transform(const json& t, Object* object) {
         if (!t.is_object()) {
             fail(Node(t), "expected an object");
@@ -177,20 +224,19 @@ private:
             parents[i] = placed_[i].parent;
             names[i] = placed_[i].desc->name;
         }
-        index_ = std::make_shared<scene::PathIndex>(parents, names, lone_template_);
+        index_ = std::make_unique<scene::PathIndex>(parents, names, lone_template_);
         return *index_;
     }
 
-public:
-    const std::shared_ptr<const scene::PathIndex>& made_index() const { return index_; }
-
-private:
     const scene::Sources& sources_;
     World* world_;
     bool lone_template_;
+    scene::Checked* out_ = nullptr;  // checking
+    const scene::Checked& checked_;
     std::vector<Placed> placed_;
     std::vector<Component*> components_;
-    std::shared_ptr<const scene::PathIndex> index_;
+    std::unique_ptr<scene::PathIndex> index_;
+    std::size_t next_resolved_ = 0, next_kept_ = 0;  // building
     std::uint32_t current_ = none;
     Scope scope_ = 0;
     std::string error_;
@@ -222,7 +268,8 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
     auto composed = std::make_shared<scene::Composition>();
     if (!scene::compose(text, label, scene_name, lookup, composed.get(), error)) return nullptr;
     {
-        SceneBuilder check(composed->sources, nullptr, false);
+        auto checked = std::make_shared<scene::Checked>();
+        SceneBuilder check(composed->sources, false, *checked);
         for (const ObjectDesc& root : composed->objects)
             if (!check.place(root, nullptr, UINT32_MAX, 0, nullptr)) break;
         if (check.error().empty()) check.decode_fields();
@@ -230,15 +277,18 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
             *error = check.error();
             return nullptr;
         }
-        composed->index = check.made_index();
+        check.count_placed();
+        composed->checked = std::move(checked);
     }
     for (scene::TemplateDesc& t : composed->templates) {
-        SceneBuilder check(composed->sources, nullptr, true);
+        auto checked = std::make_shared<scene::Checked>();
+        SceneBuilder check(composed->sources, true, *checked);
         if (!check.place(t.root, nullptr, UINT32_MAX, 0, nullptr) || !check.decode_fields()) {
             *error = check.error();
             return nullptr;
         }
-        t.index = check.made_index();
+        check.count_placed();
+        t.checked = std::move(checked);
     }
     composed->sources.drop_texts();
     auto file = std::make_shared<SceneFile>();
@@ -249,12 +299,12 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
 }
 
 std::vector<Object*> SceneFile::build(World& world, Object* parent) const {
-    SceneBuilder builder(composed_->sources, &world, false, composed_->index);
+    SceneBuilder builder(composed_->sources, world, false, *composed_->checked);
     std::vector<Object*> roots;
     bool ok = true;
     for (const ObjectDesc& root : composed_->objects) ok = ok && builder.place(root, parent, UINT32_MAX, 0, &roots);
-    // Validated already; a failure here would be an engine fault, so say so loudly.
-    if (!ok || !builder.decode_fields()) log_warning("internal: a validated scene failed to build: " + builder.error());
+    // Checked already; a failure here would be an engine fault, so say so loudly.
+    if (!ok || !builder.decode_fields()) log_warning("internal: a checked scene failed to build: " + builder.error());
     return roots;
 }
 
@@ -275,10 +325,10 @@ std::vector<std::string> SceneFile::template_names() const {
 Object* SceneFile::build_template(World& world, std::string_view name, Object* parent) const {
     const scene::TemplateDesc* t = find_template(name);
     if (!t) return nullptr;
-    SceneBuilder builder(composed_->sources, &world, true, t->index);
+    SceneBuilder builder(composed_->sources, world, true, *t->checked);
     std::vector<Object*> created;
     if (!builder.place(t->root, parent, UINT32_MAX, 0, &created) || !builder.decode_fields())
-        log_warning("internal: a validated template failed to build: " + builder.error());
+        log_warning("internal: a checked template failed to build: " + builder.error());
     return created.empty() ? nullptr : created.front();
 }
 
