@@ -307,6 +307,25 @@ void BM_BuildSceneInCode(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSceneInCode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Spawning N copies of a template during play: a checked file's build alone.
+void BM_InstantiateTemplate(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const std::string text = R"({"objects": [], "templates": [{"name": "Item", "components": [
+        {"type": "BenchSpinner"},
+        {"type": "Text", "fields": {"text": "Item", "color": [1, 0.5, 0.25, 1]}},
+        {"type": "Button", "fields": {"interactable": true, "on_click": [
+            {"target": ".", "component": "BenchSpinner", "operation": "tick"}]}}]}]})";
+    engine::World world;
+    for (auto _ : state) {
+        state.PauseTiming();
+        world.load_scene_text_now(text, "spawn.json", "Spawn");
+        state.ResumeTiming();
+        for (int i = 0; i < n; ++i) world.instantiate("Item", nullptr);
+    }
+    per_item(state, n);
+}
+BENCHMARK(BM_InstantiateTemplate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // An idle menu frame: a few widgets and two held keys.
 void BM_IdleMenuFrame(benchmark::State& state) {
     engine::World world;
