@@ -332,21 +332,26 @@ private:
     }
 
     // Fields are checked against the type later, with the whole scene known.
+    // A patch writes a new range: the old one may be a template's, shared by its copies.
     bool set_fields(const JsonValue& fields, Scope scope, ComponentDesc* out) {
         if (!fields.is_object()) return fail(&fields, "\"fields\" must be an object");
-        if (out->fields.empty()) {  // the entry's own fields: the reader refused repeated keys
-            out->fields.reserve(fields.size());
-            for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m)
-                out->fields.push_back({m->key, m->value, scope, out->type->field(m->key)});
-            return true;
+        std::vector<FieldDesc>& all = out_.fields;
+        const auto first = static_cast<std::uint32_t>(all.size());
+        const std::uint32_t old_first = out->first_field, old_count = out->field_count;
+        for (std::uint32_t i = 0; i < old_count; ++i) {
+            const FieldDesc kept = all[old_first + i];  // push_back may move what it copies from
+            all.push_back(kept);
         }
-        out->fields.reserve(out->fields.size() + fields.size());
         for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m) {
+            const FieldDesc field{m->key, m->value, scope, out->type->field(m->key)};
+            // The entry's own fields come first, and the reader refused repeated keys in them.
             auto same = [&](const FieldDesc& f) { return f.key == m->key; };
-            auto it = std::find_if(out->fields.begin(), out->fields.end(), same);
-            if (it != out->fields.end()) *it = {m->key, m->value, scope, out->type->field(m->key)};
-            else out->fields.push_back({m->key, m->value, scope, out->type->field(m->key)});
+            auto it = old_count ? std::find_if(all.begin() + first, all.begin() + first + old_count, same) : all.end();
+            if (old_count && it != all.begin() + first + old_count) *it = field;
+            else all.push_back(field);
         }
+        out->first_field = first;
+        out->field_count = static_cast<std::uint32_t>(all.size() - first);
         return true;
     }
 

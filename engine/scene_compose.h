@@ -41,7 +41,9 @@ struct ComponentDesc {
     const TypeInfo* type;
     bool enabled = true;
     const JsonValue* at;  // the entry, for messages
-    std::vector<FieldDesc> fields;
+    // Its fields in Composition::fields. A range is never changed once
+    // written (a patch writes a new one), so copies of a template share them.
+    std::uint32_t first_field = 0, field_count = 0;
 };
 
 struct ObjectDesc {
@@ -119,6 +121,7 @@ private:
 
 struct Composition {
     Sources sources;
+    std::vector<FieldDesc> fields;  // of every component, in ranges
     std::vector<ObjectDesc> objects;
     std::shared_ptr<const Checked> checked;  // of `objects`, set by the check
     std::vector<TemplateDesc> templates;

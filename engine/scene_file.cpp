@@ -50,11 +50,13 @@ class SceneBuilder final : public DecodeContext {
 public:
     // A lone template is built with its root at "" so that "." and relative paths reach inside it.
     // Checking: what builds need goes to `out`.
-    SceneBuilder(const scene::Sources& sources, bool lone_template, scene::Checked& out)
-        : sources_(sources), world_(nullptr), lone_template_(lone_template), out_(&out), checked_(out) {}
+    SceneBuilder(const scene::Composition& composed, bool lone_template, scene::Checked& out)
+        : sources_(composed.sources), fields_(composed.fields), world_(nullptr), lone_template_(lone_template),
+          out_(&out), checked_(out) {}
     // Building: `checked` is what the check of the same objects found.
-    SceneBuilder(const scene::Sources& sources, World& world, bool lone_template, const scene::Checked& checked)
-        : sources_(sources), world_(&world), lone_template_(lone_template), checked_(checked) {
+    SceneBuilder(const scene::Composition& composed, World& world, bool lone_template, const scene::Checked& checked)
+        : sources_(composed.sources), fields_(composed.fields), world_(&world), lone_template_(lone_template),
+          checked_(checked) {
         placed_.reserve(checked.objects);
         components_.reserve(checked.components);
     }
@@ -144,7 +146,8 @@ public:
             for (std::size_t k = 0; k < p.desc->components.size(); ++k) {
                 const ComponentDesc& c = p.desc->components[k];
                 Component* component = building() ? components_[p.first_component + k] : nullptr;
-                for (const FieldDesc& f : c.fields) {
+                for (std::uint32_t j = 0; j < c.field_count; ++j) {
+                    const FieldDesc& f = fields_[c.first_field + j];
                     const FieldInfo* info = f.info;
                     if (!info) {
                         fail(Node(*f.value), c.type->name + " has no field '" + std::string(f.key) + "'");
@@ -229,6 +232,7 @@ private:
     }
 
     const scene::Sources& sources_;
+    const std::vector<FieldDesc>& fields_;
     World* world_;
     bool lone_template_;
     scene::Checked* out_ = nullptr;  // checking
@@ -269,7 +273,7 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
     if (!scene::compose(text, label, scene_name, lookup, composed.get(), error)) return nullptr;
     {
         auto checked = std::make_shared<scene::Checked>();
-        SceneBuilder check(composed->sources, false, *checked);
+        SceneBuilder check(*composed, false, *checked);
         for (const ObjectDesc& root : composed->objects)
             if (!check.place(root, nullptr, UINT32_MAX, 0, nullptr)) break;
         if (check.error().empty()) check.decode_fields();
@@ -282,7 +286,7 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
     }
     for (scene::TemplateDesc& t : composed->templates) {
         auto checked = std::make_shared<scene::Checked>();
-        SceneBuilder check(composed->sources, true, *checked);
+        SceneBuilder check(*composed, true, *checked);
         if (!check.place(t.root, nullptr, UINT32_MAX, 0, nullptr) || !check.decode_fields()) {
             *error = check.error();
             return nullptr;
@@ -299,7 +303,7 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
 }
 
 std::vector<Object*> SceneFile::build(World& world, Object* parent) const {
-    SceneBuilder builder(composed_->sources, world, false, *composed_->checked);
+    SceneBuilder builder(*composed_, world, false, *composed_->checked);
     std::vector<Object*> roots;
     bool ok = true;
     for (const ObjectDesc& root : composed_->objects) ok = ok && builder.place(root, parent, UINT32_MAX, 0, &roots);
@@ -325,7 +329,7 @@ std::vector<std::string> SceneFile::template_names() const {
 Object* SceneFile::build_template(World& world, std::string_view name, Object* parent) const {
     const scene::TemplateDesc* t = find_template(name);
     if (!t) return nullptr;
-    SceneBuilder builder(composed_->sources, world, true, *t->checked);
+    SceneBuilder builder(*composed_, world, true, *t->checked);
     std::vector<Object*> created;
     if (!builder.place(t->root, parent, UINT32_MAX, 0, &created) || !builder.decode_fields())
         log_warning("internal: a checked template failed to build: " + builder.error());
