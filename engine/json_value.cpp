@@ -135,9 +135,8 @@ double JsonValue::as_number() const {
     return type_ == JsonType::real ? u_.real : 0.0;
 }
 
-const std::string& JsonValue::as_string() const {
-    static const std::string empty;
-    return is_string() ? *u_.string : empty;
+std::string_view JsonValue::as_string() const {
+    return is_string() ? std::string_view(*u_.string) : std::string_view();
 }
 
 const JsonValue* JsonValue::find(std::string_view key) const {

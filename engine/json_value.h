@@ -49,7 +49,7 @@ public:
     bool as_bool() const { return is_bool() && u_.boolean; }
     std::int64_t as_int() const;  // whole numbers beyond int64 clamp to its ends
     double as_number() const;
-    const std::string& as_string() const;  // "" for a non-string
+    std::string_view as_string() const;  // "" for a non-string
 
     // Arrays: items; objects: members. Zero for anything else.
     std::size_t size() const { return is_array() || is_object() ? count_ : 0; }
