@@ -369,7 +369,7 @@ private:
     }
 
     // At an opening bracket: a new frame; returns the place past the bracket and any space.
-    char* open(char* p) {
+    [[gnu::always_inline]] char* open(char* p) {
         if (frames_.size() >= max_depth_) {
             error_->kind = JsonError::Kind::too_deep;
             error_->offset = offset_of(p);
@@ -385,7 +385,7 @@ private:
         return skip_space(p + 1);
     }
 
-    char* read_key(char* p) {
+    [[gnu::always_inline]] char* read_key(char* p) {
         if (*p != '"') return fail(p, "expected a string key");
         if (!(p = read_string(p, &key_))) return nullptr;
         // Whether a key repeats is settled when its object closes; most
@@ -584,7 +584,7 @@ private:
     // Moves a finished container's items out of the pending list into the
     // document, where they stay; the container takes their place. `p` is
     // just past its closing bracket.
-    bool close_frame(const char* p) {
+    [[gnu::always_inline]] bool close_frame(const char* p) {
         const Frame& f = frames_.back();
         const std::size_t n = pending_.size - f.first;
         const JsonValue* items = &pending_.values[f.first];
@@ -596,22 +596,20 @@ private:
         const void* payload = nullptr;
         if (kept > 0) {
             auto* values = static_cast<JsonValue*>(take(kept * (sizeof(JsonValue) + (f.object ? sizeof(JsonMember) : 0)), p));
-            // Bytes copied, as the values are plain data: one block copy for all.
+            auto* members = reinterpret_cast<JsonMember*>(values + kept);
+            payload = f.object ? static_cast<void*>(members) : values;
             if (!repeats) {
+                // Bytes copied, as the values are plain data: one block copy for all.
                 std::memcpy(static_cast<void*>(values), items, n * sizeof(JsonValue));
+                if (f.object)
+                    for (std::size_t i = 0; i < n; ++i) new (members + i) JsonMember{keys[i], values + i};
             } else {
                 for (std::size_t i = 0, j = 0; i < n; ++i)
-                    if (!dropped_[i]) std::memcpy(static_cast<void*>(values + j++), items + i, sizeof(JsonValue));
-            }
-            payload = values;
-            if (f.object) {
-                auto* members = reinterpret_cast<JsonMember*>(values + kept);
-                for (std::size_t i = 0, j = 0; i < n; ++i)
-                    if (!repeats || !dropped_[i]) {
+                    if (!dropped_[i]) {
+                        std::memcpy(static_cast<void*>(values + j), items + i, sizeof(JsonValue));
                         new (members + j) JsonMember{keys[i], values + j};
                         ++j;
                     }
-                payload = members;
             }
         }
         const JsonType type = f.object ? JsonType::object : JsonType::array;
@@ -677,21 +675,24 @@ private:
 
     // Room in the document's current block, or a new block sized on what the
     // text read so far needed (p is how far that is): nothing placed ever moves.
-    void* take(std::size_t bytes, const char* p) {
-        if (bytes > room_) [[unlikely]] {
-            const auto read = static_cast<std::size_t>(p - begin_) + 1;
-            const auto left = static_cast<std::size_t>(end_ - p);
-            const std::size_t guess = std::max<std::size_t>(placed_ / read * left + 4096, 4 * left);
-            const std::size_t size = std::max(bytes, guess);
-            doc_.blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
-            at_ = doc_.blocks_.back().bytes.get();
-            room_ = size;
-        }
+    [[gnu::always_inline]] void* take(std::size_t bytes, const char* p) {
+        if (bytes > room_) [[unlikely]]
+            add_block(bytes, p);
         void* out = at_;
         at_ += bytes;
         room_ -= bytes;
         placed_ += bytes;
         return out;
+    }
+
+    void add_block(std::size_t bytes, const char* p) {
+        const auto read = static_cast<std::size_t>(p - begin_) + 1;
+        const auto left = static_cast<std::size_t>(end_ - p);
+        const std::size_t guess = std::max<std::size_t>(placed_ / read * left + 4096, 4 * left);
+        const std::size_t size = std::max(bytes, guess);
+        doc_.blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+        at_ = doc_.blocks_.back().bytes.get();
+        room_ = size;
     }
 
     std::uint32_t offset_of(const char* p) const { return static_cast<std::uint32_t>(p - begin_); }
