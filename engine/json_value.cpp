@@ -599,8 +599,12 @@ private:
             auto* members = reinterpret_cast<JsonMember*>(values + kept);
             payload = f.object ? static_cast<void*>(members) : values;
             if (!repeats) {
-                // Bytes copied, as the values are plain data: one block copy for all.
-                std::memcpy(static_cast<void*>(values), items, n * sizeof(JsonValue));
+                // Bytes copied, as the values are plain data; a few inline, cheaper than a call.
+                if (n <= 8)
+                    for (std::size_t i = 0; i < n; ++i)
+                        std::memcpy(static_cast<void*>(values + i), items + i, sizeof(JsonValue));
+                else
+                    std::memcpy(static_cast<void*>(values), items, n * sizeof(JsonValue));
                 if (f.object)
                     for (std::size_t i = 0; i < n; ++i) new (members + i) JsonMember{keys[i], values + i};
             } else {
