@@ -204,13 +204,13 @@ public:
     bool building() const override { return write_; }
     void fail(const engine::Node&, const std::string& message) override { note(message); }
     bool resolve_object(const engine::Node& at, engine::ObjectRef* out) override {
-        engine::Object* o = lookup(at.as_string());
+        engine::Object* o = lookup(std::string(at.as_string()));
         if (o && out && write_) *out = engine::ObjectRef(o);
         return o != nullptr;
     }
     bool resolve_component(const engine::Node& at, const engine::TypeInfo& type,
                            engine::ComponentRefBase* out) override {
-        const std::string& path = at.as_string();
+        const std::string path(at.as_string());
         engine::Object* o = lookup(path);
         if (!o) return false;
         engine::Component* c = o->find_component(type);

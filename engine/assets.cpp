@@ -31,7 +31,7 @@ bool AssetCatalog::load(const std::filesystem::path& manifest) {
         if (!list) return true;
         if (list->is_array()) {
             for (std::size_t i = 0; i < list->size(); ++i)
-                if ((*list)[i].is_string()) add(kind, (*list)[i].as_string());
+                if ((*list)[i].is_string()) add(kind, std::string((*list)[i].as_string()));
                 else return false;
             return true;
         }

@@ -34,7 +34,7 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
         c.fail(n, "a click binding needs \"target\", \"component\" and \"operation\" strings");
         return false;
     }
-    const std::string& type_name = Node(*component).as_string();
+    const std::string type_name(Node(*component).as_string());
     const TypeInfo* type = Registry::instance().find(type_name);
     if (!type) {
         c.fail(n, "unknown component type '" + type_name + "'");
@@ -42,13 +42,13 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     }
     const OpInfo* op = type->op(Node(*operation).as_string());
     if (!op) {
-        c.fail(n, type_name + " has no operation '" + Node(*operation).as_string() + "'");
+        c.fail(n, type_name + " has no operation '" + std::string(Node(*operation).as_string()) + "'");
         return false;
     }
     Arg arg;
     if (a && !Node(*a).is_null()) {
         Node v(*a);
-        if (v.is_string()) arg = v.as_string();
+        if (v.is_string()) arg = std::string(v.as_string());
         else if (v.is_bool()) arg = v.as_bool();
         else if (v.is_int() && op->arg != ArgKind::real) {
             std::int64_t i = 0;

@@ -7,10 +7,20 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
 namespace {
+
+// Zero bytes after the document's copy of the text: every scan stops at one
+// without testing for the end, and sixteen-byte loads near the end stay inside.
+constexpr std::size_t text_padding = 16;
 
 // Bytes a string may hold as they stand (no quote, backslash, control or non-ASCII byte).
 constexpr auto plain_bytes = [] {
@@ -19,14 +29,25 @@ constexpr auto plain_bytes = [] {
     return t;
 }();
 
-// The first byte at or after p that is not plain: eight at a time where the
-// machine allows (a byte is marked when it is a quote, a backslash, below 0x20
-// or at least 0x80; a mark can spill only above a true one, and the lowest counts).
-const char* skip_plain(const char* p, const char* end) {
+// The first byte at or after p that is not plain, many at a time where the
+// machine allows. The zero bytes after the text stop it.
+char* skip_plain(char* p) {
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"'), backslash = _mm_set1_epi8('\\'), low = _mm_set1_epi8(0x20);
+    for (;; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Compared as signed bytes, those from 0x80 up are below 0x20 too.
+        const __m128i marks =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, quote), _mm_cmpeq_epi8(x, backslash)), _mm_cmplt_epi8(x, low));
+        if (const int m = _mm_movemask_epi8(marks)) return p + std::countr_zero(static_cast<unsigned>(m));
+    }
+#else
     if constexpr (std::endian::native == std::endian::little) {
+        // A byte is marked when it is a quote, a backslash, below 0x20 or at
+        // least 0x80; a mark can spill only above a true one, and the lowest counts.
         constexpr std::uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
         auto zero_bytes = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-        for (; end - p >= 8; p += 8) {
+        for (;; p += 8) {
             std::uint64_t x;
             std::memcpy(&x, p, 8);
             const std::uint64_t marks = zero_bytes(x ^ (ones * '"')) | zero_bytes(x ^ (ones * '\\')) |
@@ -34,12 +55,41 @@ const char* skip_plain(const char* p, const char* end) {
             if (marks) return p + std::countr_zero(marks) / 8;
         }
     }
-    while (p != end && plain_bytes[static_cast<unsigned char>(*p)]) ++p;
+    while (plain_bytes[static_cast<unsigned char>(*p)]) ++p;
     return p;
+#endif
+}
+
+bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The first byte at or after p that is not JSON space; the zero bytes after
+// the text stop it.
+char* skip_spaces(char* p) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' '), newline = _mm_set1_epi8('\n'), tab = _mm_set1_epi8('\t'),
+                  cr = _mm_set1_epi8('\r');
+    for (;; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i spaces = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, space), _mm_cmpeq_epi8(x, newline)),
+                                            _mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_cmpeq_epi8(x, cr)));
+        if (const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(spaces)) & 0xFFFFu)
+            return p + std::countr_zero(others);
+    }
+#else
+    while (is_space(*p)) ++p;
+    return p;
+#endif
+}
+
+// Mostly no space or a single one; indentation goes to the wide scan.
+inline char* skip_space(char* p) {
+    if (!is_space(*p)) return p;
+    ++p;
+    if (!is_space(*p)) return p;
+    return skip_spaces(p + 1);
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -135,11 +185,6 @@ double JsonValue::as_number() const {
     return type_ == JsonType::real ? u_.real : 0.0;
 }
 
-const std::string& JsonValue::as_string() const {
-    static const std::string empty;
-    return is_string() ? *u_.string : empty;
-}
-
 const JsonValue* JsonValue::find(std::string_view key) const {
     if (!is_object()) return nullptr;
     for (std::uint32_t i = 0; i < count_; ++i)
@@ -214,146 +259,178 @@ std::string JsonValue::to_text() const {
 
 // ---- reader -----------------------------------------------------------------
 
+namespace {
+
+// One of 64 bits for a key, from its length and its first and last bytes: an
+// object whose keys all take different bits has no key twice.
+std::uint64_t key_bit(std::string_view key) {
+    std::uint32_t h = static_cast<std::uint32_t>(key.size()) * 0x9E3779B1u;
+    if (!key.empty())
+        h += static_cast<unsigned char>(key.front()) * 0x85EBCA6Bu + static_cast<unsigned char>(key.back()) * 0xC2B2AE35u;
+    return std::uint64_t{1} << (h >> 26);
+}
+
+}  // namespace
+
+// One pass over the text with an explicit stack of open containers. A value
+// waits among the pending ones until its container closes; the container's
+// items then move, in one copy, to where they stay. The hot paths keep their
+// place in the text in a local pointer and return it, null on refusal.
 class JsonReader {
 public:
     JsonReader(JsonDocument& doc, std::string_view text, int max_depth, bool refuse_repeated)
-        : doc_(doc), max_depth_(max_depth), refuse_repeated_(refuse_repeated) {
-        doc_.text_.assign(text);
+        : doc_(doc), max_depth_(static_cast<std::size_t>(max_depth)), refuse_repeated_(refuse_repeated) {
+        doc_.text_ = std::make_unique_for_overwrite<char[]>(text.size() + text_padding);
+        if (!text.empty()) std::memcpy(doc_.text_.get(), text.data(), text.size());
+        std::memset(doc_.text_.get() + text.size(), 0, text_padding);
+        begin_ = doc_.text_.get();
+        end_ = begin_ + text.size();
     }
 
     bool run(JsonError* error) {
         error_ = error;
-        char* begin = doc_.text_.data();
-        p_ = begin;
-        end_ = begin + doc_.text_.size();
-        begin_ = begin;
-        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;
-        // Generous guesses: growing would copy, while untouched capacity costs little.
-        doc_.values_.reserve(doc_.text_.size() / 8 + 1);
-        doc_.members_.reserve(doc_.text_.size() / 12 + 1);
-        doc_.strings_.reserve(doc_.text_.size() / 16 + 1);
-        if (!read_all()) return false;
-        doc_.values_.push_back(pending_values_.top());
-        link();
+        char* p = begin_;
+        if (end_ - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
+        pending_.grow();
+        if (!read_all(p)) return false;
+        auto* root = static_cast<JsonValue*>(take(sizeof(JsonValue), end_));
+        std::memcpy(static_cast<void*>(root), &pending_.values[0], sizeof(JsonValue));
+        doc_.root_ = root;
         return true;
     }
 
 private:
     struct Frame {
+        std::string_view key;          // its own key in the enclosing object
+        std::uint64_t outer_key_bits;  // the enclosing object's keys so far
+        std::uint32_t first;           // its first item among the pending values
+        std::uint32_t offset;          // of its opening bracket
         bool object;
-        std::size_t first;     // its first item in pending_values_
-        std::string_view key;  // its own key in the enclosing object
-        std::uint32_t offset;
+        bool outer_object;
+        bool outer_repeats;
     };
 
-    bool read_all() {
-        skip_space();
+    // Returns the end of the text, or null.
+    char* read_all(char* p) {
+        p = skip_space(p);
         for (;;) {
             // A value is due here.
-            if (p_ == end_) return fail("expected a value");
-            char c = *p_;
-            if (c == '{' || c == '[') {
-                if (frames_.size() >= static_cast<std::size_t>(max_depth_)) {
-                    error_->kind = JsonError::Kind::too_deep;
-                    error_->offset = here();
-                    error_->reason = "nesting deeper than " + std::to_string(max_depth_) + " levels";
-                    return false;
-                }
-                frames_.push_back({c == '{', pending_values_.size, key_, here()});
-                ++p_;
-                skip_space();
-                char close = c == '{' ? '}' : ']';
-                if (p_ != end_ && *p_ == close) {
-                    ++p_;
-                    if (!close_frame()) return false;
-                } else {
-                    if (c == '{' && !read_key()) return false;
+            switch (*p) {
+                case '{':
+                case '[':
+                    if (!(p = open(p))) return nullptr;
+                    if (*p == (in_object_ ? '}' : ']')) {
+                        if (!close_frame(++p)) return nullptr;
+                        break;
+                    }
+                    if (in_object_ && !(p = read_key(p))) return nullptr;
                     continue;
+                case '"': {
+                    const std::uint32_t at = offset_of(p);
+                    std::string_view s;
+                    if (!(p = read_string(p, &s))) return nullptr;
+                    JsonValue& v = push(JsonType::string, at);
+                    v.u_.chars = s.data();
+                    v.count_ = static_cast<std::uint32_t>(s.size());
+                    break;
                 }
-            } else if (!read_scalar()) {
-                return false;
+                case '-':
+                case '0': case '1': case '2': case '3': case '4':
+                case '5': case '6': case '7': case '8': case '9':
+                    if (!(p = read_number(p))) return nullptr;
+                    break;
+                case 't':
+                    if (!(p = literal(p, "true", JsonType::boolean, true))) return nullptr;
+                    break;
+                case 'f':
+                    if (!(p = literal(p, "false", JsonType::boolean, false))) return nullptr;
+                    break;
+                case 'n':
+                    if (!(p = literal(p, "null", JsonType::null, false))) return nullptr;
+                    break;
+                default: return fail(p, "expected a value");
             }
             // After a value: a comma, a closing bracket, or the end.
             for (;;) {
-                skip_space();
-                if (frames_.empty()) {
-                    if (p_ != end_) return fail("unexpected text after the value");
-                    return true;
-                }
-                bool object = frames_.back().object;
-                if (p_ != end_ && *p_ == ',') {
-                    ++p_;
-                    skip_space();
-                    if (object && !read_key()) return false;
+                p = skip_space(p);
+                if (frames_.empty()) return p == end_ ? p : fail(p, "unexpected text after the value");
+                if (*p == ',') {
+                    p = skip_space(p + 1);
+                    if (in_object_ && !(p = read_key(p))) return nullptr;
                     break;
                 }
-                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
-                    ++p_;
-                    if (!close_frame()) return false;
+                if (*p == (in_object_ ? '}' : ']')) {
+                    if (!close_frame(++p)) return nullptr;
                     continue;
                 }
-                return fail(object ? "expected ',' or '}'" : "expected ',' or ']'");
+                return fail(p, in_object_ ? "expected ',' or '}'" : "expected ',' or ']'");
             }
         }
     }
 
-    bool read_key() {
-        if (p_ == end_ || *p_ != '"') return fail("expected a string key");
-        if (!read_string(&key_)) return false;
-        skip_space();
-        if (p_ == end_ || *p_ != ':') return fail("expected ':'");
-        ++p_;
-        skip_space();
-        return true;
-    }
-
-    bool read_scalar() {
-        JsonValue& v = push_value();
-        v.offset_ = here();
-        char c = *p_;
-        if (c == '"') {
-            std::string_view s;
-            if (!read_string(&s)) return false;
-            v.type_ = JsonType::string;
-            v.u_.index = doc_.strings_.size();
-            doc_.strings_.emplace_back(s);
-        } else if (c == '-' || is_digit(c)) {
-            if (!read_number(&v)) return false;
-        } else if (literal("true")) {
-            v.type_ = JsonType::boolean;
-            v.u_.boolean = true;
-        } else if (literal("false")) {
-            v.type_ = JsonType::boolean;
-            v.u_.boolean = false;
-        } else if (literal("null")) {
-            v.type_ = JsonType::null;
-        } else {
-            return fail("expected a value");
+    // At an opening bracket: a new frame; returns the place past the bracket and any space.
+    [[gnu::always_inline]] char* open(char* p) {
+        if (frames_.size() >= max_depth_) {
+            error_->kind = JsonError::Kind::too_deep;
+            error_->offset = offset_of(p);
+            error_->reason = "nesting deeper than " + std::to_string(max_depth_) + " levels";
+            return nullptr;
         }
-        return true;
+        const bool object = *p == '{';
+        frames_.push_back(
+            {key_, key_bits_, static_cast<std::uint32_t>(pending_.size), offset_of(p), object, in_object_, repeats_});
+        in_object_ = object;
+        repeats_ = false;
+        key_bits_ = 0;
+        return skip_space(p + 1);
     }
 
-    bool literal(std::string_view word) {
-        if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
-            return false;
-        p_ += word.size();
-        return true;
+    [[gnu::always_inline]] char* read_key(char* p) {
+        if (*p != '"') return fail(p, "expected a string key");
+        if (!(p = read_string(p, &key_))) return nullptr;
+        // Whether a key repeats is settled when its object closes; most
+        // objects have a few keys, all on different bits, and skip that.
+        const std::uint64_t bit = key_bit(key_);
+        repeats_ |= (key_bits_ & bit) != 0;
+        key_bits_ |= bit;
+        p = skip_space(p);
+        if (*p != ':') return fail(p, "expected ':'");
+        return skip_space(p + 1);
     }
 
-    bool read_number(JsonValue* v) {
-        char* start = p_;
-        bool negative = *p_ == '-';
-        if (negative) ++p_;
-        if (p_ == end_ || !is_digit(*p_)) return fail("invalid number");
+    // Every field written: the pending slots are reused.
+    JsonValue& push(JsonType type, std::uint32_t offset) {
+        JsonValue& v = pending_.push(key_);
+        v.type_ = type;
+        v.offset_ = offset;
+        v.big_ = false;
+        v.number_ = nullptr;
+        v.count_ = 0;
+        v.u_.integer = 0;
+        return v;
+    }
+
+    char* literal(char* p, std::string_view word, JsonType type, bool truth) {
+        // The padding after the text keeps this compare inside the copy.
+        if (std::memcmp(p, word.data(), word.size()) != 0) return fail(p, "expected a value");
+        push(type, offset_of(p)).u_.boolean = truth;
+        return p + word.size();
+    }
+
+    char* read_number(char* p) {
+        char* start = p;
+        bool negative = *p == '-';
+        if (negative) ++p;
+        if (!is_digit(*p)) return fail(p, "invalid number");
         bool whole = true;
         std::uint64_t magnitude = 0;
         bool wide = false;  // more than fits 64 bits
-        if (*p_ == '0') {
-            ++p_;
-            if (p_ != end_ && is_digit(*p_)) return fail("leading zeros are not allowed");
+        if (*p == '0') {
+            ++p;
+            if (is_digit(*p)) return fail(p, "leading zeros are not allowed");
         } else {
-            for (; p_ != end_ && is_digit(*p_); ++p_) {
-                auto d = static_cast<std::uint64_t>(*p_ - '0');
+            for (; is_digit(*p); ++p) {
+                auto d = static_cast<std::uint64_t>(*p - '0');
                 if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) wide = true;
                 else magnitude = magnitude * 10 + d;
             }
@@ -362,101 +439,106 @@ private:
         std::uint64_t mantissa = magnitude;
         long exponent = 0;
         bool exact = !wide && magnitude <= max_exact;
-        if (p_ != end_ && *p_ == '.') {
+        if (*p == '.') {
             whole = false;
-            ++p_;
-            if (p_ == end_ || !is_digit(*p_)) return fail("expected a digit after '.'");
-            for (; p_ != end_ && is_digit(*p_); ++p_) {
+            ++p;
+            if (!is_digit(*p)) return fail(p, "expected a digit after '.'");
+            for (; is_digit(*p); ++p) {
                 if (!exact) continue;
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p_ - '0');
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
                 --exponent;
                 exact = mantissa <= max_exact;
             }
         }
-        if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+        if (*p == 'e' || *p == 'E') {
             whole = false;
-            ++p_;
-            bool minus = p_ != end_ && *p_ == '-';
-            if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || !is_digit(*p_)) return fail("expected a digit in the exponent");
+            ++p;
+            bool minus = *p == '-';
+            if (*p == '+' || *p == '-') ++p;
+            if (!is_digit(*p)) return fail(p, "expected a digit in the exponent");
             long written = 0;
-            for (; p_ != end_ && is_digit(*p_); ++p_) written = std::min(written * 10 + (*p_ - '0'), 100000L);
+            for (; is_digit(*p); ++p) written = std::min(written * 10 + (*p - '0'), 100000L);
             exponent += minus ? -written : written;
         }
-        std::string_view text(start, static_cast<std::size_t>(p_ - start));
-        v->number_ = start;
-        v->count_ = static_cast<std::uint32_t>(text.size());
+        std::string_view text(start, static_cast<std::size_t>(p - start));
+        JsonValue& v = push(JsonType::integer, offset_of(start));
+        v.number_ = start;
+        v.count_ = static_cast<std::uint32_t>(text.size());
         constexpr std::uint64_t int64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
         if (whole && !wide && magnitude <= int64_max + (negative ? 1 : 0)) {
-            v->type_ = JsonType::integer;
-            v->u_.integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
-            return true;
+            v.u_.integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+            return p;
         }
         if (!whole && exact && exponent >= -22 && exponent <= 22) {
             // Both operands are exact doubles, so the one rounding of * or / is the correct one.
             double m = static_cast<double>(mantissa);
             double d = exponent < 0 ? m / powers_of_ten[-exponent] : m * powers_of_ten[exponent];
-            v->type_ = JsonType::real;
-            v->u_.real = negative ? -d : d;
-            return true;
+            v.type_ = JsonType::real;
+            v.u_.real = negative ? -d : d;
+            return p;
         }
         double d = 0;
-        auto [end, ec] = std::from_chars(start, p_, d);
+        auto [end, ec] = std::from_chars(start, p, d);
         if (ec == std::errc::result_out_of_range) {
-            if (overflows(text)) {
-                p_ = start;
-                return fail("number out of range: '" + std::string(text) + "'");
-            }
+            if (overflows(text)) return fail(start, "number out of range: '" + std::string(text) + "'");
             d = negative ? -0.0 : 0.0;
-        } else if (ec != std::errc() || end != p_) {
-            p_ = start;
-            return fail("invalid number");
+        } else if (ec != std::errc() || end != p) {
+            return fail(start, "invalid number");
         }
-        v->type_ = whole ? JsonType::integer : JsonType::real;
-        v->big_ = whole;
-        v->u_.real = d;
-        return true;
+        v.type_ = whole ? JsonType::integer : JsonType::real;
+        v.big_ = whole;
+        v.u_.real = d;
+        return p;
     }
 
-    // Decodes in place in the document's copy: escapes only ever shorten.
-    bool read_string(std::string_view* out) {
-        char* start = ++p_;
-        char* w = p_;
+    // At an opening quote; decodes in place in the document's copy (escapes
+    // only ever shorten). Returns the place past the closing quote.
+    char* read_string(char* p, std::string_view* out) {
+        char* start = p + 1;
+        p = skip_plain(start);
+        if (*p == '"') [[likely]] {
+            *out = std::string_view(start, static_cast<std::size_t>(p - start));
+            return p + 1;
+        }
+        return read_rest_of_string(start, p, out);
+    }
+
+    // From the first byte that is not plain on.
+    char* read_rest_of_string(char* start, char* p, std::string_view* out) {
+        char* w = p;
         for (;;) {
-            if (w == p_) {
-                p_ = const_cast<char*>(skip_plain(p_, end_));
-                w = p_;
+            if (w == p) {
+                p = w = skip_plain(p);
             } else {
-                while (p_ != end_ && plain_bytes[static_cast<unsigned char>(*p_)]) *w++ = *p_++;
+                while (plain_bytes[static_cast<unsigned char>(*p)]) *w++ = *p++;
             }
-            if (p_ == end_) return fail("unterminated string");
-            auto c = static_cast<unsigned char>(*p_);
+            auto c = static_cast<unsigned char>(*p);
             if (c == '"') {
                 *out = std::string_view(start, static_cast<std::size_t>(w - start));
-                ++p_;
-                return true;
+                return p + 1;
             }
+            if (p == end_) return fail(p, "unterminated string");
             if (c == '\\') {
-                if (!read_escape(&w)) return false;
+                if (!(p = read_escape(p, &w))) return nullptr;
             } else if (c < 0x20) {
-                return fail("control character in a string");
+                return fail(p, "control character in a string");
             } else {
-                std::size_t n = utf8_length(reinterpret_cast<const unsigned char*>(p_),
+                std::size_t n = utf8_length(reinterpret_cast<const unsigned char*>(p),
                                             reinterpret_cast<const unsigned char*>(end_));
-                if (n == 0) return fail("invalid UTF-8 in a string");
-                std::memmove(w, p_, n);
+                if (n == 0) return fail(p, "invalid UTF-8 in a string");
+                std::memmove(w, p, n);
                 w += n;
-                p_ += n;
+                p += n;
             }
         }
     }
 
-    bool read_escape(char** w) {
-        char* at = p_;
-        if (end_ - p_ < 2) return fail("unterminated string");
-        char e = p_[1];
+    // At a backslash: writes what it stands for at *w; returns the place past it.
+    char* read_escape(char* p, char** w) {
+        char* at = p;
+        if (end_ - p < 2) return fail(p, "unterminated string");
         char simple = 0;
-        switch (e) {
+        switch (p[1]) {
             case '"': simple = '"'; break;
             case '\\': simple = '\\'; break;
             case '/': simple = '/'; break;
@@ -466,35 +548,28 @@ private:
             case 'r': simple = '\r'; break;
             case 't': simple = '\t'; break;
             case 'u': break;
-            default: return fail("invalid escape");
+            default: return fail(p, "invalid escape");
         }
         if (simple) {
             *(*w)++ = simple;
-            p_ += 2;
-            return true;
+            return p + 2;
         }
         std::uint32_t cp = 0;
-        if (!hex4(p_ + 2, &cp)) return fail("invalid \\u escape");
-        p_ += 6;
-        if (cp >= 0xDC00 && cp <= 0xDFFF) {
-            p_ = at;
-            return fail("unpaired surrogate");
-        }
+        if (!hex4(p + 2, &cp)) return fail(p, "invalid \\u escape");
+        p += 6;
+        if (cp >= 0xDC00 && cp <= 0xDFFF) return fail(at, "unpaired surrogate");
         if (cp >= 0xD800 && cp <= 0xDBFF) {
             std::uint32_t low = 0;
-            if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !hex4(p_ + 2, &low) || low < 0xDC00 ||
-                low > 0xDFFF) {
-                p_ = at;
-                return fail("unpaired surrogate");
-            }
-            p_ += 6;
+            if (end_ - p < 6 || p[0] != '\\' || p[1] != 'u' || !hex4(p + 2, &low) || low < 0xDC00 || low > 0xDFFF)
+                return fail(at, "unpaired surrogate");
+            p += 6;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
         *w = put_utf8(*w, cp);
-        return true;
+        return p;
     }
 
-    bool hex4(const char* p, std::uint32_t* out) {
+    bool hex4(const char* p, std::uint32_t* out) const {
         if (end_ - p < 4) return false;
         std::uint32_t v = 0;
         for (int i = 0; i < 4; ++i) {
@@ -506,61 +581,67 @@ private:
         return true;
     }
 
-    JsonValue& push_value() {
-        pending_keys_.push(key_);
-        return pending_values_.push_default();
-    }
-
-    // Moves a finished container's items out of the pending lists into the document.
-    bool close_frame() {
-        Frame f = frames_.back();
-        frames_.pop_back();
-        const std::size_t n = pending_values_.size - f.first;
-        const JsonValue* items = pending_values_.data.get() + f.first;
-        const std::size_t first_member = doc_.members_.size();
-        const std::size_t first_value = doc_.values_.size();
-        std::size_t kept = n;
-        if (f.object) {
-            const bool repeats = drop_repeated_keys(f.first, n);
-            if (repeats && refuse_repeated_ && !refuse_repeated(f.first, n)) return false;
-            if (repeats) kept -= static_cast<std::size_t>(std::count(dropped_.begin(), dropped_.end(), 1));
-            // Copied, not resized and overwritten: on a large file these are fresh pages.
-            for (std::size_t i = 0; i < n; ++i)
-                if (!repeats || !dropped_[i]) doc_.members_.push_back({pending_keys_[f.first + i], nullptr});
+    // Moves a finished container's items out of the pending list into the
+    // document, where they stay; the container takes their place. `p` is
+    // just past its closing bracket.
+    [[gnu::always_inline]] bool close_frame(const char* p) {
+        const Frame& f = frames_.back();
+        const std::size_t n = pending_.size - f.first;
+        const JsonValue* items = &pending_.values[f.first];
+        const std::string_view* keys = &pending_.keys[f.first];
+        const bool repeats = f.object && repeats_ && drop_repeated_keys(keys, n);
+        if (repeats && refuse_repeated_) return refuse_repeated(keys, n);
+        const std::size_t kept =
+            repeats ? n - static_cast<std::size_t>(std::count(dropped_.begin(), dropped_.end(), 1)) : n;
+        const void* payload = nullptr;
+        if (kept > 0) {
+            auto* values = static_cast<JsonValue*>(take(kept * (sizeof(JsonValue) + (f.object ? sizeof(JsonMember) : 0)), p));
+            auto* members = reinterpret_cast<JsonMember*>(values + kept);
+            payload = f.object ? static_cast<void*>(members) : values;
             if (!repeats) {
-                doc_.values_.insert(doc_.values_.end(), items, items + n);
+                // Bytes copied, as the values are plain data; a few inline, cheaper than a call.
+                if (n <= 8)
+                    for (std::size_t i = 0; i < n; ++i)
+                        std::memcpy(static_cast<void*>(values + i), items + i, sizeof(JsonValue));
+                else
+                    std::memcpy(static_cast<void*>(values), items, n * sizeof(JsonValue));
+                if (f.object)
+                    for (std::size_t i = 0; i < n; ++i) new (members + i) JsonMember{keys[i], values + i};
             } else {
-                for (std::size_t i = 0; i < n; ++i)
-                    if (!dropped_[i]) doc_.values_.push_back(items[i]);
+                for (std::size_t i = 0, j = 0; i < n; ++i)
+                    if (!dropped_[i]) {
+                        std::memcpy(static_cast<void*>(values + j), items + i, sizeof(JsonValue));
+                        new (members + j) JsonMember{keys[i], values + j};
+                        ++j;
+                    }
             }
-        } else {
-            doc_.values_.insert(doc_.values_.end(), items, items + n);
         }
-        pending_values_.size = f.first;
-        pending_keys_.size = f.first;
+        const JsonType type = f.object ? JsonType::object : JsonType::array;
+        const std::uint32_t offset = f.offset;
+        pending_.size = f.first;
         key_ = f.key;
-        // Written in place: a value put together on the stack and copied costs a stalled load.
-        JsonValue& v = push_value();
-        v.offset_ = f.offset;
-        v.type_ = f.object ? JsonType::object : JsonType::array;
-        v.u_.index = f.object ? first_member : first_value;
-        if (f.object) v.first_value_ = first_value;
+        in_object_ = f.outer_object;
+        repeats_ = f.outer_repeats;
+        key_bits_ = f.outer_key_bits;
+        frames_.pop_back();
+        JsonValue& v = push(type, offset);
+        if (type == JsonType::object) v.u_.members = static_cast<const JsonMember*>(payload);
+        else v.u_.items = static_cast<const JsonValue*>(payload);
         v.count_ = static_cast<std::uint32_t>(kept);
         return true;
     }
 
     // Refuses the first key, in text order, that repeats an earlier one
     // (dropped_ marks every copy but the last).
-    bool refuse_repeated(std::size_t first, std::size_t n) {
+    bool refuse_repeated(const std::string_view* keys, std::size_t n) {
         std::size_t later = n;
         for (std::size_t i = 0; i < n; ++i) {
             if (!dropped_[i]) continue;
             std::size_t j = i + 1;
-            while (pending_keys_[first + j] != pending_keys_[first + i]) ++j;
+            while (keys[j] != keys[i]) ++j;
             later = std::min(later, j);
         }
-        if (later == n) return true;
-        std::string_view key = pending_keys_[first + later];
+        std::string_view key = keys[later];
         error_->kind = JsonError::Kind::repeated_key;
         error_->offset = static_cast<std::size_t>(key.data() - begin_) - 1;  // its opening quote
         error_->reason = "key '" + std::string(key) + "' is written twice in one object";
@@ -570,20 +651,15 @@ private:
     // A key written twice: the last counts. Few keys is the common case, and
     // keys mostly differ in length or first byte, so those are compared first.
     // True when some key repeats; dropped_ then marks every copy but the last.
-    bool drop_repeated_keys(std::size_t first, std::size_t n) {
-        auto key = [&](std::size_t i) { return pending_keys_[first + i]; };
+    bool drop_repeated_keys(const std::string_view* keys, std::size_t n) {
         if (n <= 16) {
             std::uint32_t repeated = 0;
-            for (std::size_t i = 0; i < n; ++i) {
-                const std::string_view a = key(i);
-                for (std::size_t j = i + 1; j < n; ++j) {
-                    const std::string_view b = key(j);
-                    if (same_key(a, b)) {
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = i + 1; j < n; ++j)
+                    if (same_key(keys[i], keys[j])) {
                         repeated |= 1u << i;
                         break;
                     }
-                }
-            }
             if (repeated == 0) return false;
             dropped_.assign(n, 0);
             for (std::size_t i = 0; i < n; ++i) dropped_[i] = (repeated >> i) & 1u;
@@ -592,91 +668,94 @@ private:
         dropped_.assign(n, 0);
         order_.resize(n);
         for (std::size_t i = 0; i < n; ++i) order_[i] = i;
-        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+        std::stable_sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
         bool any = false;
         for (std::size_t i = 0; i + 1 < n; ++i) {
-            dropped_[order_[i]] = key(order_[i]) == key(order_[i + 1]);
+            dropped_[order_[i]] = keys[order_[i]] == keys[order_[i + 1]];
             any = any || dropped_[order_[i]];
         }
         return any;
     }
 
-    // Indices become pointers once the vectors have stopped growing.
-    void link() {
-        for (JsonValue& v : doc_.values_) {
-            if (v.type_ == JsonType::array) {
-                v.u_.items = doc_.values_.data() + v.u_.index;
-            } else if (v.type_ == JsonType::object) {
-                JsonMember* members = doc_.members_.data() + v.u_.index;
-                const JsonValue* values = doc_.values_.data() + v.first_value_;
-                for (std::uint32_t i = 0; i < v.count_; ++i) members[i].value = values + i;
-                v.u_.members = members;
-                v.number_ = nullptr;
-            } else if (v.type_ == JsonType::string) {
-                v.u_.string = doc_.strings_.data() + v.u_.index;
-            }
-        }
+    // Room in the document's current block, or a new block sized on what the
+    // text read so far needed (p is how far that is): nothing placed ever moves.
+    [[gnu::always_inline]] void* take(std::size_t bytes, const char* p) {
+        if (bytes > room_) [[unlikely]]
+            add_block(bytes, p);
+        void* out = at_;
+        at_ += bytes;
+        room_ -= bytes;
+        placed_ += bytes;
+        return out;
     }
 
-    void skip_space() {
-        while (p_ != end_ && is_space(*p_)) ++p_;
+    void add_block(std::size_t bytes, const char* p) {
+        const auto read = static_cast<std::size_t>(p - begin_) + 1;
+        const auto left = static_cast<std::size_t>(end_ - p);
+        const std::size_t guess = std::max<std::size_t>(placed_ / read * left + 4096, 4 * left);
+        const std::size_t size = std::max(bytes, guess);
+        doc_.blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+        at_ = doc_.blocks_.back().bytes.get();
+        room_ = size;
     }
 
-    std::uint32_t here() const { return static_cast<std::uint32_t>(p_ - begin_); }
+    std::uint32_t offset_of(const char* p) const { return static_cast<std::uint32_t>(p - begin_); }
 
-    bool fail(std::string reason) {
+    // Refuses the text at `at`; returns null for the caller to pass on.
+    std::nullptr_t fail(const char* at, std::string reason) {
         error_->kind = JsonError::Kind::syntax;
-        error_->offset = here();
-        if (p_ == end_) {
+        error_->offset = offset_of(at);
+        if (at == end_) {
             reason += ", found the end of the text";
         } else {
-            auto c = static_cast<unsigned char>(*p_);
+            auto c = static_cast<unsigned char>(*at);
             char buf[32];
             if (c >= 0x20 && c < 0x7F) std::snprintf(buf, sizeof buf, ", found '%c'", c);
             else std::snprintf(buf, sizeof buf, ", found byte 0x%02X", c);
             if (reason.rfind("number out of range", 0) != 0) reason += buf;
         }
         error_->reason = std::move(reason);
-        return false;
+        return nullptr;
     }
 
     JsonDocument& doc_;
-    int max_depth_;
+    std::size_t max_depth_;
     bool refuse_repeated_;
     JsonError* error_ = nullptr;
     char* begin_ = nullptr;
-    char* p_ = nullptr;
     char* end_ = nullptr;
-    std::string_view key_;
+    // The innermost open container: an object? Its keys so far, and whether
+    // two of them may be the same.
+    bool in_object_ = false;
+    bool repeats_ = false;
+    std::uint64_t key_bits_ = 0;
+    std::string_view key_;  // the key of the value being read, inside an object
     std::vector<Frame> frames_;
     // Values read but not yet placed, with their keys (meaningful inside objects only).
-    // Plain growing arrays: a push on every value stays a store and an add.
-    template <class T>
-    struct Stack {
-        std::unique_ptr<T[]> data;
+    struct Pending {
+        std::unique_ptr<JsonValue[]> values;
+        std::unique_ptr<std::string_view[]> keys;
         std::size_t size = 0, capacity = 0;
-        void push(const T& v) {
-            if (size == capacity) grow();
-            data[size++] = v;
+        JsonValue& push(std::string_view key) {
+            if (size == capacity) [[unlikely]] grow();
+            keys[size] = key;
+            return values[size++];
         }
-        T& push_default() {
-            if (size == capacity) grow();
-            data[size] = T{};
-            return data[size++];
-        }
-        const T& top() const { return data[size - 1]; }
-        const T& operator[](std::size_t i) const { return data[i]; }
         void grow() {
-            capacity = capacity ? capacity * 2 : 64;
-            auto bigger = std::make_unique<T[]>(capacity);
-            std::copy(data.get(), data.get() + size, bigger.get());
-            data = std::move(bigger);
+            capacity = capacity ? capacity * 2 : 256;
+            auto more_values = std::make_unique<JsonValue[]>(capacity);
+            auto more_keys = std::make_unique<std::string_view[]>(capacity);
+            std::copy_n(values.get(), size, more_values.get());
+            std::copy_n(keys.get(), size, more_keys.get());
+            values = std::move(more_values);
+            keys = std::move(more_keys);
         }
-    };
-    Stack<JsonValue> pending_values_;
-    Stack<std::string_view> pending_keys_;
+    } pending_;
     std::vector<unsigned char> dropped_;
     std::vector<std::size_t> order_;
+    std::byte* at_ = nullptr;  // the free part of the current block
+    std::size_t room_ = 0;
+    std::size_t placed_ = 0;
 };
 
 std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* error, int max_depth,
@@ -693,6 +772,13 @@ std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* 
     JsonReader reader(*doc, text, max_depth < 1 ? 1 : max_depth, refuse_repeated_keys);
     if (!reader.run(error)) return nullptr;
     return doc;
+}
+
+bool JsonDocument::contains(const JsonValue* v) const {
+    const auto* at = reinterpret_cast<const std::byte*>(v);
+    for (const Block& b : blocks_)
+        if (at >= b.bytes.get() && at < b.bytes.get() + b.size) return true;
+    return false;
 }
 
 std::string JsonDocument::path_of(const JsonValue* target) const {

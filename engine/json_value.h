@@ -1,8 +1,8 @@
 #pragma once
 // A small strict JSON reader for the engine's data files, and the read-only
-// tree it produces. All values live in a few flat vectors owned by the
-// document; keys are views into the document's own copy of the text, so a
-// parse costs a handful of allocations however large the file.
+// tree it produces. All values live in a few large blocks owned by the
+// document; keys and strings are views into the document's own copy of the
+// text, so a parse costs a handful of allocations however large the file.
 //
 // What it accepts, as the scene loader needs it:
 // - plain JSON text: no comments, no trailing commas, nothing after the value.
@@ -49,7 +49,8 @@ public:
     bool as_bool() const { return is_bool() && u_.boolean; }
     std::int64_t as_int() const;  // whole numbers beyond int64 clamp to its ends
     double as_number() const;
-    const std::string& as_string() const;  // "" for a non-string
+    // "" for a non-string; a view into the document, valid while it lives.
+    std::string_view as_string() const { return is_string() ? std::string_view(u_.chars, count_) : std::string_view(); }
 
     // Arrays: items; objects: members. Zero for anything else.
     std::size_t size() const { return is_array() || is_object() ? count_ : 0; }
@@ -65,39 +66,38 @@ public:
 
 private:
     friend class JsonReader;
-    JsonType type_ = JsonType::null;
-    bool big_ = false;  // a whole number beyond int64: the payload is its double
-    std::uint32_t count_ = 0;  // items, members, or a number's length of text
-    std::uint32_t offset_ = 0;
-    union {
-        const char* number_ = nullptr;  // a number as written, in the document's text
-        std::size_t first_value_;       // while reading an object: where its members' values will be
-    };
     union {
         bool boolean;
         std::int64_t integer;
         double real;
-        const std::string* string;
+        const char* chars;  // a string's bytes, decoded in the document's text
         const JsonValue* items;
         const JsonMember* members;
-        std::size_t index;  // while reading: where the payload will be
     } u_{};
+    const char* number_ = nullptr;  // a number as written, in the document's text
+    std::uint32_t count_ = 0;       // items, members, a string's length or a number's length of text
+    std::uint32_t offset_ = 0;
+    JsonType type_ = JsonType::null;
+    bool big_ = false;  // a whole number beyond int64: the payload is its double
 };
 
 class JsonDocument {
 public:
-    const JsonValue& root() const { return values_.back(); }
-    bool contains(const JsonValue* v) const { return !values_.empty() && v >= values_.data() && v <= &values_.back(); }
+    const JsonValue& root() const { return *root_; }
+    bool contains(const JsonValue* v) const;
     // Where `v` sits, as a designer reads it: "objects[2].components[0].fields.count"
     // ("" for the root). A walk of the whole tree: for messages only.
     std::string path_of(const JsonValue* v) const;
 
 private:
     friend class JsonReader;
-    std::string text_;  // the text, with keys decoded in place
-    std::vector<JsonValue> values_;
-    std::vector<JsonMember> members_;
-    std::vector<std::string> strings_;
+    struct Block {
+        std::unique_ptr<std::byte[]> bytes;
+        std::size_t size;
+    };
+    std::unique_ptr<char[]> text_;  // the text, with strings and keys decoded in place
+    std::vector<Block> blocks_;     // every container's items (and members) side by side
+    const JsonValue* root_ = nullptr;
 };
 
 // Keys differ mostly in length or first byte: test those before the bytes.

@@ -26,7 +26,7 @@ public:
     std::int64_t as_int() const { return value_->as_int(); }  // clamped to int64
     double as_number() const { return value_->as_number(); }
     bool as_bool() const { return value_->as_bool(); }
-    const std::string& as_string() const { return value_->as_string(); }
+    std::string_view as_string() const { return value_->as_string(); }
 
     std::size_t size() const { return value_->size(); }  // array length
     Node at(std::size_t i) const { return Node((*value_)[i]); }  // array element

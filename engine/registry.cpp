@@ -333,7 +333,7 @@ bool decode_enum(const Node& n, DecodeContext& c, const EnumInfo* info, const st
     }
     const int* v = info->value_of(n.as_string());
     if (!v) {
-        c.fail(n, "'" + n.as_string() + "' is not a member of " + type);
+        c.fail(n, "'" + std::string(n.as_string()) + "' is not a member of " + type);
         return false;
     }
     *out = *v;
@@ -375,7 +375,7 @@ bool decode_asset(const Node& n, DecodeContext& c, AssetKind kind, std::string* 
         c.fail(n, "expected an asset name, found " + n.kind_name());
         return false;
     }
-    const std::string& name = n.as_string();
+    const std::string name(n.as_string());
     if (!name.empty() && !c.asset_exists(kind, name)) {
         static const char* kinds[] = {"picture", "audio clip", "material"};
         c.fail(n, std::string("no ") + kinds[static_cast<int>(kind)] + " named '" + name + "' in the assets");

@@ -174,7 +174,7 @@ private:
     bool base(const JsonValue& extends, const std::string& label) {
         if (!extends.is_string() || extends.as_string().empty())
             return fail(&extends, "\"extends\" names a scene of the build list");
-        const std::string& name = extends.as_string();
+        const std::string name(extends.as_string());
         if (std::find(chain_.begin(), chain_.end(), name) != chain_.end()) {
             std::string cycle;
             for (const auto& s : chain_) cycle += s + " -> ";
@@ -275,7 +275,7 @@ private:
         if (!name || !name->is_string() || name->as_string().empty())
             return fail(&o, "every object needs a non-empty \"name\"");
         if (!valid_name(name->as_string()))
-            return fail(&o, "object name '" + name->as_string() + "' may not contain '/'");
+            return fail(&o, "object name '" + std::string(name->as_string()) + "' may not contain '/'");
         out->name = name->as_string();
         out->at = &o;
         if (tag) {
@@ -321,7 +321,7 @@ private:
         }
         const TypeInfo* type = Registry::instance().find(name->as_string());
         if (!type) {
-            fail(&entry, "unknown component type '" + name->as_string() + "'");
+            fail(&entry, "unknown component type '" + std::string(name->as_string()) + "'");
             return nullptr;
         }
         if (!type->create) {
@@ -397,7 +397,7 @@ private:
                             "or \"remove\"");
         Target target;
         if (!find(path->as_string(), root, &target))
-            return fail(path, "no object at '" + path->as_string() + "'" + (root ? " inside the copy" : ""));
+            return fail(path, "no object at '" + std::string(path->as_string()) + "'" + (root ? " inside the copy" : ""));
         if (component) return patch_component(p, *component, *target.object, scope);
         if (add) return read_objects(*add, scope, &target.object->children);
         if (active) {

@@ -92,7 +92,7 @@ public:
                 out_->resolved.push_back({i, static_cast<std::uint32_t>(k)});
                 return true;
             }
-        fail(at, "object '" + at.as_string() + "' has no " + type.name);
+        fail(at, "object '" + std::string(at.as_string()) + "' has no " + type.name);
         return false;
     }
 
@@ -197,7 +197,7 @@ private:
     // The placed object a reference names, or none (having said why). Inside a
     // template, paths start at the nearest copy of it, "." being that copy.
     std::uint32_t lookup(const Node& at) {
-        const std::string& written = at.as_string();
+        const std::string_view written = at.as_string();
         std::uint32_t found = none;
         if (scope_ == 0) {
             found = index().find(none, written);
@@ -205,7 +205,7 @@ private:
             const std::uint32_t root = scope_root();
             found = written == "." ? index().class_of(root) : index().find(root, written);
         }
-        if (found == none) fail(at, "no object at '" + written + "'" + (scope_ != 0 ? " inside the template" : ""));
+        if (found == none) fail(at, "no object at '" + std::string(written) + "'" + (scope_ != 0 ? " inside the template" : ""));
         return found;
     }
 
@@ -384,7 +384,7 @@ bool read_build_list(const std::filesystem::path& path,
         std::filesystem::path relative = file->as_string();
         bool climbs = std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
         if (relative.is_absolute() || climbs || !inside_folder(folder, folder / relative))
-            return refuse(*file, "'" + file->as_string() + "' leaves the data folder's scenes/");
+            return refuse(*file, "'" + std::string(file->as_string()) + "' leaves the data folder's scenes/");
         list.emplace_back(name->as_string(), std::move(relative));
     }
     *out = std::move(list);

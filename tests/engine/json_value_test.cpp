@@ -128,6 +128,65 @@ TEST(JsonValueTest, ObjectsKeepFileOrderAndTheLastOfARepeatedKey) {
     EXPECT_EQ(many->root().find("k20")->as_int(), 20);
 }
 
+// Strings and spaces are scanned many bytes at a time: a fault or an escape
+// on either side of such a step, or at the very end of the text, must read
+// as it does anywhere else.
+TEST(JsonValueTest, LongStringsAndSpacesReadAlikeAtEveryLength) {
+    for (std::size_t n : {0u, 1u, 7u, 8u, 15u, 16u, 17u, 31u, 32u, 33u}) {
+        SCOPED_TRACE(n);
+        const std::string run(n, 'a'), spaces(n, ' ');
+        const std::string text = spaces + "[\"" + run + "\\n\xC3\xA9" + run + "\"," + spaces + "\"" + run + "\"]" + spaces;
+        auto doc = read_ok(text);
+        ASSERT_NE(doc, nullptr);
+        EXPECT_EQ(doc->root()[0].as_string(), run + "\n\xC3\xA9" + run);
+        EXPECT_EQ(doc->root()[1].as_string(), run);
+        EXPECT_EQ(doc->root()[1].offset(), text.rfind('"', text.size() - n - 3));
+
+        JsonError error;
+        EXPECT_EQ(read_json("\"" + run, &error), nullptr);  // the text ends inside the string
+        EXPECT_EQ(error.offset, n + 1);
+        EXPECT_NE(error.reason.find("unterminated string, found the end of the text"), std::string::npos);
+        EXPECT_EQ(read_json("\"" + run + "\x01\"", &error), nullptr);
+        EXPECT_EQ(error.offset, n + 1);
+        EXPECT_NE(error.reason.find("control character"), std::string::npos);
+        EXPECT_EQ(read_json(spaces + "[1," + spaces, &error), nullptr);
+        EXPECT_EQ(error.offset, 2 * n + 3);
+        EXPECT_NE(error.reason.find("expected a value, found the end of the text"), std::string::npos);
+    }
+}
+
+// A large tree fills several of the document's blocks; values in the first
+// stay where they were, and the document still knows them all.
+TEST(JsonValueTest, AManyBlockTreeKeepsEveryValueInPlace) {
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i) text += (i ? ",[" : "[") + std::to_string(i) + "]";
+    auto doc = read_ok(text + "]");
+    ASSERT_NE(doc, nullptr);
+    const JsonValue& root = doc->root();
+    ASSERT_EQ(root.size(), 20000u);
+    for (std::size_t i : {0u, 1u, 9999u, 19999u}) {
+        EXPECT_EQ(root[i][0].as_int(), static_cast<std::int64_t>(i));
+        EXPECT_TRUE(doc->contains(&root[i][0]));
+    }
+    EXPECT_EQ(doc->path_of(&root[19999][0]), "[19999][0]");
+    EXPECT_TRUE(doc->contains(&root));
+    auto other = read_ok("[0]");
+    EXPECT_FALSE(doc->contains(&other->root()[0]));
+}
+
+// Repeated keys are told apart per object: an inner object may reuse its
+// outer object's keys, and the outer one still sees its own repeat.
+TEST(JsonValueTest, RepeatedKeysAreFoundPerObject) {
+    JsonError error;
+    auto doc = read_json(R"({"a": {"a": 1, "b": {"a": 2}}, "b": 3})", &error, 200, true);
+    ASSERT_NE(doc, nullptr) << error.reason;
+    EXPECT_EQ(doc->root().find("a")->find("b")->find("a")->as_int(), 2);
+    const std::string twice = R"({"a": {"b": 1, "c": 2}, "d": [{"a": 3}], "a": 4})";
+    EXPECT_EQ(read_json(twice, &error, 200, true), nullptr);
+    EXPECT_EQ(error.kind, JsonError::Kind::repeated_key);
+    EXPECT_EQ(error.offset, twice.rfind("\"a\""));
+}
+
 TEST(JsonValueTest, EveryValueKnowsWhereItStarts) {
     const std::string text = "{\n  \"a\": [10, {\"b\": \"x\"}],\n  \"c\": null\n}";
     auto doc = read_ok(text);
