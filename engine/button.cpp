@@ -9,7 +9,7 @@ namespace engine {
 
 bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     auto* binding = static_cast<ClickBinding*>(out);
-    if (const auto* checked = static_cast<const ClickBinding*>(c.kept())) {
+    if (const auto* checked = c.kept<ClickBinding>()) {
         ComponentRefBase resolved;
         if (!c.resolve_component(n, *checked->component, &resolved)) return false;
         if (binding) {
@@ -73,7 +73,7 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     }
     ComponentRefBase resolved;
     if (!c.resolve_component(Node(*target), *type, &resolved)) return false;
-    if (!c.building()) c.keep(std::make_shared<const ClickBinding>(ClickBinding{{}, type, op, coerced}));
+    if (!c.building()) c.keep(ClickBinding{{}, type, op, coerced});
     if (binding) {
         binding->target = resolved.get_component() ? &resolved.get_component()->object() : nullptr;
         binding->component = type;

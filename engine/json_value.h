@@ -100,9 +100,13 @@ private:
     const JsonValue* root_ = nullptr;
 };
 
-// Keys differ mostly in length or first byte: test those before the bytes.
+// Keys are short and differ mostly in length or first byte: a plain loop
+// answers sooner than a call to memcmp.
 inline bool same_key(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && (a.empty() || (a[0] == b[0] && a == b));
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
 }
 
 // The members named `keys` of an object, found in one pass (null when absent),

@@ -52,9 +52,24 @@ public:
     virtual bool asset_exists(AssetKind kind, const std::string& name) = 0;
     // What a decoder works out beyond references (look-ups, conversions) it
     // may keep while checking, and get back while building instead of working
-    // it out again. kept() is null where nothing was kept.
-    virtual void keep(std::shared_ptr<const void> /*worked_out*/) {}
-    virtual const void* kept() { return nullptr; }
+    // it out again: kept values come back in the order they were kept, and
+    // kept<T>() is null where nothing was.
+    template <class T>
+    void keep(T worked_out) {
+        if (void* at = keep_space(sizeof(T), alignof(T), [](void* p) { static_cast<T*>(p)->~T(); }))
+            new (at) T(std::move(worked_out));
+    }
+    template <class T>
+    const T* kept() {
+        return static_cast<const T*>(next_kept());
+    }
+
+protected:
+    // Room for a value to keep (null: this context keeps nothing), and the next value kept.
+    virtual void* keep_space(std::size_t /*size*/, std::size_t /*align*/, void (*/*destroy*/)(void*)) {
+        return nullptr;
+    }
+    virtual const void* next_kept() { return nullptr; }
 };
 
 struct FieldCodec {

@@ -30,9 +30,39 @@ struct Checked {
         std::uint32_t object;     // placed index
         std::uint32_t component;  // among its components; none for an object reference
     };
+    struct Kept {
+        void* value;
+        void (*destroy)(void*);
+    };
+
+    Checked() = default;
+    Checked(const Checked&) = delete;
+    Checked& operator=(const Checked&) = delete;
+    ~Checked() {
+        for (const Kept& k : kept) k.destroy(k.value);
+    }
+
+    // Kept values live in blocks of their own, not an allocation each.
+    void* make_room(std::size_t size, std::size_t align, void (*destroy)(void*)) {
+        std::size_t at = (used_ + align - 1) & ~(align - 1);
+        if (blocks_.empty() || at + size > capacity_) {
+            capacity_ = std::max<std::size_t>(16 * 1024, size + align);
+            blocks_.push_back(std::make_unique<std::byte[]>(capacity_));
+            at = 0;
+        }
+        used_ = at + size;
+        void* room = blocks_.back().get() + at;
+        kept.push_back({room, destroy});
+        return room;
+    }
+
     std::vector<Resolved> resolved;
-    std::vector<std::shared_ptr<const void>> kept;
+    std::vector<Kept> kept;
     std::size_t objects = 0, components = 0;
+
+private:
+    std::vector<std::unique_ptr<std::byte[]>> blocks_;
+    std::size_t used_ = 0, capacity_ = 0;  // of the last block
 };
 }  // namespace scene
 
@@ -100,12 +130,15 @@ public:
         return AssetCatalog::instance().has(kind, name);
     }
 
-    void keep(std::shared_ptr<const void> worked_out) override {
-        if (out_) out_->kept.push_back(std::move(worked_out));
+protected:
+    void* keep_space(std::size_t size, std::size_t align, void (*destroy)(void*)) override {
+        return out_ ? out_->make_room(size, align, destroy) : nullptr;
     }
-    const void* kept() override {
-        return building() && next_kept_ < checked_.kept.size() ? checked_.kept[next_kept_++].get() : nullptr;
+    const void* next_kept() override {
+        return building() && next_kept_ < checked_.kept.size() ? checked_.kept[next_kept_++].value : nullptr;
     }
+
+public:
 
     // Pass one: objects and components, parents before children.
     bool place(const ObjectDesc& d, Object* parent, std::uint32_t parent_index, int depth,
