@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -114,12 +115,16 @@ inline bool same_key(std::string_view a, std::string_view b) {
 // of keys; with repeated keys refused, each key is met at most once.
 template <std::size_t N>
 struct JsonPick {
-    std::array<const JsonValue*, N> values{};
-    const JsonMember* unknown = nullptr;
+    std::array<const JsonValue*, N> values;
+    const JsonMember* unknown;
 };
 template <std::size_t N>
 JsonPick<N> pick_members(const JsonValue& object, const std::array<std::string_view, N>& keys) {
+    // Cleared one store at a time: the compiler turns a zeroed array into a
+    // string instruction that costs more than the whole pick.
     JsonPick<N> out;
+    [&]<std::size_t... I>(std::index_sequence<I...>) { ((out.values[I] = nullptr), ...); }(std::make_index_sequence<N>{});
+    out.unknown = nullptr;
     for (const JsonMember* m = object.begin_members(); m != object.end_members(); ++m) {
         std::size_t i = 0;
         while (i < N && !same_key(m->key, keys[i])) ++i;

@@ -47,6 +47,7 @@ struct ComponentDesc {
 };
 
 struct ObjectDesc {
+    ObjectDesc() {}  // every member has its own default: no zero-filling first, one per object read
     std::string_view name;
     std::string_view tag;
     const JsonValue* transform = nullptr;
