@@ -1,4 +1,6 @@
 // Engine frame costs: per-frame callbacks, delayed calls, building a scene from text.
+#include <algorithm>
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -224,6 +226,9 @@ void BM_FrameWithOneSpawnAndOneRemoval(benchmark::State& state) { frame_with_upd
 BENCHMARK(BM_QuietFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithOneSpawnAndOneRemoval)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// On a shared machine the fastest of several repetitions is the steadiest figure.
+double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }
+
 // A flat scene of N objects, each with a Text and a Button bound to the first object.
 std::string flat_scene(int n) {
     std::string text = R"({"objects": [{"name": "Root", "components": [{"type": "BenchSpinner"}]})";
@@ -277,10 +282,10 @@ void BM_CheckSceneFile(benchmark::State& state) {
     }
     per_item(state, static_cast<double>(state.range(0)));
 }
-BENCHMARK(BM_BuildSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UnloadSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadSceneFileJson)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CheckSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_UnloadSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_ReadSceneFileJson)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_CheckSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 // The same objects and fields made in code, for comparison with the file.
 void BM_BuildSceneInCode(benchmark::State& state) {
@@ -305,7 +310,7 @@ void BM_BuildSceneInCode(benchmark::State& state) {
     }
     per_item(state, n);
 }
-BENCHMARK(BM_BuildSceneInCode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildSceneInCode)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 // Spawning N copies of a template during play: a checked file's build alone.
 void BM_InstantiateTemplate(benchmark::State& state) {
@@ -324,7 +329,7 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     }
     per_item(state, n);
 }
-BENCHMARK(BM_InstantiateTemplate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InstantiateTemplate)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 // An idle menu frame: a few widgets and two held keys.
 void BM_IdleMenuFrame(benchmark::State& state) {
