@@ -56,6 +56,7 @@ public:
     // kept<T>() is null where nothing was.
     template <class T>
     void keep(T worked_out) {
+        static_assert(std::is_nothrow_move_constructible_v<T>, "the room counts as kept before the move");
         if (void* at = keep_space(sizeof(T), alignof(T), [](void* p) { static_cast<T*>(p)->~T(); }))
             new (at) T(std::move(worked_out));
     }
