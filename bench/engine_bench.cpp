@@ -110,9 +110,8 @@ void BM_BuildSceneFromText(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildSceneFromText)->Unit(benchmark::kMillisecond);
 
-// The reading and checking part of the above alone, to tell it from building.
-void BM_ParseSceneText(benchmark::State& state) {
-    const std::string text = thousand_object_scene();
+// Reads and checks `text` as a scene file again and again, building nothing.
+void parse_scene_repeatedly(benchmark::State& state, const std::string& text) {
     engine::World world;  // the registry and asset catalogue are used while checking
     for (auto _ : state) {
         std::string error;
@@ -124,6 +123,9 @@ void BM_ParseSceneText(benchmark::State& state) {
         benchmark::DoNotOptimize(file);
     }
 }
+
+// The reading and checking part of the above alone, to tell it from building.
+void BM_ParseSceneText(benchmark::State& state) { parse_scene_repeatedly(state, thousand_object_scene()); }
 BENCHMARK(BM_ParseSceneText)->Unit(benchmark::kMillisecond);
 
 // Reading the same text into a JSON tree alone, without the scene checks.
@@ -269,17 +271,7 @@ void BM_ReadSceneFileJson(benchmark::State& state) {
     per_item(state, static_cast<double>(state.range(0)));
 }
 void BM_CheckSceneFile(benchmark::State& state) {
-    const std::string text = flat_scene(static_cast<int>(state.range(0)));
-    engine::World world;
-    for (auto _ : state) {
-        std::string error;
-        auto file = engine::SceneFile::parse(text, "bench.json", "Bench", &error);
-        if (!file) {
-            state.SkipWithError(error.c_str());
-            break;
-        }
-        benchmark::DoNotOptimize(file);
-    }
+    parse_scene_repeatedly(state, flat_scene(static_cast<int>(state.range(0))));
     per_item(state, static_cast<double>(state.range(0)));
 }
 BENCHMARK(BM_BuildSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
