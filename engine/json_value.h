@@ -19,6 +19,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -101,11 +102,23 @@ private:
     const JsonValue* root_ = nullptr;
 };
 
-// Keys are short and differ mostly in length or first byte: a plain loop
-// answers sooner than a call to memcmp.
+// Keys are short and mostly differ in length: compared inline, as two
+// overlapping words where they are 4 to 16 bytes long, rather than by a
+// call to memcmp.
 inline bool same_key(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    auto words = [&]<class W>(W) {
+        W a0, a1, b0, b1;
+        std::memcpy(&a0, a.data(), sizeof(W));
+        std::memcpy(&b0, b.data(), sizeof(W));
+        std::memcpy(&a1, a.data() + n - sizeof(W), sizeof(W));
+        std::memcpy(&b1, b.data() + n - sizeof(W), sizeof(W));
+        return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+    };
+    if (n >= 8 && n <= 16) return words(std::uint64_t{});
+    if (n >= 4 && n < 8) return words(std::uint32_t{});
+    for (std::size_t i = 0; i < n; ++i)
         if (a[i] != b[i]) return false;
     return true;
 }
