@@ -7,6 +7,14 @@
 
 namespace engine {
 
+namespace {
+// The object a binding's resolved target component sits on (none while checking).
+ObjectRef object_of(const ComponentRefBase& resolved) {
+    Component* c = resolved.get_component();
+    return c ? ObjectRef(&c->object()) : ObjectRef();
+}
+}  // namespace
+
 bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     auto* binding = static_cast<ClickBinding*>(out);
     if (const auto* checked = c.kept<ClickBinding>()) {
@@ -14,7 +22,7 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
         if (!c.resolve_component(n, *checked->component, &resolved)) return false;
         if (binding) {
             *binding = *checked;
-            binding->target = resolved.get_component() ? &resolved.get_component()->object() : nullptr;
+            binding->target = object_of(resolved);
         }
         return true;
     }
@@ -73,13 +81,9 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     }
     ComponentRefBase resolved;
     if (!c.resolve_component(Node(*target), *type, &resolved)) return false;
-    if (!c.building()) c.keep(ClickBinding{{}, type, op, coerced});
-    if (binding) {
-        binding->target = resolved.get_component() ? &resolved.get_component()->object() : nullptr;
-        binding->component = type;
-        binding->operation = op;
-        binding->argument = std::move(coerced);
-    }
+    ClickBinding made{object_of(resolved), type, op, std::move(coerced)};
+    if (!c.building()) c.keep(made);
+    if (binding) *binding = std::move(made);
     return true;
 }
 

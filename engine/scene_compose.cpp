@@ -342,12 +342,12 @@ private:
             const FieldDesc kept = all[old_first + i];  // push_back may move what it copies from
             all.push_back(kept);
         }
+        // A key already set is set again in its place; the reader refused keys repeated in one entry.
         for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m) {
             const FieldDesc field{m->key, m->value, scope, out->type->field(m->key)};
-            // The entry's own fields come first, and the reader refused repeated keys in them.
-            auto same = [&](const FieldDesc& f) { return f.key == m->key; };
-            auto it = old_count ? std::find_if(all.begin() + first, all.begin() + first + old_count, same) : all.end();
-            if (old_count && it != all.begin() + first + old_count) *it = field;
+            std::uint32_t i = 0;
+            while (i < old_count && all[first + i].key != m->key) ++i;
+            if (i < old_count) all[first + i] = field;
             else all.push_back(field);
         }
         out->first_field = first;

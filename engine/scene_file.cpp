@@ -139,7 +139,6 @@ protected:
     }
 
 public:
-
     // Pass one: objects and components, parents before children.
     bool place(const ObjectDesc& d, Object* parent, std::uint32_t parent_index, int depth,
                std::vector<Object*>* roots) {
