@@ -260,6 +260,7 @@ private:
 
     bool count(const JsonValue* at, std::size_t n) {
         objects_ += n;
+        out_.objects_read = objects_;
         if (objects_ > max_objects) return fail(at, "more than " + std::to_string(max_objects) + " objects");
         return true;
     }
@@ -280,7 +281,7 @@ private:
         out->at = &o;
         if (tag) {
             if (!tag->is_string()) return fail(tag, "\"tag\" must be a string");
-            out->tag = tag->as_string();
+            out->tag = tag;
         }
         if (active) {
             if (!active->is_bool()) return fail(active, "\"active\" must be true or false");
@@ -290,9 +291,13 @@ private:
         if (!count(&o, 1)) return false;
         if (comps) {
             if (!comps->is_array()) return fail(comps, "expected an array of components");
-            out->components.resize(comps->size());
-            for (std::size_t i = 0; i < comps->size(); ++i)
-                if (!read_component((*comps)[i], scope, &out->components[i])) return false;
+            // The object's range is written before its children's: nothing else grows it meanwhile.
+            std::vector<ComponentDesc>& all = out_.components;
+            out->first_component = static_cast<std::uint32_t>(all.size());
+            out->component_count = static_cast<std::uint32_t>(comps->size());
+            all.resize(all.size() + comps->size());
+            for (std::uint32_t i = 0; i < out->component_count; ++i)
+                if (!read_component((*comps)[i], scope, &all[out->first_component + i])) return false;
         }
         return !children || read_objects(*children, scope, &out->children);
     }
@@ -306,7 +311,6 @@ private:
         const TypeInfo* type = component_type(c, type_name);
         if (!type) return false;
         out->type = type;
-        out->at = &c;
         if (enabled) {
             if (!enabled->is_bool()) return fail(enabled, "\"enabled\" must be true or false");
             out->enabled = enabled->as_bool();
@@ -344,9 +348,9 @@ private:
         }
         // A key already set is set again in its place; the reader refused keys repeated in one entry.
         for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m) {
-            const FieldDesc field{m->key, m->value, scope, out->type->field(m->key)};
+            const FieldDesc field{m, out->type->field(m->key), scope};
             std::uint32_t i = 0;
-            while (i < old_count && all[first + i].key != m->key) ++i;
+            while (i < old_count && all[first + i].key() != m->key) ++i;
             if (i < old_count) all[first + i] = field;
             else all.push_back(field);
         }
@@ -422,11 +426,23 @@ private:
         const JsonValue* fields = p.find("fields");
         if (!fields) return fail(&p, "a component patch needs \"fields\"");
         std::int64_t seen = 0;
-        for (ComponentDesc& c : object.components)
-            if (c.type == type && seen++ == index) return set_fields(*fields, scope, &c);
+        for (std::uint32_t k = 0; k < object.component_count; ++k) {
+            if (out_.components[object.first_component + k].type != type || seen++ != index) continue;
+            own_components(object);
+            return set_fields(*fields, scope, &out_.components[object.first_component + k]);
+        }
         return fail(&name, "object '" + std::string(object.name) + "' has " +
                                (seen == 0 ? "no " + type->name
                                           : "only " + std::to_string(seen) + " " + type->name + " (index from 0)"));
+    }
+
+    // A patched object's components move to a range of their own: the old one may be a template's.
+    void own_components(ObjectDesc& object) {
+        std::vector<ComponentDesc>& all = out_.components;
+        const auto first = static_cast<std::uint32_t>(all.size());
+        all.resize(all.size() + object.component_count);
+        std::copy_n(all.begin() + object.first_component, object.component_count, all.begin() + first);
+        object.first_component = first;
     }
 
     // The first object in file order at `path`; "." is a copy's root.

@@ -31,30 +31,33 @@ namespace scene {
 using Scope = std::uint32_t;
 
 struct FieldDesc {
-    std::string_view key;
-    const JsonValue* value;
+    const JsonMember* member;  // its key and value as read
+    const FieldInfo* info;     // null when the type has no such field (refused by the check)
     Scope scope;
-    const FieldInfo* info;  // null when the type has no such field (refused by the check)
+    std::string_view key() const { return member->key; }
+    const JsonValue& value() const { return *member->value; }
 };
 
 struct ComponentDesc {
     const TypeInfo* type;
-    bool enabled = true;
-    const JsonValue* at;  // the entry, for messages
     // Its fields in Composition::fields. A range is never changed once
     // written (a patch writes a new one), so copies of a template share them.
     std::uint32_t first_field = 0, field_count = 0;
+    bool enabled = true;
 };
 
+// An object's components are a range of Composition::components, shared like
+// field ranges: a patch gives the object a range of its own first. Leaves own
+// no memory, so a flat scene costs no allocation per object.
 struct ObjectDesc {
     ObjectDesc() {}  // every member has its own default: no zero-filling first, one per object read
     std::string_view name;
-    std::string_view tag;
+    const JsonValue* tag = nullptr;  // a string, when given
     const JsonValue* transform = nullptr;
     const JsonValue* at = nullptr;  // the entry, for messages
+    std::uint32_t first_component = 0, component_count = 0;
     bool active = true;
     std::vector<Scope> scopes;  // on a copy's root: the templates it is a copy of
-    std::vector<ComponentDesc> components;
     std::vector<ObjectDesc> children;
 };
 
@@ -123,6 +126,8 @@ private:
 struct Composition {
     Sources sources;
     std::vector<FieldDesc> fields;  // of every component, in ranges
+    std::vector<ComponentDesc> components;  // of every object, in ranges
+    std::size_t objects_read = 0;  // an upper bound on the objects a check places
     std::vector<ObjectDesc> objects;
     std::shared_ptr<const Checked> checked;  // of `objects`, set by the check
     std::vector<TemplateDesc> templates;

@@ -81,12 +81,14 @@ public:
     // A lone template is built with its root at "" so that "." and relative paths reach inside it.
     // Checking: what builds need goes to `out`.
     SceneBuilder(const scene::Composition& composed, bool lone_template, scene::Checked& out)
-        : sources_(composed.sources), fields_(composed.fields), world_(nullptr), lone_template_(lone_template),
-          out_(&out), checked_(out) {}
+        : sources_(composed.sources), fields_(composed.fields), descs_(composed.components), world_(nullptr),
+          lone_template_(lone_template), out_(&out), checked_(out) {
+        if (!lone_template) placed_.reserve(composed.objects_read);  // templates are read into it too: a bound
+    }
     // Building: `checked` is what the check of the same objects found.
     SceneBuilder(const scene::Composition& composed, World& world, bool lone_template, const scene::Checked& checked)
-        : sources_(composed.sources), fields_(composed.fields), world_(&world), lone_template_(lone_template),
-          checked_(checked) {
+        : sources_(composed.sources), fields_(composed.fields), descs_(composed.components), world_(&world),
+          lone_template_(lone_template), checked_(checked) {
         placed_.reserve(checked.objects);
         components_.reserve(checked.components);
     }
@@ -116,9 +118,9 @@ public:
         }
         std::uint32_t i = lookup(at);
         if (i == none) return false;
-        const auto& components = placed_[i].desc->components;
-        for (std::size_t k = 0; k < components.size(); ++k)
-            if (components[k].type->is_a(type)) {
+        const ObjectDesc& d = *placed_[i].desc;
+        for (std::uint32_t k = 0; k < d.component_count; ++k)
+            if (descs_[d.first_component + k].type->is_a(type)) {
                 out_->resolved.push_back({i, static_cast<std::uint32_t>(k)});
                 return true;
             }
@@ -149,7 +151,7 @@ public:
         Object* object = nullptr;
         if (building()) {
             object = &world_->new_object(std::string(d.name), parent, false);
-            object->tag_ = d.tag;
+            object->tag_ = d.tag ? d.tag->as_string() : std::string_view();
             object->active_self_ = d.active;
             if (roots) roots->push_back(object);
         }
@@ -157,8 +159,9 @@ public:
         auto index = static_cast<std::uint32_t>(placed_.size());
         placed_.push_back({&d, object, parent_index, static_cast<std::uint32_t>(components_.size())});
         if (building()) {
-            object->components_.reserve(d.components.size());
-            for (const ComponentDesc& c : d.components) {
+            object->components_.reserve(d.component_count);
+            for (std::uint32_t k = 0; k < d.component_count; ++k) {
+                const ComponentDesc& c = descs_[d.first_component + k];
                 world_->register_component(*object, c.type->create(), *c.type);
                 Component* component = object->components_.back().get();
                 component->enabled_ = c.enabled;
@@ -175,18 +178,18 @@ public:
         for (std::uint32_t i = 0; i < placed_.size(); ++i) {
             const Placed& p = placed_[i];
             current_ = i;
-            for (std::size_t k = 0; k < p.desc->components.size(); ++k) {
-                const ComponentDesc& c = p.desc->components[k];
+            for (std::uint32_t k = 0; k < p.desc->component_count; ++k) {
+                const ComponentDesc& c = descs_[p.desc->first_component + k];
                 Component* component = building() ? components_[p.first_component + k] : nullptr;
                 for (std::uint32_t j = 0; j < c.field_count; ++j) {
                     const FieldDesc& f = fields_[c.first_field + j];
                     const FieldInfo* info = f.info;
                     if (!info) {
-                        fail(Node(*f.value), c.type->name + " has no field '" + std::string(f.key) + "'");
+                        fail(Node(f.value()), c.type->name + " has no field '" + std::string(f.key()) + "'");
                         return false;
                     }
                     scope_ = f.scope;
-                    if (!info->codec->decode(Node(*f.value), *this, component ? info->at(component) : nullptr))
+                    if (!info->codec->decode(Node(f.value()), *this, component ? info->at(component) : nullptr))
                         return false;
                 }
             }
@@ -198,7 +201,7 @@ public:
     // The end of a check that passed: how much each build places.
     void count_placed() {
         out_->objects = placed_.size();
-        for (const Placed& p : placed_) out_->components += p.desc->components.size();
+        for (const Placed& p : placed_) out_->components += p.desc->component_count;
     }
 
 private:
@@ -265,6 +268,7 @@ private:
 
     const scene::Sources& sources_;
     const std::vector<FieldDesc>& fields_;
+    const std::vector<ComponentDesc>& descs_;
     World* world_;
     bool lone_template_;
     scene::Checked* out_ = nullptr;  // checking
