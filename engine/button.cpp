@@ -7,24 +7,15 @@
 
 namespace engine {
 
-namespace {
-// The object a binding's resolved target component sits on (none while checking).
-ObjectRef object_of(const ComponentRefBase& resolved) {
-    Component* c = resolved.get_component();
-    return c ? ObjectRef(&c->object()) : ObjectRef();
-}
-}  // namespace
-
 bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     auto* binding = static_cast<ClickBinding*>(out);
     if (const auto* checked = c.kept<ClickBinding>()) {
-        ComponentRefBase resolved;
-        if (!c.resolve_component(n, *checked->component, &resolved)) return false;
-        if (binding) {
-            *binding = *checked;
-            binding->target = object_of(resolved);
-        }
-        return true;
+        // Checked already: only the target differs from one build to the next.
+        if (!binding) return c.resolve_holder(n, *checked->component, nullptr);
+        binding->component = checked->component;
+        binding->operation = checked->operation;
+        binding->argument = checked->argument;
+        return c.resolve_holder(n, *checked->component, &binding->target);
     }
     if (!n.is_object()) {
         c.fail(n, "expected a click binding {target, component, operation, argument}");
@@ -42,15 +33,15 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
         c.fail(n, "a click binding needs \"target\", \"component\" and \"operation\" strings");
         return false;
     }
-    const std::string type_name(Node(*component).as_string());
+    const std::string_view type_name = Node(*component).as_string();
     const TypeInfo* type = Registry::instance().find(type_name);
     if (!type) {
-        c.fail(n, "unknown component type '" + type_name + "'");
+        c.fail(n, "unknown component type '" + std::string(type_name) + "'");
         return false;
     }
     const OpInfo* op = type->op(Node(*operation).as_string());
     if (!op) {
-        c.fail(n, type_name + " has no operation '" + std::string(Node(*operation).as_string()) + "'");
+        c.fail(n, std::string(type_name) + " has no operation '" + std::string(Node(*operation).as_string()) + "'");
         return false;
     }
     Arg arg;
@@ -75,13 +66,12 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     bool ok = true;
     Arg coerced = detail::coerce(arg, op->arg, &ok);
     if (!ok || (op->arg == ArgKind::none && arg.index() != 0)) {
-        c.fail(n, type_name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
+        c.fail(n, std::string(type_name) + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
                arg_to_string(arg));
         return false;
     }
-    ComponentRefBase resolved;
-    if (!c.resolve_component(Node(*target), *type, &resolved)) return false;
-    ClickBinding made{object_of(resolved), type, op, std::move(coerced)};
+    ClickBinding made{ObjectRef(), type, op, std::move(coerced)};
+    if (!c.resolve_holder(Node(*target), *type, binding ? &made.target : nullptr)) return false;
     if (!c.building()) c.keep(made);
     if (binding) *binding = std::move(made);
     return true;

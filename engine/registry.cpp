@@ -62,6 +62,16 @@ Arg coerce(const Arg& arg, ArgKind kind, bool* ok) {
 }
 }  // namespace detail
 
+bool DecodeContext::resolve_holder(const Node& at, const TypeInfo& type, ObjectRef* out) {
+    ComponentRefBase found;
+    if (!resolve_component(at, type, out ? &found : nullptr)) return false;
+    if (out) {
+        Component* c = found.get_component();
+        *out = c ? ObjectRef(&c->object()) : ObjectRef();
+    }
+    return true;
+}
+
 // ---- tables -----------------------------------------------------------------
 
 const FieldInfo* RecordInfo::field(std::string_view n) const {
@@ -274,18 +284,25 @@ bool decode_int(const Node& n, DecodeContext& c, std::int64_t lo, std::int64_t h
     return true;
 }
 
-bool decode_float(const Node& n, DecodeContext& c, float* out) {
-    if (!n.is_number()) {
-        c.fail(n, "expected a number, found " + n.kind_name());
-        return false;
-    }
-    double v = n.as_number();
-    if (!std::isfinite(v) || std::fabs(v) > 3.4e38) {
-        c.fail(n, "number is out of range");
-        return false;
-    }
-    if (out) *out = static_cast<float>(v);
+namespace {
+// A number that fits a float; false for anything else (decode_float says why).
+bool to_float(const JsonValue& j, float* out) {
+    if (!j.is_number()) return false;
+    const double v = j.as_number();
+    if (!(std::fabs(v) <= 3.4e38)) return false;  // also NaN
+    *out = static_cast<float>(v);
     return true;
+}
+}  // namespace
+
+bool decode_float(const Node& n, DecodeContext& c, float* out) {
+    float v = 0;
+    if (to_float(n.json(), &v)) {
+        if (out) *out = v;
+        return true;
+    }
+    c.fail(n, n.is_number() ? "number is out of range" : "expected a number, found " + n.kind_name());
+    return false;
 }
 
 bool decode_bool(const Node& n, DecodeContext& c, bool* out) {
@@ -313,11 +330,9 @@ bool decode_floats(const Node& n, DecodeContext& c, std::size_t min_n, std::size
                (min_n == max_n ? "" : " to " + std::to_string(max_n)) + " numbers");
         return false;
     }
-    for (std::size_t i = 0; i < n.size(); ++i) {
-        float v = 0;
-        if (!decode_float(n.at(i), c, &v)) return false;
-        out[i] = v;
-    }
+    const JsonValue& items = n.json();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (!to_float(items[i], &out[i])) return decode_float(n.at(i), c, nullptr);
     *count = n.size();
     return true;
 }

@@ -49,6 +49,9 @@ public:
     // Both return false (having called fail on `at`) when its path leads nowhere.
     virtual bool resolve_object(const Node& at, ObjectRef* out) = 0;
     virtual bool resolve_component(const Node& at, const TypeInfo& type, ComponentRefBase* out) = 0;
+    // The object holding that component (a click binding's target): a scene's
+    // builds know it without looking the component up again.
+    virtual bool resolve_holder(const Node& at, const TypeInfo& type, ObjectRef* out);
     virtual bool asset_exists(AssetKind kind, const std::string& name) = 0;
     // What a decoder works out beyond references (look-ups, conversions) it
     // may keep while checking, and get back while building instead of working

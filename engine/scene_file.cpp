@@ -99,11 +99,7 @@ public:
     }
 
     bool resolve_object(const Node& at, ObjectRef* out) override {
-        if (building()) {
-            const scene::Checked::Resolved* r = next_resolved(at);
-            if (r && out) *out = ObjectRef(placed_[r->object].object);
-            return r != nullptr;
-        }
+        if (building()) return built_object(at, out);
         std::uint32_t i = lookup(at);
         if (i == none) return false;
         out_->resolved.push_back({i, none});
@@ -116,16 +112,11 @@ public:
             if (r && out) out->assign(components_[placed_[r->object].first_component + r->component]);
             return r != nullptr;
         }
-        std::uint32_t i = lookup(at);
-        if (i == none) return false;
-        const ObjectDesc& d = *placed_[i].desc;
-        for (std::uint32_t k = 0; k < d.component_count; ++k)
-            if (descs_[d.first_component + k].type->is_a(type)) {
-                out_->resolved.push_back({i, static_cast<std::uint32_t>(k)});
-                return true;
-            }
-        fail(at, "object '" + std::string(at.as_string()) + "' has no " + type.name);
-        return false;
+        return check_component(at, type);
+    }
+
+    bool resolve_holder(const Node& at, const TypeInfo& type, ObjectRef* out) override {
+        return building() ? built_object(at, out) : check_component(at, type);
     }
 
     bool asset_exists(AssetKind kind, const std::string& name) override {
@@ -138,6 +129,27 @@ protected:
     }
     const void* next_kept() override {
         return building() && next_kept_ < checked_.kept.size() ? checked_.kept[next_kept_++].value : nullptr;
+    }
+
+private:
+    bool built_object(const Node& at, ObjectRef* out) {
+        const scene::Checked::Resolved* r = next_resolved(at);
+        if (r && out) *out = ObjectRef(placed_[r->object].object);
+        return r != nullptr;
+    }
+
+    // Checking: the component of `type` on the object at `at`'s path, noted for the builds.
+    bool check_component(const Node& at, const TypeInfo& type) {
+        std::uint32_t i = lookup(at);
+        if (i == none) return false;
+        const ObjectDesc& d = *placed_[i].desc;
+        for (std::uint32_t k = 0; k < d.component_count; ++k)
+            if (descs_[d.first_component + k].type->is_a(type)) {
+                out_->resolved.push_back({i, static_cast<std::uint32_t>(k)});
+                return true;
+            }
+        fail(at, "object '" + std::string(at.as_string()) + "' has no " + type.name);
+        return false;
     }
 
 public:
