@@ -45,31 +45,12 @@ const std::string& Sources::first_label() const {
 
 // ---- paths ------------------------------------------------------------------
 
-PathIndex::PathIndex(const std::vector<std::uint32_t>& parents, const std::vector<std::string_view>& names,
-                     bool lone_root) {
-    std::size_t size = 16;
-    while (size < 2 * names.size()) size *= 2;
-    slots_.resize(size);
-    class_.resize(names.size());
-    for (std::uint32_t i = 0; i < names.size(); ++i) {
-        if (lone_root && parents[i] == none) {
-            top_ = class_[i] = i;  // reached as "." only; its children are at the top
-            continue;
-        }
-        const std::uint32_t parent_class = start(parents[i]);
-        std::size_t at = first_slot(parent_class, names[i]);
-        Slot& slot = slots_[at];
-        if (slot.object == none) slot = {parent_class, i, names[i]};
-        class_[i] = slot.object;
-    }
-}
-
 std::size_t PathIndex::first_slot(std::uint32_t parent_class, std::string_view name) const {
     std::uint64_t h = 1469598103934665603ull ^ parent_class;  // FNV-1a over the name, seeded with the parent
     for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & mask;
-    while (slots_[at].object != none && (slots_[at].parent_class != parent_class || slots_[at].name != name))
+    while (slots_[at].object != none && (slots_[at].parent_class != parent_class || !same_key(slots_[at].name, name)))
         at = (at + 1) & mask;
     return at;
 }

@@ -69,8 +69,10 @@ struct ObjectDesc {
 class PathIndex {
 public:
     static constexpr std::uint32_t none = UINT32_MAX;
-    // `parents[i]` is object i's parent (none for a root); a lone template's root is not named.
-    PathIndex(const std::vector<std::uint32_t>& parents, const std::vector<std::string_view>& names, bool lone_root);
+    // `parent_of(i)` is object i's parent (none for a root), `name_of(i)` its name; a lone
+    // template's root is not named.
+    template <class ParentOf, class NameOf>
+    PathIndex(std::uint32_t count, ParentOf parent_of, NameOf name_of, bool lone_root);
     // The first object at `path` ("A/B"), walking from object `from` (none: the top). None when absent.
     std::uint32_t find(std::uint32_t from, std::string_view path) const;
     // The first object at the same path as `object` (a lone template's root for none).
@@ -89,6 +91,26 @@ private:
     std::vector<std::uint32_t> class_;
     std::vector<Slot> slots_;  // open addressing, a power of two at least twice the objects
 };
+
+template <class ParentOf, class NameOf>
+PathIndex::PathIndex(std::uint32_t count, ParentOf parent_of, NameOf name_of, bool lone_root) {
+    std::size_t size = 16;
+    while (size < 2 * std::size_t{count}) size *= 2;
+    slots_.resize(size);
+    class_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::uint32_t parent = parent_of(i);
+        if (lone_root && parent == none) {
+            top_ = class_[i] = i;  // reached as "." only; its children are at the top
+            continue;
+        }
+        const std::uint32_t parent_class = start(parent);
+        const std::string_view name = name_of(i);
+        Slot& slot = slots_[first_slot(parent_class, name)];
+        if (slot.object == none) slot = {parent_class, i, name};
+        class_[i] = slot.object;
+    }
+}
 
 // What the check of a list of objects worked out for their builds (engine/scene_file.cpp).
 struct Checked;

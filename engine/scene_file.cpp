@@ -268,13 +268,9 @@ private:
     // Made only once some field refers to an object.
     const scene::PathIndex& index() {
         if (index_) return *index_;
-        std::vector<std::uint32_t> parents(placed_.size());
-        std::vector<std::string_view> names(placed_.size());
-        for (std::size_t i = 0; i < placed_.size(); ++i) {
-            parents[i] = placed_[i].parent;
-            names[i] = placed_[i].desc->name;
-        }
-        index_ = std::make_unique<scene::PathIndex>(parents, names, lone_template_);
+        index_ = std::make_unique<scene::PathIndex>(
+            static_cast<std::uint32_t>(placed_.size()), [&](std::uint32_t i) { return placed_[i].parent; },
+            [&](std::uint32_t i) { return placed_[i].desc->name; }, lone_template_);
         return *index_;
     }
 
