@@ -105,6 +105,9 @@ public:
                       (bad.kind == JsonError::Kind::syntax ? "malformed JSON (" + bad.reason + ")" : bad.reason);
             return false;
         }
+        // About one field per 64 bytes of scene text: one allocation for most
+        // scenes rather than a series of copies as the list doubles.
+        out_.fields.reserve(out_.fields.size() + text.size() / 64);
         const JsonValue& root = source.doc->root();
         if (!root.is_object()) return fail(&root, "expected an object with \"objects\"");
         if (!only_keys(root, {"objects", "templates", "extends", "patches"})) return false;
