@@ -93,12 +93,16 @@ public:
 
 private:
     friend class JsonReader;
+    struct Release {
+        void operator()(std::byte* bytes) const;
+    };
+    using Bytes = std::unique_ptr<std::byte[], Release>;
     struct Block {
-        std::unique_ptr<std::byte[]> bytes;
+        Bytes bytes;
         std::size_t size;
     };
-    std::unique_ptr<char[]> text_;  // the text, with strings and keys decoded in place
-    std::vector<Block> blocks_;     // every container's items (and members) side by side
+    Bytes text_;                 // the text, with strings and keys decoded in place
+    std::vector<Block> blocks_;  // every container's items (and members) side by side
     const JsonValue* root_ = nullptr;
 };
 
