@@ -177,6 +177,8 @@ constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 
 // ---- values -----------------------------------------------------------------
 
+static_assert(sizeof(JsonValue) == 24, "a value's fields are packed to 24 bytes");
+
 std::int64_t JsonValue::as_int() const {
     if (type_ == JsonType::integer && !big_) return u_.integer;
     if (type_ == JsonType::integer)
@@ -788,7 +790,7 @@ std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* 
     JsonError ignored;
     if (!error) error = &ignored;
     *error = JsonError{};
-    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (text.size() > max_json_text) {
         error->kind = JsonError::Kind::syntax;
         error->reason = "text too large";
         return nullptr;
