@@ -5,6 +5,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -12,6 +13,9 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace engine {
@@ -173,6 +177,8 @@ constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 
 // ---- values -----------------------------------------------------------------
 
+static_assert(sizeof(JsonValue) == 24, "a value's fields are packed to 24 bytes");
+
 std::int64_t JsonValue::as_int() const {
     if (type_ == JsonType::integer && !big_) return u_.integer;
     if (type_ == JsonType::integer)
@@ -261,6 +267,21 @@ std::string JsonValue::to_text() const {
 
 namespace {
 
+// A large text's tree is written once into fresh memory, and in 4 KB pages the
+// page faults cost more than the writing: large buffers ask for huge pages.
+constexpr std::size_t huge_page = std::size_t{2} << 20;
+constexpr std::size_t large_buffer = 4 * huge_page;
+
+std::byte* allocate(std::size_t size) {
+    if (size < large_buffer) return static_cast<std::byte*>(std::malloc(size));
+    size = (size + huge_page - 1) / huge_page * huge_page;
+    auto* bytes = static_cast<std::byte*>(std::aligned_alloc(huge_page, size));
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (bytes) madvise(bytes, size, MADV_HUGEPAGE);  // only advice: without it, ordinary pages
+#endif
+    return bytes;
+}
+
 // One of 64 bits for a key, from its length and its first and last bytes: an
 // object whose keys all take different bits has no key twice.
 std::uint64_t key_bit(std::string_view key) {
@@ -280,10 +301,10 @@ class JsonReader {
 public:
     JsonReader(JsonDocument& doc, std::string_view text, int max_depth, bool refuse_repeated)
         : doc_(doc), max_depth_(static_cast<std::size_t>(max_depth)), refuse_repeated_(refuse_repeated) {
-        doc_.text_ = std::make_unique_for_overwrite<char[]>(text.size() + text_padding);
-        if (!text.empty()) std::memcpy(doc_.text_.get(), text.data(), text.size());
-        std::memset(doc_.text_.get() + text.size(), 0, text_padding);
-        begin_ = doc_.text_.get();
+        doc_.text_ = allocate_or_throw(text.size() + text_padding);
+        begin_ = reinterpret_cast<char*>(doc_.text_.get());
+        if (!text.empty()) std::memcpy(begin_, text.data(), text.size());
+        std::memset(begin_ + text.size(), 0, text_padding);
         end_ = begin_ + text.size();
     }
 
@@ -694,9 +715,15 @@ private:
         const auto left = static_cast<std::size_t>(end_ - p);
         const std::size_t guess = std::max<std::size_t>(placed_ / read * left + 4096, 4 * left);
         const std::size_t size = std::max(bytes, guess);
-        doc_.blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(size), size});
+        doc_.blocks_.push_back({allocate_or_throw(size), size});
         at_ = doc_.blocks_.back().bytes.get();
         room_ = size;
+    }
+
+    static JsonDocument::Bytes allocate_or_throw(std::size_t size) {
+        std::byte* bytes = allocate(size);
+        if (!bytes) throw std::bad_alloc();
+        return JsonDocument::Bytes(bytes);
     }
 
     std::uint32_t offset_of(const char* p) const { return static_cast<std::uint32_t>(p - begin_); }
@@ -763,7 +790,7 @@ std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* 
     JsonError ignored;
     if (!error) error = &ignored;
     *error = JsonError{};
-    if (text.size() > std::numeric_limits<std::uint32_t>::max()) {
+    if (text.size() > max_json_text) {
         error->kind = JsonError::Kind::syntax;
         error->reason = "text too large";
         return nullptr;
@@ -773,6 +800,8 @@ std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* 
     if (!reader.run(error)) return nullptr;
     return doc;
 }
+
+void JsonDocument::Release::operator()(std::byte* bytes) const { std::free(bytes); }
 
 bool JsonDocument::contains(const JsonValue* v) const {
     const auto* at = reinterpret_cast<const std::byte*>(v);

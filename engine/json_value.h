@@ -77,11 +77,15 @@ private:
         const JsonMember* members;
     } u_{};
     const char* number_ = nullptr;  // a number as written, in the document's text
-    std::uint32_t count_ = 0;       // items, members, a string's length or a number's length of text
     std::uint32_t offset_ = 0;
-    JsonType type_ = JsonType::null;
-    bool big_ = false;  // a whole number beyond int64: the payload is its double
+    // Packed into one word (a value is 24 bytes, a third less to write and
+    // read again); this bounds a text to max_json_text bytes.
+    std::uint32_t count_ : 28 = 0;  // items, members, a string's length or a number's length of text
+    JsonType type_ : 3 = JsonType::null;
+    bool big_ : 1 = false;  // a whole number beyond int64: the payload is its double
 };
+
+constexpr std::size_t max_json_text = (std::size_t{1} << 28) - 1;
 
 class JsonDocument {
 public:
@@ -93,12 +97,16 @@ public:
 
 private:
     friend class JsonReader;
+    struct Release {
+        void operator()(std::byte* bytes) const;
+    };
+    using Bytes = std::unique_ptr<std::byte[], Release>;
     struct Block {
-        std::unique_ptr<std::byte[]> bytes;
+        Bytes bytes;
         std::size_t size;
     };
-    std::unique_ptr<char[]> text_;  // the text, with strings and keys decoded in place
-    std::vector<Block> blocks_;     // every container's items (and members) side by side
+    Bytes text_;                 // the text, with strings and keys decoded in place
+    std::vector<Block> blocks_;  // every container's items (and members) side by side
     const JsonValue* root_ = nullptr;
 };
 
@@ -154,7 +162,7 @@ struct JsonError {
     std::string reason;
 };
 
-// Reads one JSON text. Returns null and fills *error on refusal.
+// Reads one JSON text of at most max_json_text bytes. Returns null and fills *error on refusal.
 std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* error, int max_depth = 200,
                                               bool refuse_repeated_keys = false);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,29 @@ TEST(JsonValueTest, AManyBlockTreeKeepsEveryValueInPlace) {
     EXPECT_TRUE(doc->contains(&root));
     auto other = read_ok("[0]");
     EXPECT_FALSE(doc->contains(&other->root()[0]));
+}
+
+// Megabytes of text put the tree into the large buffers; beyond the limit a
+// text is refused before a byte of it is read.
+TEST(JsonValueTest, LargeTextsReadWholeUpToTheLimit) {
+    std::string text = "[";
+    for (int i = 0; i < 300000; ++i) text += (i ? ",{\"k\":" : "{\"k\":") + std::to_string(i) + "}";
+    auto doc = read_ok(text + "]");
+    ASSERT_NE(doc, nullptr);
+    const JsonValue& root = doc->root();
+    ASSERT_EQ(root.size(), 300000u);
+    for (std::size_t i : {0u, 150000u, 299999u}) {
+        const JsonValue* k = root[i].find("k");
+        ASSERT_NE(k, nullptr);
+        EXPECT_EQ(k->as_int(), static_cast<std::int64_t>(i));
+        EXPECT_EQ(k->number_text(), std::to_string(i));
+        EXPECT_EQ(text.substr(k->offset(), k->number_text().size()), std::to_string(i));
+    }
+
+    const auto huge = std::make_unique_for_overwrite<char[]>(max_json_text + 1);  // never written or read
+    JsonError error;
+    EXPECT_EQ(read_json(std::string_view(huge.get(), max_json_text + 1), &error), nullptr);
+    EXPECT_EQ(error.reason, "text too large");
 }
 
 // Repeated keys are told apart per object: an inner object may reuse its
