@@ -78,6 +78,15 @@ class SceneBuilder final : public DecodeContext {
     };
 
 public:
+    ~SceneBuilder() {
+        if (placed_.capacity() > kept_capacity || components_.capacity() > kept_capacity) return;
+        placed_.clear();
+        components_.clear();
+        spare_lists().push_back(std::move(lists_));
+    }
+    SceneBuilder(const SceneBuilder&) = delete;
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
+
     // A lone template is built with its root at "" so that "." and relative paths reach inside it.
     // Checking: what builds need goes to `out`.
     SceneBuilder(const scene::Composition& composed, bool lone_template, scene::Checked& out)
@@ -154,8 +163,7 @@ private:
 
 public:
     // Pass one: objects and components, parents before children.
-    bool place(const ObjectDesc& d, Object* parent, std::uint32_t parent_index, int depth,
-               std::vector<Object*>* roots) {
+    bool place(const ObjectDesc& d, Object* parent, std::uint32_t parent_index, int depth) {
         if (depth > scene::max_object_depth) {
             fail(Node(*d.at), "objects nest deeper than " + std::to_string(scene::max_object_depth));
             return false;
@@ -165,7 +173,6 @@ public:
             object = &world_->new_object(std::string(d.name), parent, false);
             object->tag_ = d.tag ? d.tag->as_string() : std::string_view();
             object->active_self_ = d.active;
-            if (roots) roots->push_back(object);
         }
         if (d.transform && !read_transform(*d.transform, object)) return false;
         auto index = static_cast<std::uint32_t>(placed_.size());
@@ -181,7 +188,7 @@ public:
             }
         }
         for (const ObjectDesc& child : d.children)
-            if (!place(child, object, index, depth + 1, nullptr)) return false;
+            if (!place(child, object, index, depth + 1)) return false;
         return true;
     }
 
@@ -210,6 +217,14 @@ public:
     }
 
     const std::string& error() const { return error_; }
+    // The objects built without a parent in the file, in file order.
+    std::vector<Object*> roots() const {
+        std::vector<Object*> out;
+        for (const Placed& p : placed_)
+            if (p.parent == none) out.push_back(p.object);
+        return out;
+    }
+    Object* first_root() const { return placed_.empty() ? nullptr : placed_.front().object; }
     // The end of a check that passed: how much each build places.
     void count_placed() {
         out_->objects = placed_.size();
@@ -281,8 +296,28 @@ private:
     bool lone_template_;
     scene::Checked* out_ = nullptr;  // checking
     const scene::Checked& checked_;
-    std::vector<Placed> placed_;
-    std::vector<Component*> components_;
+    // The bookkeeping lists outlive a build for the next one: a copy spawned each
+    // frame allocates only what it makes. A build started from a callback of
+    // another takes lists of its own.
+    struct Lists {
+        std::vector<Placed> placed;
+        std::vector<Component*> components;
+    };
+    static std::vector<std::unique_ptr<Lists>>& spare_lists() {
+        thread_local std::vector<std::unique_ptr<Lists>> spare;
+        return spare;
+    }
+    static std::unique_ptr<Lists> take_lists() {
+        auto& spare = spare_lists();
+        if (spare.empty()) return std::make_unique<Lists>();
+        std::unique_ptr<Lists> lists = std::move(spare.back());
+        spare.pop_back();
+        return lists;
+    }
+    static constexpr std::size_t kept_capacity = 256;  // a scene's lists are let go: only small ones stay
+    std::unique_ptr<Lists> lists_ = take_lists();
+    std::vector<Placed>& placed_ = lists_->placed;
+    std::vector<Component*>& components_ = lists_->components;
     std::unique_ptr<scene::PathIndex> index_;
     std::size_t next_resolved_ = 0, next_kept_ = 0;  // building
     std::uint32_t current_ = none;
@@ -319,7 +354,7 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
         auto checked = std::make_shared<scene::Checked>();
         SceneBuilder check(*composed, false, *checked);
         for (const ObjectDesc& root : composed->objects)
-            if (!check.place(root, nullptr, UINT32_MAX, 0, nullptr)) break;
+            if (!check.place(root, nullptr, UINT32_MAX, 0)) break;
         if (check.error().empty()) check.decode_fields();
         if (!check.error().empty()) {
             *error = check.error();
@@ -331,7 +366,7 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
     for (scene::TemplateDesc& t : composed->templates) {
         auto checked = std::make_shared<scene::Checked>();
         SceneBuilder check(*composed, true, *checked);
-        if (!check.place(t.root, nullptr, UINT32_MAX, 0, nullptr) || !check.decode_fields()) {
+        if (!check.place(t.root, nullptr, UINT32_MAX, 0) || !check.decode_fields()) {
             *error = check.error();
             return nullptr;
         }
@@ -348,12 +383,11 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
 
 std::vector<Object*> SceneFile::build(World& world, Object* parent) const {
     SceneBuilder builder(*composed_, world, false, *composed_->checked);
-    std::vector<Object*> roots;
     bool ok = true;
-    for (const ObjectDesc& root : composed_->objects) ok = ok && builder.place(root, parent, UINT32_MAX, 0, &roots);
+    for (const ObjectDesc& root : composed_->objects) ok = ok && builder.place(root, parent, UINT32_MAX, 0);
     // Checked already; a failure here would be an engine fault, so say so loudly.
     if (!ok || !builder.decode_fields()) log_warning("internal: a checked scene failed to build: " + builder.error());
-    return roots;
+    return builder.roots();
 }
 
 const scene::TemplateDesc* SceneFile::find_template(std::string_view name) const {
@@ -374,10 +408,9 @@ Object* SceneFile::build_template(World& world, std::string_view name, Object* p
     const scene::TemplateDesc* t = find_template(name);
     if (!t) return nullptr;
     SceneBuilder builder(*composed_, world, true, *t->checked);
-    std::vector<Object*> created;
-    if (!builder.place(t->root, parent, UINT32_MAX, 0, &created) || !builder.decode_fields())
+    if (!builder.place(t->root, parent, UINT32_MAX, 0) || !builder.decode_fields())
         log_warning("internal: a checked template failed to build: " + builder.error());
-    return created.empty() ? nullptr : created.front();
+    return builder.first_root();
 }
 
 bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path) {
