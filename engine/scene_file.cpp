@@ -78,15 +78,6 @@ class SceneBuilder final : public DecodeContext {
     };
 
 public:
-    ~SceneBuilder() {
-        if (placed_.capacity() > kept_capacity || components_.capacity() > kept_capacity) return;
-        placed_.clear();
-        components_.clear();
-        spare_lists().push_back(std::move(lists_));
-    }
-    SceneBuilder(const SceneBuilder&) = delete;
-    SceneBuilder& operator=(const SceneBuilder&) = delete;
-
     // A lone template is built with its root at "" so that "." and relative paths reach inside it.
     // Checking: what builds need goes to `out`.
     SceneBuilder(const scene::Composition& composed, bool lone_template, scene::Checked& out)
@@ -101,6 +92,15 @@ public:
         placed_.reserve(checked.objects);
         components_.reserve(checked.components);
     }
+
+    ~SceneBuilder() {
+        if (placed_.capacity() > kept_capacity || components_.capacity() > kept_capacity) return;
+        placed_.clear();
+        components_.clear();
+        spare_lists().push_back(std::move(lists_));
+    }
+    SceneBuilder(const SceneBuilder&) = delete;
+    SceneBuilder& operator=(const SceneBuilder&) = delete;
 
     bool building() const override { return world_ != nullptr; }
     void fail(const Node& at, const std::string& message) override {
