@@ -855,6 +855,9 @@ void World::unload_scene_objects() {
         if (!root->survives_) mark_removed(*root);
     destroy_removed();
     unloading_ = false;
+    // Components that never reached a frame leave their start behind: scenes
+    // loaded one after another without a frame would pile those up.
+    std::erase_if(start_queue_, [](const auto& queued) { return !detail::lookup_component(queued.first, queued.second); });
 }
 
 void World::apply_scene(const SceneFile& file) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "engine/log.h"
 #include "engine/object.h"
@@ -81,6 +82,21 @@ TEST(LongRun, AMillionFramesOfSpawningRemovalRoutinesAndDelayedCallsStayWithinAF
     EXPECT_LE(worst.pending_invokes, bound);
     EXPECT_LE(worst.updatables, bound);
     EXPECT_LE(worst.start_queue, bound);
+}
+
+// Loads with no frame between them: the starts of objects that never saw a
+// frame go with their scene.
+TEST(LongRun, ScenesLoadedBackToBackWithoutAFrameLeaveNoStartsBehind) {
+    engine::World world;
+    const std::string scene = R"({"objects": [{"name": "A", "components": [{"type": "LongChurner"}]},
+                                             {"name": "B", "components": [{"type": "LongChurner"}]}]})";
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(world.load_scene_text_now(scene, "churn.json", "Churn"));
+    for (int i = 0; i < 100; ++i) world.create_object("made").add_component<Churner>();
+    ASSERT_TRUE(world.load_scene_text_now(scene, "churn.json", "Churn"));
+    EXPECT_EQ(world.footprint().start_queue, 2u);
+    world.step(test_support::frame);
+    EXPECT_EQ(world.footprint().start_queue, 0u);
+    EXPECT_EQ(world.footprint().pending_invokes, 2u);  // the two live ones started
 }
 
 TEST(LongRun, TheLogKeepsItsNewestLinesAndSaysWhatWasLetGo) {
