@@ -156,12 +156,18 @@ TEST(JsonValueTest, LongStringsAndSpacesReadAlikeAtEveryLength) {
     }
 }
 
+// "[item(0),item(1),...]": a text of many values.
+template <class Item>
+std::string array_text(int n, Item item) {
+    std::string text = "[";
+    for (int i = 0; i < n; ++i) text += (i ? "," : "") + item(i);
+    return text + "]";
+}
+
 // A large tree fills several of the document's blocks; values in the first
 // stay where they were, and the document still knows them all.
 TEST(JsonValueTest, AManyBlockTreeKeepsEveryValueInPlace) {
-    std::string text = "[";
-    for (int i = 0; i < 20000; ++i) text += (i ? ",[" : "[") + std::to_string(i) + "]";
-    auto doc = read_ok(text + "]");
+    auto doc = read_ok(array_text(20000, [](int i) { return "[" + std::to_string(i) + "]"; }));
     ASSERT_NE(doc, nullptr);
     const JsonValue& root = doc->root();
     ASSERT_EQ(root.size(), 20000u);
@@ -178,9 +184,8 @@ TEST(JsonValueTest, AManyBlockTreeKeepsEveryValueInPlace) {
 // Megabytes of text put the tree into the large buffers; beyond the limit a
 // text is refused before a byte of it is read.
 TEST(JsonValueTest, LargeTextsReadWholeUpToTheLimit) {
-    std::string text = "[";
-    for (int i = 0; i < 300000; ++i) text += (i ? ",{\"k\":" : "{\"k\":") + std::to_string(i) + "}";
-    auto doc = read_ok(text + "]");
+    const std::string text = array_text(300000, [](int i) { return "{\"k\":" + std::to_string(i) + "}"; });
+    auto doc = read_ok(text);
     ASSERT_NE(doc, nullptr);
     const JsonValue& root = doc->root();
     ASSERT_EQ(root.size(), 300000u);
