@@ -78,7 +78,7 @@ private:
     } u_{};
     const char* number_ = nullptr;  // a number as written, in the document's text
     std::uint32_t offset_ = 0;
-    // Packed into one word (a value is 24 bytes, a third less to write and
+    // Packed into one word (a value is 24 bytes, a quarter less to write and
     // read again); this bounds a text to max_json_text bytes.
     std::uint32_t count_ : 28 = 0;  // items, members, a string's length or a number's length of text
     JsonType type_ : 3 = JsonType::null;
