@@ -89,6 +89,15 @@ int depth_of(const ObjectDesc& d) {
     return deepest;
 }
 
+// Appends a copy of `count` items of `all` from `first` on; returns where the copy starts.
+template <class T>
+std::uint32_t append_copy(std::vector<T>& all, std::uint32_t first, std::uint32_t count) {
+    const auto at = static_cast<std::uint32_t>(all.size());
+    all.resize(all.size() + count);
+    std::copy_n(all.begin() + first, count, all.begin() + at);
+    return at;
+}
+
 class Composer {
 public:
     Composer(Composition& out, const SceneLookup* lookup, std::string* error)
@@ -324,12 +333,8 @@ private:
     bool set_fields(const JsonValue& fields, Scope scope, ComponentDesc* out) {
         if (!fields.is_object()) return fail(&fields, "\"fields\" must be an object");
         std::vector<FieldDesc>& all = out_.fields;
-        const auto first = static_cast<std::uint32_t>(all.size());
-        const std::uint32_t old_first = out->first_field, old_count = out->field_count;
-        for (std::uint32_t i = 0; i < old_count; ++i) {
-            const FieldDesc kept = all[old_first + i];  // push_back may move what it copies from
-            all.push_back(kept);
-        }
+        const std::uint32_t old_count = out->field_count;
+        const std::uint32_t first = append_copy(all, out->first_field, old_count);
         // A key already set is set again in its place; the reader refused keys repeated in one entry.
         for (const JsonMember* m = fields.begin_members(); m != fields.end_members(); ++m) {
             const FieldDesc field{m, out->type->field(m->key), scope};
@@ -422,11 +427,7 @@ private:
 
     // A patched object's components move to a range of their own: the old one may be a template's.
     void own_components(ObjectDesc& object) {
-        std::vector<ComponentDesc>& all = out_.components;
-        const auto first = static_cast<std::uint32_t>(all.size());
-        all.resize(all.size() + object.component_count);
-        std::copy_n(all.begin() + object.first_component, object.component_count, all.begin() + first);
-        object.first_component = first;
+        object.first_component = append_copy(out_.components, object.first_component, object.component_count);
     }
 
     // The first object in file order at `path`; "." is a copy's root.
