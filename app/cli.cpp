@@ -6,7 +6,6 @@
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "app/runner.h"
 #include "app/runner_suite.h"
@@ -14,6 +13,7 @@
 #include "app/script_lines.h"
 #include "app/soak.h"
 #include "app/window/window_game.h"
+#include "engine/file_text.h"
 #include "engine/key_value_store.h"
 #include "engine/log.h"
 
@@ -36,18 +36,16 @@ int run_script(const RunnerOptions& options, const std::string& script_path, boo
             << script_path << '\n';
         return 2;
     }
-    std::ifstream in(script_path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!engine::read_file_text(script_path, &text)) {
         err << "duskline: cannot read the script " << script_path << '\n';
         return 1;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     if (verbose) engine::log().set_echo(&err);
     int code;
     {
         Runner runner(options, out);
-        code = runner.run_text(text.str()).exit_code;
+        code = runner.run_text(text).exit_code;
     }  // the game's teardown is echoed too
     if (verbose) engine::log().set_echo(nullptr);
     return code;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/script.h"
+#include "engine/file_text.h"
 
 extern char** environ;
 
@@ -57,10 +58,9 @@ std::vector<Script> find_scripts(const fs::path& dir) {
 }
 
 std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    engine::read_file_text(path, &text);  // a child that wrote nothing left nothing to show
+    return text;
 }
 
 // The runner's verdict: the last "line N: ..." or "error: ..." before the dump

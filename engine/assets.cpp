@@ -1,8 +1,6 @@
 #include "engine/assets.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/file_text.h"
 #include "engine/json_value.h"
 #include "engine/log.h"
 
@@ -14,14 +12,12 @@ AssetCatalog& AssetCatalog::instance() {
 }
 
 bool AssetCatalog::load(const std::filesystem::path& manifest) {
-    std::ifstream in(manifest, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!read_file_text(manifest, &text)) {
         log_warning("cannot read asset manifest " + manifest.string());
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    auto doc = read_json(text.str(), nullptr);
+    auto doc = read_json(text, nullptr);
     if (!doc || !doc->root().is_object()) {
         log_warning(manifest.string() + ": not a JSON object");
         return false;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
+#include "engine/file_text.h"
 #include "engine/registry.h"
 
 namespace engine::scene {
@@ -178,11 +177,8 @@ private:
         std::string why;
         if (!lookup_ || !*lookup_) return fail(&extends, "no build list to find scene '" + name + "' in");
         if (!(*lookup_)(name, &path, &why)) return fail(&extends, why);
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return fail(&extends, path.string() + ": cannot be read");
-        std::stringstream read;
-        read << in.rdbuf();
-        std::string text = std::move(read).str();
+        std::string text;
+        if (!read_file_text(path, &text)) return fail(&extends, path.string() + ": cannot be read");
         if (!file({}, path.string(), name, std::move(text))) {
             *error_ += " (extended by " + label + ")";
             return false;

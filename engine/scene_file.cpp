@@ -1,12 +1,10 @@
 #include "engine/scene_file.h"
 
 #include <algorithm>
-
-#include <fstream>
-#include <sstream>
 #include <unordered_map>
 
 #include "engine/assets.h"
+#include "engine/file_text.h"
 #include "engine/json_value.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -327,15 +325,9 @@ private:
 
 namespace {
 bool read_text(const std::filesystem::path& path, std::string* text, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        *error = path.string() + ": cannot be read";
-        return false;
-    }
-    std::stringstream s;
-    s << in.rdbuf();
-    *text = std::move(s).str();
-    return true;
+    if (read_file_text(path, text)) return true;
+    *error = path.string() + ": cannot be read";
+    return false;
 }
 }  // namespace
 

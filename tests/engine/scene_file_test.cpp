@@ -374,6 +374,9 @@ TEST(SceneFileRead, NamesTheFileItReads) {
     EXPECT_NE(SceneFile::read(std::string(kData) + "/scenes/before.json", "Before", &error), nullptr);
     EXPECT_EQ(SceneFile::read(std::string(kData) + "/scenes/absent.json", "Absent", &error), nullptr);
     EXPECT_NE(error.find("absent.json: cannot be read"), std::string::npos) << error;
+    // A folder opens like a file on some systems; it is refused as unreadable, not as empty JSON.
+    EXPECT_EQ(SceneFile::read(std::string(kData) + "/scenes", "Folder", &error), nullptr);
+    EXPECT_NE(error.find("scenes: cannot be read"), std::string::npos) << error;
 }
 
 TEST(RegistryTest, BaseTypesLendFieldsAndOperationsWhateverTheRegistrationOrder) {
