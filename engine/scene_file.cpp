@@ -169,7 +169,7 @@ public:
         Object* object = nullptr;
         if (building()) {
             object = &world_->new_object(std::string(d.name), parent, false);
-            object->tag_ = d.tag ? d.tag->as_string() : std::string_view();
+            if (d.tag) object->tag_ = d.tag->as_string();
             object->active_self_ = d.active;
         }
         if (d.transform && !read_transform(*d.transform, object)) return false;

@@ -144,6 +144,7 @@ TEST_F(SceneFileTest, FieldValuesLandWhereTheFileSays) {
     Object& menu = p.object();
 
     EXPECT_EQ(menu.tag(), "Menu");
+    EXPECT_EQ(menu.parent()->tag(), world_.create_object("made in code").tag());  // no "tag": the same default
     EXPECT_EQ(menu.transform.position, (Vec3{1, 2.5f, -3}));
     EXPECT_EQ(menu.transform.scale, (Vec3{2, 2, 2}));
     Vec3 turned = menu.transform.rotation.rotate({1, 0, 0});  // 90° about Y sends +X to -Z
