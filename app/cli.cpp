@@ -13,9 +13,9 @@
 #include "app/script_lines.h"
 #include "app/soak.h"
 #include "app/window/window_game.h"
-#include "engine/file_text.h"
-#include "engine/key_value_store.h"
-#include "engine/log.h"
+#include "engine/scene/file_text.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
 
 namespace app {
 

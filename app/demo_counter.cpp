@@ -1,10 +1,10 @@
 #include "app/demo_counter.h"
 
-#include "engine/audio_source.h"
-#include "engine/key_value_store.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace app {
 

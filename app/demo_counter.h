@@ -1,10 +1,10 @@
 #pragma once
 // The demo scene's counter: buttons add to it, it shows the sum on a label,
 // and it keeps the sum in the store so a restart finds it again.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 namespace app {
 

@@ -1,9 +1,9 @@
 #include "app/demo_shell.h"
 
-#include "engine/key_value_store.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "platform/mediation_sdk.h"
 
 namespace app {

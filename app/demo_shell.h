@@ -3,11 +3,11 @@
 // a volume setting kept in the store, a device status line and two ads.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/slider.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_label.h"
 
 namespace app {
 

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/script.h"
-#include "engine/key_value_store.h"
-#include "engine/pointer.h"
-#include "engine/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/pointer.h"
+#include "engine/core/world.h"
 
 namespace app {
 

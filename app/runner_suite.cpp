@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "app/script.h"
-#include "engine/file_text.h"
+#include "engine/scene/file_text.h"
 
 extern char** environ;
 

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/registry.h"
-#include "engine/services.h"
+#include "engine/core/registry.h"
+#include "engine/core/services.h"
 
 namespace app {
 

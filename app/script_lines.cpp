@@ -14,7 +14,7 @@
 //    that cannot run calls fail("why").
 // 3. A setting that belongs to platform/ or game code (billing answers, autoplay,
 //    the input device) is registered there with engine::TestSettingRegistration
-//    (engine/test_setting.h); the action here only calls apply_setting(r, "name", c[0]),
+//    (engine/core/test_setting.h); the action here only calls apply_setting(r, "name", c[0]),
 //    so this file includes no game headers.
 // 4. Paste the new row of the README's table (the test AppScriptReference prints
 //    it) and give the line a passing and a failing case in tests/app/script_lines_test.cpp.
@@ -27,19 +27,19 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/window/frame_lines.h"
-#include "engine/animator.h"
-#include "engine/audio_source.h"
-#include "engine/button.h"
-#include "engine/collider.h"
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/pointer.h"
-#include "engine/scroll_bar.h"
-#include "engine/slider.h"
-#include "engine/test_setting.h"
-#include "engine/text_label.h"
-#include "engine/world.h"
+#include "engine/motion/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/button.h"
+#include "engine/motion/collider.h"
+#include "engine/ui/image.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/ui/pointer.h"
+#include "engine/ui/scroll_bar.h"
+#include "engine/ui/slider.h"
+#include "engine/core/test_setting.h"
+#include "engine/ui/text_label.h"
+#include "engine/core/world.h"
 #include "platform/mediation_sdk.h"
 
 namespace app {

@@ -10,11 +10,11 @@
 #include <string>
 
 #include "app/window/offscreen_frame.h"
-#include "engine/key_value_store.h"
-#include "engine/layout.h"
-#include "engine/log.h"
-#include "engine/render.h"
-#include "engine/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/layout.h"
+#include "engine/core/log.h"
+#include "engine/view/render.h"
+#include "engine/core/world.h"
 
 namespace {
 

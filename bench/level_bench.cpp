@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/key_value_store.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/uiManager.h"
 #include "platform/fighting/InputManager.h"

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/key_value_store.h"
+#include "engine/store/key_value_store.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/mediation_sdk.h"
 
-#include "engine/test_setting.h"
+#include "engine/core/test_setting.h"
 
 namespace platform {
 

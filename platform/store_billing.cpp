@@ -3,9 +3,9 @@
 #include <charconv>
 #include <sstream>
 
-#include "engine/key_value_store.h"
-#include "engine/log.h"
-#include "engine/test_setting.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
+#include "engine/core/test_setting.h"
 
 namespace platform {
 

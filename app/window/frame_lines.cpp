@@ -6,7 +6,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/window/offscreen_frame.h"
-#include "engine/rect_transform.h"
+#include "engine/ui/rect_transform.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/world_view.h"
+#include "engine/view/world_view.h"
 
 namespace app {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/window/sdl_painter.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 namespace app {
 

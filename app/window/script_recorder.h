@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/object.h"
-#include "engine/services.h"
+#include "engine/core/object.h"
+#include "engine/core/services.h"
 
 namespace app {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <set>
 
-#include "engine/audio_source.h"
-#include "engine/log.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 
 namespace app {
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/log.h"
-#include "engine/picture_size.h"
+#include "engine/core/log.h"
+#include "engine/scene/picture_size.h"
 
 namespace app {
 

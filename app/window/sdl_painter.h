@@ -11,7 +11,7 @@
 #include <string>
 #include <tuple>
 
-#include "engine/render.h"
+#include "engine/view/render.h"
 
 namespace app {
 

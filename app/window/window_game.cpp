@@ -8,8 +8,8 @@
 
 #include "app/window/offscreen_frame.h"
 #include "app/window/sdl_audio.h"
-#include "engine/log.h"
-#include "engine/world_view.h"
+#include "engine/core/log.h"
+#include "engine/view/world_view.h"
 #include "platform/fighting/InputManager.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 // Input: the left mouse button (and a finger, which SDL turns into the same
 // mouse events) is the pointer; keys reach the engine by SDL's key names
 // ("Escape", "Space", "Left", "A"), with the Android back button as "Escape".
-// Keys also play the menus (engine/focus.h): Tab, Shift+Tab and the arrows
+// Keys also play the menus (engine/ui/focus.h): Tab, Shift+Tab and the arrows
 // move a ring among the buttons a pointer could press, Enter or Space presses
 // the ringed one as a click would. While a fight is playing the arrows and
 // Space stay the hero's; Tab and Enter still work the ring (the pause button).
@@ -25,10 +25,10 @@
 
 #include "app/window/sdl_painter.h"
 #include "app/window/script_recorder.h"
-#include "engine/focus.h"
-#include "engine/key_value_store.h"
-#include "engine/pointer.h"
-#include "engine/world.h"
+#include "engine/ui/focus.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/pointer.h"
+#include "engine/core/world.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include "game/ads/Ad.h"
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 
 void Ad::on_construct() {
     const auto& device = engine::world().device();

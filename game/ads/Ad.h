@@ -3,8 +3,8 @@
 // side calls the callbacks by name.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 class Ad : public engine::Component {
 public:

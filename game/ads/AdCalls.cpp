@@ -1,7 +1,7 @@
 #include "game/ads/AdCalls.h"
 
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "game/ads/MediarAdManager.h"
 
 void AdCalls::Stage_Admix() {

@@ -1,7 +1,7 @@
 #pragma once
 // The facade the game asks for advertisements; it never blocks or rewards.
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 // Listener interface of the facade; nothing implements it.
 class IStageAdsListener {

@@ -1,6 +1,6 @@
 #include "game/ads/AdvertisementTest.h"
 
-#include "engine/registry.h"
+#include "engine/core/registry.h"
 
 void AdvertisementTest::VideSimple() {}
 

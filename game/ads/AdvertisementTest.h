@@ -1,6 +1,6 @@
 #pragma once
 // A leftover test panel for ads; its operations do nothing.
-#include "engine/component.h"
+#include "engine/core/component.h"
 
 class AdvertisementTest : public engine::Component {
 public:

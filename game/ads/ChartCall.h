@@ -1,7 +1,7 @@
 #pragma once
 // Reads the ad-removal flag without acting on it; nothing calls it.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 class ChartCall : public engine::Component {
 public:

@@ -1,8 +1,8 @@
 #include "game/ads/MediarAdManager.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "platform/mediation_sdk.h"
 
 void MediarAdManager::start() {

@@ -3,9 +3,9 @@
 // facade's two requests into SDK calls.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class MediarAdManager : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/ads/Video_Screen.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/ads/AdCalls.h"
 #include "game/core/AnimatedClose.h"
 #include "game/core/ButtonRoutine.h"

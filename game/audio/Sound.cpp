@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/collider.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/motion/collider.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace {
 constexpr float kReach = 3;

@@ -1,10 +1,10 @@
 #pragma once
 // A level prop that plays one random cue, once, when the player comes near.
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class Sound : public engine::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/audio/Sound_Controller.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/core/Game_Controller.h"
 #include "game/persistence/Constants.h"
 

@@ -3,10 +3,10 @@
 // gated by the sound setting, the music by the music setting.
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class Sound_Controller : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/audio/Splash_settings.h"
 
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 
 void Splash_settings::start() {
     // The jingle belongs to the splash, not to the sound setting.

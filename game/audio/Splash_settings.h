@@ -1,10 +1,10 @@
 #pragma once
 // The start-up scene: plays the jingle and fills the splash bar by a fixed
 // step per frame, then loads the menu scene.
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
 
 class Splash_settings : public engine::Component {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // The broadcast hub: screens ask the switcher for a screen through
 // setUIScreen, and the wallet tells the top bar to refresh through Update_UI.
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "game/core/StaticEvent.h"
 
 class ActionHandler : public engine::Component {

@@ -1,7 +1,7 @@
 #include "game/core/AnimatedClose.h"
 
-#include "engine/animator.h"
-#include "engine/object.h"
+#include "engine/motion/animator.h"
+#include "engine/core/object.h"
 
 namespace AnimatedClose {
 

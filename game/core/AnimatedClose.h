@@ -1,8 +1,8 @@
 #pragma once
 // The animated close most dialogs share: enable the dialog's animator, play
 // "Backward", and 0.4 s later (scaled time) call the screen's `_Disable`.
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 namespace AnimatedClose {
 

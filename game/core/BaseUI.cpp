@@ -1,6 +1,6 @@
 #include "game/core/BaseUI.h"
 
-#include "engine/registry.h"
+#include "engine/core/registry.h"
 #include "game/core/ButtonRoutine.h"
 
 void BaseUI::ButtonClicked(std::string name) {

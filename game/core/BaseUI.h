@@ -2,7 +2,7 @@
 // The simplest screen: every press clicks, waits, and does nothing more.
 #include <string>
 
-#include "engine/component.h"
+#include "engine/core/component.h"
 
 class BaseUI : public engine::Component {
 public:

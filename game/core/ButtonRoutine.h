@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/routine.h"
+#include "engine/core/component.h"
+#include "engine/core/routine.h"
 
 namespace ButtonRoutine {
 

@@ -1,6 +1,6 @@
 #include "game/core/Carousel.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 int carousel_step(engine::Array<engine::ObjectRef>& panels, int shown, int delta) {
     const int count = panels.length();

@@ -1,6 +1,6 @@
 #include "game/core/EventManager.h"
 
-#include "engine/registry.h"
+#include "engine/core/registry.h"
 
 namespace {
 const engine::Registration<EventManager> registration("EventManager", [](auto& t) {

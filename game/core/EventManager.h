@@ -1,6 +1,6 @@
 #pragma once
 // A hub of the same form as ActionHandler that nothing subscribes to.
-#include "engine/component.h"
+#include "engine/core/component.h"
 #include "game/core/StaticEvent.h"
 
 class EventManager : public engine::Component {

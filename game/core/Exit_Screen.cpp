@@ -1,8 +1,8 @@
 #include "game/core/Exit_Screen.h"
 
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "game/core/ButtonRoutine.h"
 
 void Exit_Screen::ButtonClicked(int Id) {

@@ -2,8 +2,8 @@
 // The exit dialog: quit or stay, and a row of promoted games to open.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "game/core/Ref_HotGames_Meta.h"
 
 class Exit_Screen : public engine::Component {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/registry.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/MainMenuUI.h"
 #include "game/core/TopBarUI.h"

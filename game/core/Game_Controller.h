@@ -2,7 +2,7 @@
 // The registry: references to the screen controllers and services, each
 // written by the component itself, and the selection indices that carry the
 // player's choices from the menu into a level and back.
-#include "engine/handle.h"
+#include "engine/core/handle.h"
 #include "game/core/Singleton.h"
 
 class UIController;

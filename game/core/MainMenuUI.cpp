@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/ButtonRoutine.h"

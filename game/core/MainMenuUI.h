@@ -3,11 +3,11 @@
 // the privacy dialog until accepted, and the menu's buttons.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 
 class MainMenuUI : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/core/Privacy_Policy.h"
 
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "game/core/AnimatedClose.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/persistence/PrefsStore.h"

@@ -2,8 +2,8 @@
 // The privacy dialog shown over the main menu until the policy is accepted.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 class Privacy_Policy : public engine::Component {
 public:

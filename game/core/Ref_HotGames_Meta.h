@@ -3,9 +3,9 @@
 // and its store page. The buttons pass the entry's position, not `iD`.
 #include <string>
 
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
 
 class Ref_HotGames_Meta : public engine::Record {
 public:

@@ -1,8 +1,8 @@
 #pragma once
 // Base of a component type of which the process holds one registered
 // instance. Creating one registers it, replacing any earlier registration.
-#include "engine/component.h"
-#include "engine/object.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
 #include "game/core/SingletonManager.h"
 
 template <class T>

@@ -1,6 +1,6 @@
 #include "game/core/SingletonManager.h"
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 engine::Object& SingletonManager::Host() {
     if (!host) {

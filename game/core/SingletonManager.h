@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/handle.h"
+#include "engine/core/handle.h"
 
 namespace engine {
 class Object;

@@ -10,8 +10,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 template <class... Args>
 class StaticEvent {

@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "game/ads/AdCalls.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/ActionHandler.h"

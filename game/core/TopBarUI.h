@@ -3,9 +3,9 @@
 // dialogs, and the device's back key.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/text_label.h"
 
 class TopBarUI : public engine::Component {
 public:

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/Game_Controller.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // The screen switcher: shows one panel of the menu at a time by index and
 // keeps a history for going back.
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 class UIScreens : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/core/_Hot_Games.h"
 
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 #include "game/core/AnimatedClose.h"
 
 // No routine and no click: these links act on the press itself.

@@ -2,8 +2,8 @@
 // The promotion panel: three promoted games' store pages, opened at once.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 class _Hot_Games : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/core/closePanel.h"
 
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 void closePanel::exitPanel() { panel->set_active(false); }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Hides a panel when a widget asks.
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 class closePanel : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/gameplay/Anim_Random.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace {
 constexpr const char* kDances[] = {"Dance1", "Dance2", "Dance3", "Dance4"};

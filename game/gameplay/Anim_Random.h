@@ -1,10 +1,10 @@
 #pragma once
 // A dancing character: cross-fades to one of four dances, then again after
 // two, three or four seconds, each with equal chance.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/legacy_animation.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/motion/legacy_animation.h"
+#include "engine/core/registry.h"
 
 class Anim_Random : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/gameplay/Animal_Enemy_Handler.h"
 
-#include "engine/nav_agent.h"
-#include "engine/object.h"
+#include "engine/motion/nav_agent.h"
+#include "engine/core/object.h"
 
 void Animal_Enemy_Handler::update() {
     if (isEnemy_Near_to_Player) object().get<engine::NavAgent>().set_destination(Enemy_Destination->transform.position);

@@ -1,9 +1,9 @@
 #pragma once
 // An animal that, once told the enemy is near, keeps walking its navigation
 // agent to the destination object.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class Animal_Enemy_Handler : public engine::Component {
 public:

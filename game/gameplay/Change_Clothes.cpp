@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/renderer.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/view/renderer.h"
+#include "engine/core/world.h"
 
 void Change_Clothes::on_enable() { rand = world().random().range(0, Clothes.length()); }
 

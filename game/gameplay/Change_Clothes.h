@@ -1,9 +1,9 @@
 #pragma once
 // Random clothing: a material drawn from the list each time the object shows,
 // put on the skinned mesh the first time.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class Change_Clothes : public engine::Component {
 public:

@@ -1,8 +1,8 @@
 #include "game/gameplay/CoinPickup.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/gameplay/gameMgr.h"
 #include "game/persistence/CappedBalance.h"
 #include "platform/fighting/SoundEffectPlayer.h"

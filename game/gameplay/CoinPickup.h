@@ -3,10 +3,10 @@
 // for 50 coins and one more on the level's pick-up count.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class CoinPickup : public engine::Component {
 public:

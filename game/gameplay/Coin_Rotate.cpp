@@ -1,6 +1,6 @@
 #include "game/gameplay/Coin_Rotate.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 void Coin_Rotate::update() {
     object().transform.rotation = engine::rotate_about_vertical(object().transform.rotation, rotatespeed);

@@ -1,7 +1,7 @@
 #pragma once
 // Spins a coin about the world's vertical axis, a fixed angle per frame.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 class Coin_Rotate : public engine::Component {
 public:

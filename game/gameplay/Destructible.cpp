@@ -1,7 +1,7 @@
 #include "game/gameplay/Destructible.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 void Destructible::OnMouseDown() {
     if (object().removed()) return;

@@ -3,8 +3,8 @@
 // its place and the whole one goes.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 class Destructible : public engine::Component {
 public:

@@ -1,8 +1,8 @@
 #include "game/gameplay/Dialoge_Animator.h"
 
-#include "engine/animator.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/motion/animator.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace {
 void play_forward(engine::Animator& animator, const std::string& controller) {

@@ -3,9 +3,9 @@
 // the own animator or on the dialog's.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class Dialoge_Animator : public engine::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/gameplay/GameCompletePanel.h"
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 void GameCompletePanel::start() { world().set_time_scale(0); }
 

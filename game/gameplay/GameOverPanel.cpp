@@ -1,6 +1,6 @@
 #include "game/gameplay/GameOverPanel.h"
 
-#include "engine/registry.h"
+#include "engine/core/registry.h"
 
 namespace {
 const engine::Registration<GameOverPanel> registration("GameOverPanel", [](auto& t) { t.template base<BaseUI>(); });

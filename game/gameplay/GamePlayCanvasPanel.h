@@ -3,9 +3,9 @@
 // The first outcome reported decides which result panel shows.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class GamePlayCanvasPanel : public engine::Component {
 public:

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/gameplay/Game_Play_Dialoge_Handler.h"
 #include "game/gameplay/UIController.h"
 #include "platform/fighting/BasicHealth.h"

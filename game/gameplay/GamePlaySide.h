@@ -5,9 +5,9 @@
 // (the dialog, or the HUD when there is none).
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class UIController;
 class Game_Play_Dialoge_Handler;

@@ -1,6 +1,6 @@
 #include "game/gameplay/Game_Play_Dialoge_Handler.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/LevelScene.h"
 #include "game/persistence/PrefsStore.h"

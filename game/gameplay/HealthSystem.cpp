@@ -1,6 +1,6 @@
 #include "game/gameplay/HealthSystem.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/gameplay/gameMgr.h"
 #include "game/gameplay/uiManager.h"
 #include "game/persistence/PrefsStore.h"

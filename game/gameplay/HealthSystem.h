@@ -4,9 +4,9 @@
 // manager, which decides the end of the level.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 #include "game/core/StaticEvent.h"
 #include "platform/fighting/FighterHealth.h"
 

@@ -1,6 +1,6 @@
 #include "game/gameplay/LevelFailedPanel.h"
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 
 void LevelFailedPanel::start() { world().set_time_scale(0); }
 

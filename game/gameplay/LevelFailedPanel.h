@@ -1,7 +1,7 @@
 #pragma once
 // On a result panel: freezes the game the first time the panel shows.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 class LevelFailedPanel : public engine::Component {
 protected:

@@ -1,7 +1,7 @@
 #include "game/gameplay/LevelScene.h"
 
-#include "engine/audio_source.h"
-#include "engine/world.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/world.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"

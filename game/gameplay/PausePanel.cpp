@@ -1,6 +1,6 @@
 #include "game/gameplay/PausePanel.h"
 
-#include "engine/registry.h"
+#include "engine/core/registry.h"
 
 namespace {
 const engine::Registration<PausePanel> registration("PausePanel", [](auto& t) { t.template base<BaseUI>(); });

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/button.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/ui/button.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"

@@ -4,12 +4,12 @@
 // weapon change, pause, and the delayed result panels.
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class UIController : public engine::Component {
 public:

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/core/Game_Controller.h"
 
 engine::Object& UI_helpingHand::panel() const {

@@ -1,11 +1,11 @@
 #pragma once
 // The bomb-defusing indicator: while its panel shows, the loader fills by a
 // fixed amount each frame and the label reads the percentage; full, it resets.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class UI_helpingHand : public engine::Component {
 public:

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/uiManager.h"
 #include "game/persistence/PrefsStore.h"

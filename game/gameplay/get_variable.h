@@ -1,7 +1,7 @@
 #pragma once
 // A coin count for scenes that show it apart from the level manager.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 class get_variable : public engine::Component {
 public:

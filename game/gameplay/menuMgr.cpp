@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/gameplay/upgradeCharacter.h"
 #include "game/persistence/PrefsStore.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 // The menu of the fighting levels: the wallet, the character upgrade panel,
 // the promotion panel, and "Play" through the loading panel.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class menuMgr : public engine::Component {
 public:

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/ads/AdCalls.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/LevelScene.h"

@@ -4,11 +4,11 @@
 // out through the loading screen.
 #include <string>
 
-#include "engine/audio_source.h"
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class uiManager : public engine::Component {
 public:

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/persistence/CappedBalance.h"
 #include "game/persistence/PrefsStore.h"
 

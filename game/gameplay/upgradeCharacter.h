@@ -1,12 +1,12 @@
 #pragma once
 // The character upgrade panel: each upgrade costs 1000 coins and adds 10
 // health points and a level, up to 100 health points.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
-#include "engine/routine.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
+#include "engine/ui/text_label.h"
 
 class upgradeCharacter : public engine::Component {
 public:

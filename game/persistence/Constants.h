@@ -1,8 +1,8 @@
 #pragma once
 // The settings facade: the only reader and writer of the music, sound and
 // sensitivity settings, plus the store popup's two static flags.
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 
 class Constants : public engine::Component {
 public:

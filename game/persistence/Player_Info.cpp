@@ -1,7 +1,7 @@
 #include "game/persistence/Player_Info.h"
 
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/MainMenuUI.h"

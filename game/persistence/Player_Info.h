@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 
 class Player_Info : public engine::Component {
 public:

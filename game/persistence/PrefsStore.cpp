@@ -1,7 +1,7 @@
 #include "game/persistence/PrefsStore.h"
 
-#include "engine/key_value_store.h"
-#include "engine/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/world.h"
 
 void PrefsStore::SetInt(const std::string& key, int value) { engine::world().store().set_int(key, value); }
 int PrefsStore::GetInt(const std::string& key, int defaultValue) {

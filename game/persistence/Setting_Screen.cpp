@@ -1,8 +1,8 @@
 #include "game/persistence/Setting_Screen.h"
 
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/ui/image.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "game/core/AnimatedClose.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"

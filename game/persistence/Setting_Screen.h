@@ -3,10 +3,10 @@
 // the control-scheme choice and the OK that closes it.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class Setting_Screen : public engine::Component {
 public:

@@ -5,10 +5,10 @@
 // and the continue button takes taps only for an unlocked cell.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 #include "game/progression/Levels_Data.h"
 
 class Game_Controller;

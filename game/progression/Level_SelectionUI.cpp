@@ -1,8 +1,8 @@
 #include "game/progression/Level_SelectionUI.h"
 
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/object.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/core/object.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"

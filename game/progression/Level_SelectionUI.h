@@ -4,10 +4,10 @@
 // selected day level and drives the animal picture beside the list.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class Level_SelectionUI : public engine::Component {
 public:

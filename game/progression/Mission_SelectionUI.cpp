@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"

@@ -3,10 +3,10 @@
 // an open mission becomes the selected one and leads to its level list.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class Mission_SelectionUI : public engine::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/progression/Mode_Selection.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class Mode_Selection : public engine::Component {
 public:

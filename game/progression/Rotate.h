@@ -1,9 +1,9 @@
 #pragma once
 // Turns a showcase object in quarter turns, easing toward the target
 // (left, start or right) every frame once a button was pressed.
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 class Rotate : public engine::Component {
 public:

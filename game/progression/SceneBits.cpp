@@ -1,7 +1,7 @@
 #include "game/progression/SceneBits.h"
 
-#include "engine/button.h"
-#include "engine/handle.h"
+#include "engine/ui/button.h"
+#include "engine/core/handle.h"
 
 namespace SceneBits {
 

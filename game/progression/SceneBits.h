@@ -1,7 +1,7 @@
 #pragma once
 // Small scene look-ups the selection screens share.
-#include "engine/image.h"
-#include "engine/object.h"
+#include "engine/ui/image.h"
+#include "engine/core/object.h"
 
 namespace SceneBits {
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/scroll_bar.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/ui/scroll_bar.h"
+#include "engine/core/world.h"
 
 namespace {
 constexpr float kEase = 0.1f;

@@ -2,9 +2,9 @@
 // Turns a scroll bar over this object's children into a swipe list: when
 // the pointer is let go the bar eases onto the nearest item, and the item in
 // the middle grows while the others shrink back.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class SwipeMenu : public engine::Component {
 public:

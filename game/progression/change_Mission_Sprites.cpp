@@ -1,6 +1,6 @@
 #include "game/progression/change_Mission_Sprites.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/Carousel.h"
 #include "game/core/Game_Controller.h"

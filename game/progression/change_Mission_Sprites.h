@@ -1,8 +1,8 @@
 #pragma once
 // A carousel of mission panels: one shown at a time, "next" and "back" wrap.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class change_Mission_Sprites : public engine::Component {
 public:

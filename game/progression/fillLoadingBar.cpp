@@ -1,7 +1,7 @@
 #include "game/progression/fillLoadingBar.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 namespace {
 constexpr float kFillPerSecond = 0.25f;

@@ -1,9 +1,9 @@
 #pragma once
 // A bar that fills over 4 s of scaled time, then loads "main" at once.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
 
 class fillLoadingBar : public engine::Component {
 public:

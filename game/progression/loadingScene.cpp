@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "game/ads/AdCalls.h"
 
 namespace {

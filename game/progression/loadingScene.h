@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/slider.h"
-#include "engine/text_label.h"
-#include "engine/world.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_label.h"
+#include "engine/core/world.h"
 
 class loadingScene : public engine::Component {
 public:

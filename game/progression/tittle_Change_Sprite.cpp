@@ -3,8 +3,8 @@
 #include <array>
 #include <string_view>
 
-#include "engine/log.h"
-#include "engine/registry.h"
+#include "engine/core/log.h"
+#include "engine/core/registry.h"
 #include "game/persistence/PrefsStore.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 // The mission screen's title picture, in the stored language.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
 
 class tittle_Change_Sprite : public engine::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/store/Animal_Selection_Handler.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/persistence/PrefsStore.h"
 #include "game/store/TileTint.h"
 

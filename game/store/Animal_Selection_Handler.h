@@ -3,11 +3,11 @@
 // its "Next" only for levels mission 1 has unlocked.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class Animal_Selection_Handler : public engine::Component {
 public:

@@ -1,6 +1,6 @@
 #include "game/store/Change_Weapons_Button.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Carousel.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // A carousel that shows exactly one of its weapon buttons at a time.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class Change_Weapons_Button : public engine::Component {
 public:

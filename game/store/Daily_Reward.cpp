@@ -1,8 +1,8 @@
 #include "game/store/Daily_Reward.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/ads/AdCalls.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/AnimatedClose.h"

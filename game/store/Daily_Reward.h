@@ -4,13 +4,13 @@
 // countdown on the device's local clock.
 #include <string>
 
-#include "engine/button.h"
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
-#include "engine/services.h"
-#include "engine/text_label.h"
+#include "engine/ui/button.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
+#include "engine/core/services.h"
+#include "engine/ui/text_label.h"
 
 class Daily_Reward : public engine::Component {
 public:

@@ -1,7 +1,7 @@
 #include "game/store/InApp_Purchases.h"
 
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/store/Store_Inventroy.h"

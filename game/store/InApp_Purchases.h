@@ -3,10 +3,10 @@
 // Inside the development editor a press credits the pack at once; on a
 // device it goes through store billing, whose answer the screen's billing
 // dialog shows.
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 #include "platform/store_billing.h"
 
 class InApp_Purchases : public engine::Component {

@@ -1,7 +1,7 @@
 #include "game/store/Store_Controller.h"
 
-#include "engine/button.h"
-#include "engine/object.h"
+#include "engine/ui/button.h"
+#include "engine/core/object.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/persistence/PrefsStore.h"

@@ -4,11 +4,11 @@
 // dialog, owned ones are taken into the game with "Start".
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class Store_Inventroy;
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/log.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/Game_Controller.h"
 #include "game/persistence/CappedBalance.h"

@@ -4,11 +4,11 @@
 // the store, every change is written at once and then broadcast (Update_UI).
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
-#include "engine/button.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
+#include "engine/ui/button.h"
 
 class Store_Inventroy : public engine::Component {
 public:

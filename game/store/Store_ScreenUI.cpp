@@ -1,8 +1,8 @@
 #include "game/store/Store_ScreenUI.h"
 
-#include "engine/button.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/ui/button.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/UIScreens.h"

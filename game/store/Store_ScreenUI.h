@@ -3,9 +3,9 @@
 // purchase dialog that shows how the last purchase went.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 class Store_ScreenUI : public engine::Component {
 public:

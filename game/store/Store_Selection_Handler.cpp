@@ -1,7 +1,7 @@
 #include "game/store/Store_Selection_Handler.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/persistence/PrefsStore.h"

@@ -4,11 +4,11 @@
 // through the store screen's own purchase (same scene object).
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
 
 class Store_Inventroy;
 

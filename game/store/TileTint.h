@@ -1,9 +1,9 @@
 #pragma once
 // The tints every item picker paints its tiles with: white for owned or
 // unlocked, black for locked, gray for the selected tile.
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/math.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/math.h"
 
 namespace TileTint {
 

@@ -1,6 +1,6 @@
 #include "game/store/Weapons_Screen.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/persistence/PrefsStore.h"
 

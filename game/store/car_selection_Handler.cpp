@@ -1,6 +1,6 @@
 #include "game/store/car_selection_Handler.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/UIScreens.h"

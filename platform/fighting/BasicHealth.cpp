@@ -1,6 +1,6 @@
 #include "platform/fighting/BasicHealth.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace platform {
 

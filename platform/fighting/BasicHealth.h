@@ -2,8 +2,8 @@
 // The template's own plain health, for fighters outside the fighting levels
 // (the second gameplay scene): whole points, clamped, "Death" once at 0, and
 // no level manager to report to.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 #include "platform/fighting/FighterHealth.h"
 
 namespace platform {

@@ -1,7 +1,7 @@
 #include "platform/fighting/EnemyChaser.h"
 
-#include "engine/nav_agent.h"
-#include "engine/object.h"
+#include "engine/motion/nav_agent.h"
+#include "engine/core/object.h"
 #include "platform/fighting/Fighter.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 #pragma once
 // Enemy behaviour of the fighting template: walk to the hero with the
 // navigation agent and strike once in reach.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace platform {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <limits>
 
-#include "engine/nav_agent.h"
-#include "engine/object.h"
-#include "engine/renderer.h"
-#include "engine/world.h"
+#include "engine/motion/nav_agent.h"
+#include "engine/core/object.h"
+#include "engine/view/renderer.h"
+#include "engine/core/world.h"
 #include "platform/fighting/SoundEffectPlayer.h"
 
 namespace platform {

@@ -4,10 +4,10 @@
 // message. Its health lives in the game's health component on the same object.
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 #include "platform/fighting/FighterHealth.h"
 
 namespace platform {

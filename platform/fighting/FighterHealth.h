@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "platform/fighting/FighterHealthBar.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "platform/fighting/FighterHealth.h"
 
 namespace platform {

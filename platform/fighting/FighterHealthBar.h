@@ -1,10 +1,10 @@
 #pragma once
 // The health bar over a fighter's head: its fill follows the health events of
 // its fighter (by default the object it hangs under).
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/image.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/ui/image.h"
+#include "engine/core/registry.h"
 
 namespace platform {
 

@@ -1,8 +1,8 @@
 #pragma once
 // A first-aid kit of the fighting template: the first living hero to come
 // within reach takes it and gets its health points back, up to the maximum.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace platform {
 

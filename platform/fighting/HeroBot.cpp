@@ -1,6 +1,6 @@
 #include "platform/fighting/HeroBot.h"
 
-#include "engine/object.h"
+#include "engine/core/object.h"
 #include "platform/fighting/Fighter.h"
 #include "platform/fighting/InputManager.h"
 

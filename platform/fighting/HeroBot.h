@@ -2,8 +2,8 @@
 // The QA bot that plays the hero while autoplay is on: it walks to the nearest
 // living enemy and strikes whenever the cooldown allows. Deterministic: it
 // reads nothing but positions and the game's step.
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace platform {
 

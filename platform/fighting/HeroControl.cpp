@@ -1,8 +1,8 @@
 #include "platform/fighting/HeroControl.h"
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 #include "platform/fighting/Fighter.h"
 #include "platform/fighting/InputManager.h"
 

@@ -4,9 +4,9 @@
 // controls call TouchMove and TouchAttack. Idle while the QA bot plays.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/math.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
 
 namespace platform {
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/log.h"
-#include "engine/test_setting.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/test_setting.h"
+#include "engine/core/world.h"
 #include "platform/fighting/HeroControl.h"
 
 namespace platform {

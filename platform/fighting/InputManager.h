@@ -5,8 +5,8 @@
 // keyboard and no bot.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/registry.h"
+#include "engine/core/component.h"
+#include "engine/core/registry.h"
 
 namespace platform {
 

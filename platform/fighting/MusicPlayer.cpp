@@ -1,8 +1,8 @@
 #include "platform/fighting/MusicPlayer.h"
 
-#include "engine/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
 
 namespace platform {
 

@@ -3,8 +3,8 @@
 // audio source of its own object.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
 #include "platform/fighting/NamedClip.h"
 
 namespace platform {

@@ -2,8 +2,8 @@
 // A clip under the name the fighting template's players are asked for.
 #include <string>
 
-#include "engine/handle.h"
-#include "engine/registry.h"
+#include "engine/core/handle.h"
+#include "engine/core/registry.h"
 
 namespace platform {
 

@@ -3,9 +3,9 @@
 // a position. Headless, the position is only recorded.
 #include <string>
 
-#include "engine/component.h"
-#include "engine/handle.h"
-#include "engine/math.h"
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/math.h"
 #include "platform/fighting/NamedClip.h"
 
 namespace platform {

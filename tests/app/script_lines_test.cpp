@@ -9,12 +9,12 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "app/script_lines.h"
-#include "engine/animator.h"
-#include "engine/audio_source.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/text_label.h"
-#include "engine/world.h"
+#include "engine/motion/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/ui/text_label.h"
+#include "engine/core/world.h"
 #include "support/test_support.h"
 
 namespace {

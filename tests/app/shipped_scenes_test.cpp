@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/key_value_store.h"
-#include "engine/log.h"
-#include "engine/scene_file.h"
-#include "engine/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
+#include "engine/scene/scene_file.h"
+#include "engine/core/world.h"
 #include "support/test_support.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <sstream>
 
 #include "app/runner.h"
-#include "engine/key_value_store.h"
-#include "engine/handle.h"
-#include "engine/object.h"
-#include "engine/scroll_bar.h"
-#include "engine/slider.h"
-#include "engine/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/handle.h"
+#include "engine/core/object.h"
+#include "engine/ui/scroll_bar.h"
+#include "engine/ui/slider.h"
+#include "engine/core/world.h"
 #include "support/test_support.h"
 
 namespace {

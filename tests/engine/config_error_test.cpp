@@ -3,9 +3,9 @@
 // object, component and field, and ends only the callback it happened in.
 #include <gtest/gtest.h>
 
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/routine.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
 #include "support/test_support.h"
 
 namespace {

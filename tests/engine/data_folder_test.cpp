@@ -4,9 +4,9 @@
 
 #include <filesystem>
 
-#include "engine/log.h"
-#include "engine/scene_file.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/scene/scene_file.h"
+#include "engine/core/world.h"
 #include "support/test_support.h"
 
 namespace {

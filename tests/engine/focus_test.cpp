@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/focus.h"
-#include "engine/pointer.h"
-#include "engine/world.h"
+#include "engine/ui/focus.h"
+#include "engine/ui/pointer.h"
+#include "engine/core/world.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/json_value.h"
+#include "engine/scene/json_value.h"
 
 #include <gtest/gtest.h>
 

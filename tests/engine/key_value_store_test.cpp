@@ -1,4 +1,4 @@
-#include "engine/key_value_store.h"
+#include "engine/store/key_value_store.h"
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -27,7 +27,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/log.h"
+#include "engine/core/log.h"
 #include "tests/helpers/child.h"
 #include "tests/helpers/file_bytes.h"
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets.h"
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/layout.h"
-#include "engine/pointer.h"
-#include "engine/render.h"
-#include "engine/scroll_area.h"
-#include "engine/slider.h"
-#include "engine/world_view.h"
+#include "engine/scene/assets.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/pointer.h"
+#include "engine/view/render.h"
+#include "engine/ui/scroll_area.h"
+#include "engine/ui/slider.h"
+#include "engine/view/world_view.h"
 #include "support/test_support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <array>
 #include <string>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/routine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
 #include "support/test_support.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/world.h"
+#include "engine/ui/button.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/world.h"
 
 namespace {
 

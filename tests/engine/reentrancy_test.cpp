@@ -7,10 +7,10 @@
 #include <limits>
 #include <memory>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/routine.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
 #include "support/test_support.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // scaled time, one-frame waits, stopping on hide and removal, time scale 0.
 #include <gtest/gtest.h>
 
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/routine.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/core/routine.h"
 #include "support/test_support.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/scene_file.h"
-#include "engine/text_label.h"
-#include "engine/world.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/scene/scene_file.h"
+#include "engine/ui/text_label.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "engine/scene_file.h"
+#include "engine/scene/scene_file.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "engine/button.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/text_label.h"
-#include "engine/world.h"
+#include "engine/ui/button.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/ui/text_label.h"
+#include "engine/core/world.h"
 
 namespace {
 

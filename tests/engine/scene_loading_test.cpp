@@ -2,8 +2,8 @@
 // asynchronous with progress, survivors, reloads, the build list file.
 #include <gtest/gtest.h>
 
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 #include "support/test_support.h"
 
 namespace {

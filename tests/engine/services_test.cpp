@@ -4,8 +4,8 @@
 #include <limits>
 #include <set>
 
-#include "engine/math.h"
-#include "engine/services.h"
+#include "engine/core/math.h"
+#include "engine/core/services.h"
 #include "support/test_support.h"
 
 namespace {

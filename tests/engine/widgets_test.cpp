@@ -4,12 +4,12 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/scroll_bar.h"
-#include "engine/slider.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/ui/scroll_bar.h"
+#include "engine/ui/slider.h"
 #include "support/test_support.h"
 
 namespace {

@@ -6,15 +6,15 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets.h"
-#include "engine/button.h"
-#include "engine/json_value.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/registry.h"
-#include "engine/scene_file.h"
-#include "engine/text_label.h"
-#include "engine/world.h"
+#include "engine/scene/assets.h"
+#include "engine/ui/button.h"
+#include "engine/scene/json_value.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
+#include "engine/scene/scene_file.h"
+#include "engine/ui/text_label.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/script.h"
-#include "engine/log.h"
+#include "engine/core/log.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/registry.h"
+#include "engine/core/registry.h"
 #include "game/ads/Ad.h"
 #include "game/ads/AdCalls.h"
 #include "game/ads/MediarAdManager.h"

@@ -5,7 +5,7 @@
 // level 1 three: the end check must read the mode's own list.
 #include <string>
 
-#include "engine/text_label.h"
+#include "engine/ui/text_label.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/HealthSystem.h"
 #include "game/gameplay/gameMgr.h"

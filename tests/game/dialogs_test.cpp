@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/animator.h"
-#include "engine/image.h"
+#include "engine/motion/animator.h"
+#include "engine/ui/image.h"
 #include "game/core/Exit_Screen.h"
 #include "game/core/MainMenuUI.h"
 #include "game/core/Privacy_Policy.h"

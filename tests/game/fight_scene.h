@@ -3,7 +3,7 @@
 // a vehicle and the stored hero health.
 #include <string>
 
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/gameMgr.h"
 #include "game/gameplay/uiManager.h"

@@ -2,10 +2,10 @@
 // the template's fighters, and the result they decide.
 #include <string>
 
-#include "engine/image.h"
-#include "engine/nav_agent.h"
-#include "engine/object.h"
-#include "engine/renderer.h"
+#include "engine/ui/image.h"
+#include "engine/motion/nav_agent.h"
+#include "engine/core/object.h"
+#include "engine/view/renderer.h"
 #include "fight_scene.h"
 #include "game/gameplay/HealthSystem.h"
 #include "platform/fighting/Fighter.h"

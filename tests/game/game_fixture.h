@@ -8,10 +8,10 @@
 #include <string>
 #include <unistd.h>
 
-#include "engine/key_value_store.h"
-#include "engine/log.h"
-#include "engine/object.h"
-#include "engine/world.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
+#include "engine/core/object.h"
+#include "engine/core/world.h"
 
 class GameTest : public ::testing::Test {
 protected:

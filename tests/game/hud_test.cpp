@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio_source.h"
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/GamePlayCanvasPanel.h"
 #include "game/gameplay/Game_Play_Dialoge_Handler.h"

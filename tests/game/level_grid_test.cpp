@@ -2,8 +2,8 @@
 // selection, the continue button, and what they leave in the registry.
 #include <string>
 
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/MainMenuUI.h"
 #include "game/core/UIScreens.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "arena_scene.h"
-#include "engine/world.h"
+#include "engine/core/world.h"
 #include "platform/fighting/InputManager.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
-#include "engine/log.h"
-#include "engine/slider.h"
-#include "engine/text_label.h"
+#include "engine/ui/image.h"
+#include "engine/core/log.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text_label.h"
 #include "game/progression/loadingScene.h"
 #include "game_fixture.h"
 #include "platform/mediation_sdk.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/MainMenuUI.h"
 #include "game/core/TopBarUI.h"

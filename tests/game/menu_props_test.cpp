@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math.h"
-#include "engine/scroll_bar.h"
+#include "engine/core/math.h"
+#include "engine/ui/scroll_bar.h"
 #include "game/progression/Rotate.h"
 #include "game/progression/SwipeMenu.h"
 #include "game_fixture.h"

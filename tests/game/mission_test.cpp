@@ -1,9 +1,9 @@
 // The mission screen, its carousel and title, and the mission level list.
 #include <string>
 
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/UIScreens.h"
 #include "game/progression/Level_SelectionUI.h"

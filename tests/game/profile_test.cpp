@@ -1,8 +1,8 @@
 // The profile screen: name entry, gender choice, and their mirror on the main menu.
 #include <string>
 
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/MainMenuUI.h"
 #include "game/persistence/Player_Info.h"

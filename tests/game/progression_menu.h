@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/button.h"
+#include "engine/ui/button.h"
 #include "menu_scene.h"
 
 namespace progression_menu {

@@ -3,11 +3,11 @@
 #include <set>
 #include <string>
 
-#include "engine/animator.h"
-#include "engine/image.h"
-#include "engine/legacy_animation.h"
-#include "engine/renderer.h"
-#include "engine/text_label.h"
+#include "engine/motion/animator.h"
+#include "engine/ui/image.h"
+#include "engine/motion/legacy_animation.h"
+#include "engine/view/renderer.h"
+#include "engine/ui/text_label.h"
 #include "game/gameplay/Destructible.h"
 #include "game/gameplay/Dialoge_Animator.h"
 #include "game/gameplay/UI_helpingHand.h"

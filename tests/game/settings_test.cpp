@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/animator.h"
-#include "engine/audio_source.h"
-#include "engine/button.h"
-#include "engine/image.h"
+#include "engine/motion/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/Game_Controller.h"
 #include "game/persistence/Constants.h"

@@ -8,9 +8,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/audio_source.h"
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/audio/audio_source.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/audio/Sound.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/Game_Controller.h"

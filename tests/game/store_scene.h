@@ -3,9 +3,9 @@
 // dialogs are the ones a player meets.
 #include <string>
 
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/UIScreens.h"

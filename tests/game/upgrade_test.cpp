@@ -1,8 +1,8 @@
 // The fighting levels' menu and its character upgrade, on the shipped scene.
 #include <string>
 
-#include "engine/image.h"
-#include "engine/text_label.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text_label.h"
 #include "game/gameplay/menuMgr.h"
 #include "game/gameplay/upgradeCharacter.h"
 #include "game_fixture.h"

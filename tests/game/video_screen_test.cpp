@@ -1,8 +1,8 @@
 // The rewarded-video dialog: credit, texts, the ad request and the close.
 #include <string>
 
-#include "engine/animator.h"
-#include "engine/text_label.h"
+#include "engine/motion/animator.h"
+#include "engine/ui/text_label.h"
 #include "game/ads/Video_Screen.h"
 #include "game/persistence/PrefsStore.h"
 #include "game_fixture.h"

@@ -28,8 +28,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/key_value_store.h"
-#include "engine/log.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
 #include "tests/helpers/child.h"
 #include "tests/helpers/file_bytes.h"
 

@@ -19,8 +19,8 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/key_value_store.h"
-#include "engine/log.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
 
 namespace {
 

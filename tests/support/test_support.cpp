@@ -1,8 +1,8 @@
 // Shared helpers for the test suites.
 #include "support/test_support.h"
 
-#include "engine/object.h"
-#include "engine/registry.h"
+#include "engine/core/object.h"
+#include "engine/core/registry.h"
 
 #include <stdlib.h>
 

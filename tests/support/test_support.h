@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/component.h"
-#include "engine/log.h"
-#include "engine/services.h"
-#include "engine/world.h"
+#include "engine/core/component.h"
+#include "engine/core/log.h"
+#include "engine/core/services.h"
+#include "engine/core/world.h"
 
 namespace test_support {
 

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "app/window/sdl_audio.h"
-#include "engine/audio_source.h"
-#include "engine/key_value_store.h"
-#include "engine/log.h"
+#include "engine/audio/audio_source.h"
+#include "engine/store/key_value_store.h"
+#include "engine/core/log.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/persistence/Setting_Screen.h"
 #include "support/test_support.h"

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/window/sdl_painter.h"
-#include "engine/button.h"
-#include "engine/image.h"
-#include "engine/key_value_store.h"
-#include "engine/layout.h"
-#include "engine/pointer.h"
-#include "engine/scene_file.h"
-#include "engine/text_label.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/pointer.h"
+#include "engine/scene/scene_file.h"
+#include "engine/ui/text_label.h"
 #include "support/test_support.h"
 
 namespace {

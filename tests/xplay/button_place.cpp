@@ -17,9 +17,9 @@
 
 #include "app/runner.h"
 #include "app/window/sdl_painter.h"
-#include "engine/focus.h"
-#include "engine/layout.h"
-#include "engine/world.h"
+#include "engine/ui/focus.h"
+#include "engine/ui/layout.h"
+#include "engine/core/world.h"
 
 namespace {
 

@@ -134,7 +134,7 @@ click() {
   check_last_press "$path"
 }
 
-# The ring's colour (engine/focus.h) shows at X Y of the window; `seen` says what does.
+# The ring's colour (engine/ui/focus.h) shows at X Y of the window; `seen` says what does.
 ring_at() {
   local r g b
   seen=$("$x_window" pixel "$wid" "$1" "$2")

@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+#include "engine/core/registry.h"
+
+namespace engine {
+
+// A sphere collider around its object's position (plus an offset).
+class Collider : public Component {
+public:
+    float radius = 0.5f;
+    Vec3 center;
+
+    bool overlaps(Vec3 point, float other_radius) const;
+    static void describe(TypeBuilder<Collider>& t);
+};
+
+}  // namespace engine

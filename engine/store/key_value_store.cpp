@@ -1,0 +1,904 @@
+#include "engine/store/key_value_store.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+#include <bit>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <limits>
+#include <optional>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+constexpr std::int64_t kApplicationId = 0x44534b56;  // marks the file as ours
+constexpr std::int64_t kSchemaVersion = 1;
+
+// type is the ValueType; floats are kept as their 32-bit pattern in an INTEGER.
+const std::string kCreateSchema =
+    "CREATE TABLE kv ("
+    "  key TEXT PRIMARY KEY NOT NULL,"
+    "  type INTEGER NOT NULL,"
+    "  value NOT NULL"
+    ") WITHOUT ROWID;"
+    "PRAGMA application_id = " + std::to_string(kApplicationId) + ";"
+    "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+
+constexpr const char* kUpsert =
+    "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
+    "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+
+std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
+
+std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+fs::path with_suffix(const fs::path& p, std::string_view suffix) {
+    fs::path out = p;
+    out += std::string(suffix);
+    return out;
+}
+
+// Creates each missing folder on the way with 0700; existing folders are left as they are.
+bool make_private_dirs(const fs::path& dir, std::string& error) {
+    if (dir.empty()) return true;
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) return true;
+        error = quoted(dir) + " is not a folder";
+        return false;
+    }
+    if (errno != ENOENT) {
+        error = "cannot reach folder " + quoted(dir) + ": " + errno_text(errno);
+        return false;
+    }
+    if (dir.has_parent_path() && dir.parent_path() != dir && !make_private_dirs(dir.parent_path(), error))
+        return false;
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+        error = "cannot create folder " + quoted(dir) + ": " + errno_text(errno);
+        return false;
+    }
+    return true;
+}
+
+void fsync_dir(const fs::path& dir) {
+    int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The file is created here rather than by SQLite so it is 0600 from the first
+// byte, whatever the umask. SQLite gives -wal/-shm the mode of the main file.
+bool create_private_file(const fs::path& path, std::string& error) {
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == EEXIST) return true;  // another process won the race; fine
+        error = "cannot create " + quoted(path) + ": " + errno_text(errno);
+        return false;
+    }
+    ::fchmod(fd, 0600);
+    ::close(fd);
+    // Side files left from a deleted store would be replayed into the new one.
+    ::unlink(with_suffix(path, "-wal").c_str());
+    ::unlink(with_suffix(path, "-shm").c_str());
+    // Without this the new directory entry may not survive a power cut.
+    fsync_dir(path.parent_path());
+    return true;
+}
+
+// Older files may have been created with a looser mode; owner bits stay as they are.
+// Through a descriptor opened without following links, so a link's target is never touched.
+void strip_group_other(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) ::fchmod(fd, st.st_mode & 0700);
+    ::close(fd);
+}
+
+std::string utc_stamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm {};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+bool exists_nofollow(const fs::path& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+}
+
+// A free name beside the store: <name>.corrupt-<timestamp>[-n].
+fs::path aside_name(const fs::path& path) {
+    const fs::path base = with_suffix(path, ".corrupt-" + utc_stamp());
+    fs::path target = base;
+    for (int n = 2; exists_nofollow(target) || exists_nofollow(with_suffix(target, "-wal")); ++n)
+        target = with_suffix(base, "-" + std::to_string(n));
+    return target;
+}
+
+// Moves the store and its side files aside.
+std::optional<fs::path> set_aside(const fs::path& path, std::string& error) {
+    const fs::path target = aside_name(path);
+    // Side files first: a -wal left beside a fresh main file would be replayed into it.
+    for (const char* side : {"-wal", "-shm"}) {
+        if (::rename(with_suffix(path, side).c_str(), with_suffix(target, side).c_str()) != 0 && errno != ENOENT) {
+            error = "cannot move " + quoted(with_suffix(path, side)) + ": " + errno_text(errno);
+            return std::nullopt;
+        }
+    }
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        error = "cannot move it: " + errno_text(errno);
+        return std::nullopt;
+    }
+    return target;
+}
+
+// Byte copy into a new private file; a missing source copies nothing.
+bool copy_file_private(const fs::path& from, const fs::path& to, std::string& error) {
+    const int in = ::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (in < 0) {
+        if (errno == ENOENT) return true;
+        error = "cannot read " + quoted(from) + ": " + errno_text(errno);
+        return false;
+    }
+    const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool ok = out >= 0;
+    char buf[65536];
+    ssize_t n = 0;
+    while (ok && (n = ::read(in, buf, sizeof buf)) > 0) ok = ::write(out, buf, static_cast<std::size_t>(n)) == n;
+    ok = ok && n == 0 && ::fsync(out) == 0;
+    if (!ok) error = "cannot copy " + quoted(from) + " to " + quoted(to) + ": " + errno_text(errno);
+    if (out >= 0) ::close(out);
+    ::close(in);
+    if (!ok) ::unlink(to.c_str());
+    return ok;
+}
+
+// Copies the store with its -wal (so the copy holds every commit) and leaves the original where it is.
+std::optional<fs::path> copy_aside(const fs::path& path, std::string& error) {
+    const fs::path target = aside_name(path);
+    if (!copy_file_private(with_suffix(path, "-wal"), with_suffix(target, "-wal"), error)) return std::nullopt;
+    if (!copy_file_private(path, target, error)) {
+        ::unlink(with_suffix(target, "-wal").c_str());
+        return std::nullopt;
+    }
+    fsync_dir(path.parent_path());
+    return target;
+}
+
+bool is_corruption(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string sqlite_text(sqlite3* db, int rc) {
+    std::string msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return msg + " (code " + std::to_string(rc) + ")";
+}
+
+}  // namespace
+
+namespace detail {
+
+// corrupt: damaged or not ours, set aside. newer: ours from a later version, never written.
+// unusable: a link, a folder, a device: never touched. failed: may work later (permissions, space).
+enum class OpenStatus : int { ok, corrupt, newer, unusable, failed };
+enum class Access { read_write, read_only };
+
+// A row that holds no valid value, skipped when loading.
+struct DroppedRow {
+    std::string key;  // as text, for the log
+    std::string why;
+};
+
+struct OpenResult {
+    OpenStatus status = OpenStatus::failed;
+    std::string reason;
+    std::unique_ptr<detail::StoreConnection> conn;
+    detail::StoreMirror values;
+    std::vector<DroppedRow> dropped;
+    std::optional<fs::path> copy;  // where the original went before dropped rows were deleted
+    std::string salvage_error;     // why they could not be deleted
+};
+
+struct StoreConnection {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* erase = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    // Identity of the file we opened, to notice it being deleted or replaced:
+    // SQLite keeps writing happily into an unlinked file.
+    dev_t dev = 0;
+    ino_t ino = 0;
+
+    StoreConnection() = default;
+    StoreConnection(const StoreConnection&) = delete;
+    StoreConnection& operator=(const StoreConnection&) = delete;
+    ~StoreConnection() {
+        for (sqlite3_stmt* s : {upsert, erase, begin, commit, rollback}) sqlite3_finalize(s);
+        sqlite3_close_v2(db);
+    }
+
+    bool still_at(const fs::path& path) const {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;  // unsure: keep it
+        return st.st_dev == dev && st.st_ino == ino;
+    }
+};
+
+}  // namespace detail
+
+namespace {
+
+using detail::Access;
+using detail::DroppedRow;
+using detail::OpenResult;
+using detail::OpenStatus;
+using detail::StoreConnection;
+
+int exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs a one-off query and returns its first row's first column as text ("" if none).
+int query_first(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    out.clear();
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (const unsigned char* t = sqlite3_column_text(stmt, 0))
+            out.assign(reinterpret_cast<const char*>(t), static_cast<std::size_t>(sqlite3_column_bytes(stmt, 0)));
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+int query_int(sqlite3* db, const char* sql, std::int64_t& out) {
+    std::string text;
+    int rc = query_first(db, sql, text);
+    out = rc == SQLITE_OK ? std::strtoll(text.c_str(), nullptr, 10) : 0;
+    return rc;
+}
+
+OpenResult fail(OpenStatus status, std::string reason, OpenResult&& r) {
+    r.status = status;
+    r.reason = std::move(reason);
+    r.conn.reset();
+    return std::move(r);
+}
+
+OpenResult fail_sqlite(int rc, OpenResult&& r, std::string_view what) {
+    const std::string reason = std::string(what) + ": " + sqlite_text(r.conn ? r.conn->db : nullptr, rc);
+    return fail(is_corruption(rc) ? OpenStatus::corrupt : OpenStatus::failed, reason, std::move(r));
+}
+
+int prepare(sqlite3* db, const char* sql, sqlite3_stmt** stmt) {
+    return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+}
+
+// Why a row holds no value we could have written, or nullptr when it is fine.
+const char* row_problem(sqlite3_stmt* stmt) {
+    if (sqlite3_column_type(stmt, 0) != SQLITE_TEXT) return "the key is not text";
+    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return "the type is not a number";
+    const std::int64_t type = sqlite3_column_int64(stmt, 1);
+    const int value_type = sqlite3_column_type(stmt, 2);
+    const std::int64_t v = sqlite3_column_int64(stmt, 2);
+    if (value_type == SQLITE_BLOB) return "the value is a blob";
+    switch (type) {
+        case static_cast<int>(ValueType::int32):
+            if (value_type != SQLITE_INTEGER) return "an int that holds no integer";
+            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+                return "an int beyond 32 bits";
+            return nullptr;
+        case static_cast<int>(ValueType::float32):
+            if (value_type != SQLITE_INTEGER || v < 0 || v > std::numeric_limits<std::uint32_t>::max())
+                return "a float that holds no 32-bit pattern";
+            return nullptr;
+        case static_cast<int>(ValueType::string):
+            return value_type == SQLITE_TEXT ? nullptr : "a string that holds no text";
+        default: return "an unknown type";
+    }
+}
+
+std::string column_string(sqlite3_stmt* stmt, int col) {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, col));
+    return std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, col)));
+}
+
+StoreValue row_value(sqlite3_stmt* stmt) {
+    const std::int64_t v = sqlite3_column_int64(stmt, 2);
+    switch (static_cast<ValueType>(sqlite3_column_int64(stmt, 1))) {
+        case ValueType::int32: return static_cast<std::int32_t>(v);
+        case ValueType::float32: return std::bit_cast<float>(static_cast<std::uint32_t>(v));
+        case ValueType::string: break;
+    }
+    return column_string(stmt, 2);
+}
+
+using ValuePtr = std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)>;
+
+// Loads every valid row; the keys of the others (as stored, to delete them by) go to `bad_keys`.
+int load_rows(sqlite3* db, OpenResult& r, std::vector<ValuePtr>& bad_keys) {
+    sqlite3_stmt* select = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM kv", -1, &select, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        if (const char* why = row_problem(select)) {
+            // Copied before reading it as text, which would turn a blob key into text in place.
+            bad_keys.emplace_back(sqlite3_value_dup(sqlite3_column_value(select, 0)), &sqlite3_value_free);
+            r.dropped.push_back({column_string(select, 0), why});
+        } else {
+            r.values.insert_or_assign(column_string(select, 0), row_value(select));
+        }
+    }
+    sqlite3_finalize(select);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// The original is copied aside first; only then are the bad rows deleted, so nothing is lost for good.
+void salvage(const fs::path& path, sqlite3* db, const std::vector<ValuePtr>& bad_keys, OpenResult& r) {
+    // A read transaction keeps checkpoints from moving pages while the files are copied.
+    int rc = exec(db, "BEGIN; SELECT count(*) FROM kv");
+    if (rc == SQLITE_OK) r.copy = copy_aside(path, r.salvage_error);
+    exec(db, "COMMIT");
+    if (rc != SQLITE_OK) r.salvage_error = sqlite_text(db, rc);
+    if (!r.copy) return;
+    sqlite3_stmt* del = nullptr;
+    rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, "DELETE FROM kv WHERE key = ?1", -1, &del, nullptr);
+    for (std::size_t i = 0; rc == SQLITE_OK && i < bad_keys.size(); ++i) {
+        rc = sqlite3_bind_value(del, 1, bad_keys[i].get());
+        if (rc == SQLITE_OK && (rc = sqlite3_step(del)) == SQLITE_DONE) rc = SQLITE_OK;
+        sqlite3_reset(del);
+    }
+    sqlite3_finalize(del);
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        r.salvage_error = sqlite_text(db, rc);
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+    }
+}
+
+// What sits at the store path and beside it. Links are refused, never followed: a link's
+// target would be chmodded, written and moved as if it were the store.
+struct PathState {
+    OpenStatus status = OpenStatus::ok;
+    bool exists = false;
+    std::string reason;
+};
+
+PathState look_at(const fs::path& path) {
+    PathState s;
+    for (const char* side : {"-wal", "-shm", ""}) {
+        const fs::path p = with_suffix(path, side);
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno == ENOENT || errno == ENOTDIR) continue;
+            s.status = OpenStatus::failed;
+            s.reason = "cannot reach " + quoted(p) + ": " + errno_text(errno);
+            return s;
+        }
+        if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode)) {
+            s.status = OpenStatus::unusable;
+            s.reason = quoted(p) + (S_ISLNK(st.st_mode) ? " is a symbolic link (links are not followed)"
+                                                          : " is not a regular file");
+            return s;
+        }
+        if (*side == '\0') s.exists = true;
+    }
+    return s;
+}
+
+// file: URI with every byte outside the unreserved set escaped.
+std::string file_uri(const fs::path& path, std::string_view query) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + std::string(query);
+}
+
+bool has_live_wal(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(with_suffix(path, "-wal").c_str(), &st) == 0 && st.st_size > 0;
+}
+
+// Opens the file at `path` as SQLite. Read-only opens never create, chmod or write anything:
+// without a -wal to replay the file is opened immutable, so not even -shm/-wal appear beside it
+// (which also lets a read-only folder be read).
+int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
+    constexpr int common = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
+    if (access == Access::read_write)
+        // No CREATE flag: the file exists by now, and an absolute path is never taken as a URI or ":memory:".
+        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | common, nullptr);
+    if (has_live_wal(path)) return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | common, nullptr);
+    return sqlite3_open_v2(file_uri(path, "immutable=1").c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | common,
+                           nullptr);
+}
+
+// Opens, checks and loads the store at `path`; read-write opens create it when missing,
+// prepare the write statements and salvage bad rows.
+OpenResult open_connection(const fs::path& path, Access access) {
+    const bool rw = access == Access::read_write;
+    OpenResult r;
+    std::string error;
+    if (rw && !make_private_dirs(path.parent_path(), error)) return fail(OpenStatus::failed, error, std::move(r));
+
+    const PathState at = look_at(path);
+    if (at.status != OpenStatus::ok) return fail(at.status, at.reason, std::move(r));
+    if (!at.exists && !rw) return fail(OpenStatus::failed, "there is no store at " + quoted(path), std::move(r));
+    if (at.exists && rw) {
+        for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path, side));
+    } else if (!at.exists && !create_private_file(path, error)) {
+        return fail(OpenStatus::failed, error, std::move(r));
+    }
+
+    r.conn = std::make_unique<StoreConnection>();
+    sqlite3*& db = r.conn->db;
+    int rc = open_sqlite(path, access, &db);
+    if (rc != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot open");
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // The first statement that reads the header: garbage shows up here as SQLITE_NOTADB.
+    // Checks come before anything that writes, so a file that is not ours is set aside untouched.
+    std::string check;
+    if ((rc = query_first(db, "PRAGMA quick_check", check)) != SQLITE_OK)
+        return fail_sqlite(rc, std::move(r), "integrity check failed");
+    if (check != "ok") {
+        std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
+        return fail(OpenStatus::corrupt, "integrity check failed: " + check, std::move(r));
+    }
+    // A file that opened read-only although we asked for writing (a read-only file or mount).
+    if (rw && sqlite3_db_readonly(db, "main") == 1)
+        return fail(OpenStatus::failed, quoted(path) + " can be read but not written", std::move(r));
+
+    std::int64_t app_id = 0, version = 0, tables = 0;
+    auto read_header = [&] {
+        int c = query_int(db, "PRAGMA application_id", app_id);
+        if (c == SQLITE_OK) c = query_int(db, "PRAGMA user_version", version);
+        if (c == SQLITE_OK) c = query_int(db, "SELECT count(*) FROM sqlite_schema", tables);
+        return c;
+    };
+    if ((rc = read_header()) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
+    const bool empty = app_id == 0 && version == 0 && tables == 0;
+    if (!empty && app_id != kApplicationId)
+        return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
+    const bool newer = !empty && version > kSchemaVersion;
+    const std::string newer_text = "written by a newer version of the game (store version " + std::to_string(version) +
+                                   ", this one knows " + std::to_string(kSchemaVersion) + ")";
+    if (newer && rw) return fail(OpenStatus::newer, newer_text, std::move(r));
+    if (!empty && version < kSchemaVersion)
+        return fail(OpenStatus::corrupt, "unknown schema version " + std::to_string(version), std::move(r));
+    if (empty && !rw) {
+        r.status = OpenStatus::ok;  // a store that was being created: nothing in it yet
+        return r;
+    }
+
+    if (rw) {
+        std::string mode;
+        if ((rc = query_first(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK)
+            return fail_sqlite(rc, std::move(r), "cannot switch to WAL");
+        // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
+        // sync at checkpoints, so a power cut could undo writes that had returned.
+        // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
+        // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
+        // overwrite blocks in place, and fdatasync need not also flush a changed file size.
+        // The size limit only trims a WAL that grew while a reader blocked checkpoints.
+        if ((rc = exec(db,
+                       "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
+                       "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576")) != SQLITE_OK)
+            return fail_sqlite(rc, std::move(r), "cannot configure");
+        if (mode != "wal")
+            log().warning("prefs: " + quoted(path) + " stays in journal mode '" + mode + "' (no WAL here)");
+    }
+
+    if (empty) {
+        // Brand new file. Re-check under the write lock: another process may be doing the same.
+        if ((rc = exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot initialise");
+        rc = read_header();
+        if (rc == SQLITE_OK && app_id == 0 && version == 0 && tables == 0) rc = exec(db, kCreateSchema.c_str());
+        if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+        if (rc != SQLITE_OK) {
+            if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+            return fail_sqlite(rc, std::move(r), "cannot initialise");
+        }
+        if ((rc = read_header()) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
+        if (app_id != kApplicationId || version != kSchemaVersion)
+            return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
+    }
+
+    StoreConnection& c = *r.conn;
+    // A table that is not ours fails to prepare with SQLITE_ERROR: the file is not what it claims.
+    auto schema_failure = [&](int code) {
+        const bool schema = (code & 0xff) == SQLITE_ERROR;
+        OpenResult failed = fail_sqlite(code, std::move(r), "wrong schema");
+        if (schema) failed.status = OpenStatus::corrupt;
+        if (newer) {  // whatever its layout, never set it aside
+            failed.status = OpenStatus::newer;
+            failed.reason = newer_text + ", laid out in a way this one cannot read (" + failed.reason + ")";
+        }
+        return failed;
+    };
+    if (rw) {
+        // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the table.
+        if ((rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
+        if ((rc = prepare(db, "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
+            (rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
+            (rc = prepare(db, "COMMIT", &c.commit)) != SQLITE_OK ||
+            (rc = prepare(db, "ROLLBACK", &c.rollback)) != SQLITE_OK)
+            return fail_sqlite(rc, std::move(r), "cannot prepare");
+    }
+
+    std::vector<ValuePtr> bad_keys;
+    if ((rc = load_rows(db, r, bad_keys)) != SQLITE_OK) {
+        if ((rc & 0xff) == SQLITE_ERROR) return schema_failure(rc);
+        return fail_sqlite(rc, std::move(r), "cannot load");
+    }
+    if (rw && !bad_keys.empty()) salvage(path, db, bad_keys, r);
+
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return fail(OpenStatus::failed, quoted(path) + " vanished while opening", std::move(r));
+    c.dev = st.st_dev;
+    c.ino = st.st_ino;
+    r.status = newer ? OpenStatus::newer : OpenStatus::ok;
+    if (newer) r.reason = newer_text;
+    return r;
+}
+
+int step_reset(sqlite3_stmt* stmt) {
+    const int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+}
+
+int bind_value(sqlite3_stmt* stmt, const std::string& key, const StoreValue& value) {
+    int rc = sqlite3_bind_text64(stmt, 1, key.c_str(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()));
+    if (rc != SQLITE_OK) return rc;
+    if (const auto* i = std::get_if<std::int32_t>(&value)) return sqlite3_bind_int(stmt, 3, *i);
+    // Stored as its bit pattern so every float (NaN payloads, -0) comes back identical.
+    if (const auto* f = std::get_if<float>(&value)) return sqlite3_bind_int64(stmt, 3, std::bit_cast<std::uint32_t>(*f));
+    const auto& s = std::get<std::string>(value);
+    return sqlite3_bind_text64(stmt, 3, s.c_str(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+}
+
+bool same_value(const StoreValue& a, const StoreValue& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* f = std::get_if<float>(&a))
+        return std::bit_cast<std::uint32_t>(*f) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
+fs::path home_dir() {
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::string buf(size > 0 ? static_cast<std::size_t>(size) : 16384, '\0');
+    passwd pw {};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    std::error_code ec;
+    return fs::current_path(ec);
+}
+
+fs::path absolute_path(const fs::path& path) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(path, ec);
+    return (ec ? path : abs).lexically_normal();
+}
+
+std::vector<Entry> sorted_entries(const detail::StoreMirror& values) {
+    std::vector<Entry> out;
+    out.reserve(values.size());
+    for (const auto& [key, value] : values) out.push_back({key, static_cast<ValueType>(value.index()), value});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
+}
+
+void log_dropped(const fs::path& path, const OpenResult& r) {
+    if (r.dropped.empty()) return;
+    std::string kept = r.copy                     ? "a copy of the original is at " + quoted(*r.copy)
+                       : r.salvage_error.empty() ? "the file is left as it is"
+                                                 : "the rows stay in the file (" + r.salvage_error + ")";
+    log().warning("prefs: " + quoted(path) + " has " + std::to_string(r.dropped.size()) +
+                  " row(s) without a valid value; keeping every other value, " + kept);
+    for (const DroppedRow& d : r.dropped) log().warning("prefs: dropped \"" + d.key + "\" (" + d.why + ")");
+}
+
+// An empty file (a store being created) or SQLite's header with our application id.
+bool is_our_store_file(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    unsigned char header[100];
+    const ssize_t n = ::read(fd, header, sizeof header);
+    ::close(fd);
+    if (n == 0) return true;
+    if (n != static_cast<ssize_t>(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0) return false;
+    const std::uint32_t id = std::uint32_t{header[68]} << 24 | std::uint32_t{header[69]} << 16 |
+                             std::uint32_t{header[70]} << 8 | header[71];
+    return id == kApplicationId;
+}
+
+}  // namespace
+
+fs::path default_store_path() {
+    fs::path path;
+    if (const char* prefs = std::getenv("DUSKLINE_PREFS"); prefs && *prefs) {
+        path = prefs;
+    } else if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/') {
+        path = fs::path(data) / "duskline" / "prefs.db";  // relative values are invalid per XDG and ignored
+    } else {
+        path = home_dir() / ".local" / "share" / "duskline" / "prefs.db";
+    }
+    std::string error;
+    // A failure here is reported by open(), which tries again.
+    make_private_dirs(path.parent_path(), error);
+    return path;
+}
+
+KeyValueStore::KeyValueStore(fs::path path) : path_(std::move(path)) {}
+
+std::unique_ptr<KeyValueStore> KeyValueStore::open(fs::path path) {
+    std::unique_ptr<KeyValueStore> store(new KeyValueStore(absolute_path(path)));
+    store->open_file();
+    return store;
+}
+
+void KeyValueStore::open_file() {
+    std::string reason;
+    const OpenStatus status = attach(true, reason);
+    if (status == OpenStatus::ok) return;
+    if (status == OpenStatus::unusable) {
+        memory_only_ = true;
+        log().warning("prefs: cannot use " + quoted(path_) + " (" + reason +
+                      "); running from memory only, changes will not be saved");
+        return;
+    }
+    // The player's values are right there even if they cannot be written: use them.
+    OpenResult ro = open_connection(path_, Access::read_only);
+    const bool loaded = ro.status == OpenStatus::ok || ro.status == OpenStatus::newer;
+    if (loaded) {
+        log_dropped(path_, ro);
+        mirror_ = std::move(ro.values);
+    }
+    const std::string what = loaded ? std::to_string(mirror_.size()) + " value(s) loaded read-only" : "defaults";
+    if (status == OpenStatus::newer) {
+        // Rewriting it would break the version that made it; it is never touched.
+        memory_only_ = true;
+        log().warning("prefs: " + quoted(path_) + " was " + reason + "; running on " + what +
+                      ", changes will not be saved");
+        return;
+    }
+    failing_ = true;  // the first write that works says so
+    log().warning("prefs: cannot write to " + quoted(path_) + " (" + reason + "); running from memory only on " +
+                  what + ", changes are kept and saved once writing works again");
+}
+
+KeyValueStore::~KeyValueStore() {
+    assert(on_owner_thread());
+    if (memory_only_ || dirty_.empty()) return;
+    flush(std::nullopt);
+    if (!dirty_.empty())
+        log().warning("prefs: " + std::to_string(dirty_.size()) + " value(s) could not be saved to " + quoted(path_) +
+                      " and are lost");
+}
+
+OpenStatus KeyValueStore::attach(bool at_open, std::string& reason) {
+    OpenResult r = open_connection(path_, Access::read_write);
+    if (r.status == OpenStatus::corrupt) {
+        std::string error;
+        const auto moved = set_aside(path_, error);
+        if (!moved) {
+            reason = quoted(path_) + " is unusable (" + r.reason + ") and " + error;
+            return OpenStatus::failed;
+        }
+        log().warning("prefs: " + quoted(path_) + " is unusable (" + r.reason + "); moved it to " + quoted(*moved) +
+                      " and starting from defaults");
+        r = open_connection(path_, Access::read_write);
+        if (r.status == OpenStatus::corrupt) r.status = OpenStatus::failed;  // a file we just made; give up on it
+    }
+    if (r.status != OpenStatus::ok) {
+        reason = r.reason;
+        return r.status;
+    }
+    log_dropped(path_, r);
+    conn_ = std::move(r.conn);
+    if (at_open) {
+        mirror_ = std::move(r.values);
+    } else {
+        // A replacement file: everything this run knows has to go into it.
+        for (const auto& kv : mirror_) dirty_.insert(kv.first);
+    }
+    return OpenStatus::ok;
+}
+
+KeyValueStore::Report KeyValueStore::inspect(const fs::path& path) {
+    Report report;
+    OpenResult r = open_connection(absolute_path(path), Access::read_only);
+    if (r.status != OpenStatus::ok) report.problems.push_back(r.reason);
+    for (const DroppedRow& d : r.dropped) report.problems.push_back("\"" + d.key + "\" holds no valid value (" + d.why + ")");
+    report.entries = sorted_entries(r.values);
+    return report;
+}
+
+bool KeyValueStore::remove_file(const fs::path& path, std::string& error) {
+    const PathState at = look_at(path);
+    if (at.status != OpenStatus::ok) {
+        error = at.reason;
+        return false;
+    }
+    if (!at.exists) return true;
+    if (!is_our_store_file(path)) {
+        error = quoted(path) + " is not a store of this game";
+        return false;
+    }
+    for (const char* side : {"-wal", "-shm", ""}) {
+        if (::unlink(with_suffix(path, side).c_str()) != 0 && errno != ENOENT) {
+            error = "cannot delete " + quoted(with_suffix(path, side)) + ": " + errno_text(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+void KeyValueStore::set_int(std::string_view key, std::int32_t value) { set_value(key, value); }
+void KeyValueStore::set_float(std::string_view key, float value) { set_value(key, value); }
+void KeyValueStore::set_string(std::string_view key, std::string_view value) { set_value(key, std::string(value)); }
+
+void KeyValueStore::set_value(std::string_view key, StoreValue value) {
+    assert(on_owner_thread());
+    auto it = mirror_.find(key);
+    // Setting what is already on disk costs an fsync for nothing (think sliders set every frame).
+    if (it != mirror_.end() && dirty_.empty() && same_value(it->second, value)) return;
+    if (it != mirror_.end())
+        it->second = std::move(value);
+    else
+        mirror_.emplace(std::string(key), std::move(value));
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    flush(key);
+}
+
+void KeyValueStore::remove(std::string_view key) {
+    assert(on_owner_thread());
+    auto it = mirror_.find(key);
+    if (it == mirror_.end()) return;
+    mirror_.erase(it);
+    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
+    flush(key);
+}
+
+void KeyValueStore::flush(std::optional<std::string_view> key) {
+    if (memory_only_) {
+        last_write_failed_ = true;
+        return;
+    }
+    if (conn_ && !conn_->still_at(path_)) {
+        log().warning("prefs: " + quoted(path_) +
+                      " was deleted or replaced while in use; saving all values to a new file");
+        conn_.reset();
+        for (const auto& kv : mirror_) dirty_.insert(kv.first);
+    }
+    std::string reason;
+    if (!conn_ && attach(false, reason) != OpenStatus::ok) {
+        write_failed(key, reason);
+        return;
+    }
+
+    StoreConnection& c = *conn_;
+    int rc = step_reset(c.begin);
+    if (rc != SQLITE_DONE) {
+        write_failed(key, sqlite_text(c.db, rc));
+        return;
+    }
+    for (const std::string& k : dirty_) {
+        // A dirty key that is not in the mirror was removed.
+        auto it = mirror_.find(k);
+        sqlite3_stmt* stmt = it == mirror_.end() ? c.erase : c.upsert;
+        rc = it == mirror_.end() ? sqlite3_bind_text64(stmt, 1, k.c_str(), k.size(), SQLITE_STATIC, SQLITE_UTF8)
+                                 : bind_value(stmt, k, it->second);
+        if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
+        sqlite3_reset(stmt);
+        if (rc != SQLITE_DONE) {
+            reason = sqlite_text(c.db, rc);
+            break;
+        }
+    }
+    if (rc == SQLITE_DONE) {
+        rc = sqlite3_step(c.commit);
+        if (rc != SQLITE_DONE) reason = sqlite_text(c.db, rc);
+        sqlite3_reset(c.commit);
+    }
+    // Drop the borrowed pointers into our strings.
+    sqlite3_clear_bindings(c.upsert);
+    sqlite3_clear_bindings(c.erase);
+    if (rc != SQLITE_DONE) {
+        // Some errors end the transaction by themselves; otherwise undo it so the next write starts clean.
+        if (!sqlite3_get_autocommit(c.db)) step_reset(c.rollback);
+        write_failed(key, reason);
+        return;
+    }
+    dirty_.clear();
+    last_write_failed_ = false;
+    if (failing_) {
+        failing_ = false;
+        log().info("prefs: saving to " + quoted(path_) + " works again; all pending values are written");
+    }
+}
+
+void KeyValueStore::write_failed(std::optional<std::string_view> key, const std::string& reason) {
+    last_write_failed_ = true;
+    if (failing_) return;  // one line per streak, not one per frame
+    failing_ = true;
+    const std::string what = key ? "\"" + std::string(*key) + "\"" : std::string("pending values");
+    log().warning("prefs: could not save " + what + " to " + quoted(path_) + " (" + reason +
+                  "); keeping it in memory and retrying with the next write");
+}
+
+std::int32_t KeyValueStore::get_int(std::string_view key, std::int32_t fallback) const {
+    assert(on_owner_thread());
+    auto it = mirror_.find(key);
+    if (it == mirror_.end()) return fallback;
+    const auto* v = std::get_if<std::int32_t>(&it->second);
+    return v ? *v : fallback;
+}
+
+float KeyValueStore::get_float(std::string_view key, float fallback) const {
+    assert(on_owner_thread());
+    auto it = mirror_.find(key);
+    if (it == mirror_.end()) return fallback;
+    const auto* v = std::get_if<float>(&it->second);
+    return v ? *v : fallback;
+}
+
+std::string KeyValueStore::get_string(std::string_view key, std::string_view fallback) const {
+    assert(on_owner_thread());
+    auto it = mirror_.find(key);
+    if (it != mirror_.end())
+        if (const auto* v = std::get_if<std::string>(&it->second)) return *v;
+    return std::string(fallback);
+}
+
+bool KeyValueStore::has(std::string_view key) const {
+    assert(on_owner_thread());
+    return mirror_.find(key) != mirror_.end();
+}
+
+std::vector<Entry> KeyValueStore::entries() const {
+    assert(on_owner_thread());
+    return sorted_entries(mirror_);
+}
+
+}  // namespace engine
