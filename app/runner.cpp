@@ -421,6 +421,8 @@ RunResult Runner::run_text(std::string_view text) {
 }
 
 void Runner::start() {
+    lock_.reset();  // a second run of this runner takes it anew
+    lock_ = hold_store(prefs_path_);  // before --fresh-prefs: never delete a store another game plays on
     std::string refused;
     if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
         throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
@@ -449,6 +451,9 @@ RunResult Runner::run(const std::vector<Command>& script) {
                         std::chrono::duration<double>(options_.timeout));
     try {
         start();
+    } catch (const StoreInUse& e) {
+        if (options_.warnings) *options_.warnings << "duskline: " << e.what() << '\n';
+        return {store_in_use_exit, e.what()};
     } catch (const std::exception& e) {
         std::string message = std::string("error: ") + e.what();
         out_ << message << '\n';

@@ -48,7 +48,10 @@ int steps_due(double elapsed, double* backlog) {
     return steps;
 }
 
-WindowGame::WindowGame(PlayOptions options) : options_(std::move(options)) {
+WindowGame::WindowGame(PlayOptions options)
+    : options_(std::move(options)),
+      prefs_path_(options_.prefs.empty() ? engine::default_store_path() : options_.prefs),
+      lock_(hold_store(prefs_path_)) {  // before any window: a refused game opens none
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(sdl_error("no video"));
     // SDL falls back to drawing into memory when it finds no display; only tests ask for that.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -79,7 +82,7 @@ WindowGame::WindowGame(PlayOptions options) : options_(std::move(options)) {
     painter_ = std::make_unique<SdlPainter>(renderer_, options_.data_dir);
     audio_ = std::make_unique<SdlAudio>(options_.data_dir);
 
-    store_ = engine::KeyValueStore::open(options_.prefs.empty() ? engine::default_store_path() : options_.prefs);
+    store_ = engine::KeyValueStore::open(prefs_path_);
     engine::WorldConfig config;
     config.data_dir = options_.data_dir;
     config.store = store_.get();
@@ -290,6 +293,9 @@ int play(const PlayOptions& options, std::ostream& err) {
             return 1;
         }
         return code;
+    } catch (const StoreInUse& e) {
+        err << "duskline: " << e.what() << '\n';
+        return store_in_use_exit;
     } catch (const std::exception& e) {
         err << "duskline: " << e.what() << '\n';
         return 3;
