@@ -1,4 +1,5 @@
 #include "engine/ui/button.h"
+#include "engine/core/operations.h"
 
 #include <array>
 
@@ -90,16 +91,16 @@ bool Button::click() {
     for (auto& b : bindings) {
         Object* target = b.target.get();
         if (!target) {
-            world().report_failure(ConfigError("click binding target is gone", nullptr), this, "click");
+            engine::report_failure(ConfigError("click binding target is gone", nullptr), this, "click");
             continue;
         }
         Component* c = target->find_component(*b.component);
         if (!c) {
-            world().report_failure(ConfigError("no " + b.component->name + " on '" + target->path() + "'", nullptr),
+            engine::report_failure(ConfigError("no " + b.component->name + " on '" + target->path() + "'", nullptr),
                                    this, "click");
             continue;
         }
-        world().guarded(c, b.operation->name, [&] { b.operation->call(*c, b.argument); });
+        engine::guarded(c, b.operation->name, [&] { b.operation->call(*c, b.argument); });
     }
     return true;
 }
