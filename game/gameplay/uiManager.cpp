@@ -70,7 +70,9 @@ void uiManager::loadNextLevel() {
 void uiManager::unlockNextLevel() {
     std::string mode = PrefsStore::GetString("ModeType");
     auto gc = Game_Controller::Instance();
-    if (mode == "Day")
+    if (gc->isMissionLevel)
+        gc->unlock_Next_Mission_Level();
+    else if (mode == "Day")
         gc->unlock_Next_Level();
     else if (mode == "Night")
         gc->unlock_Next_Level_Night();

@@ -49,11 +49,26 @@ void Daily_Reward::start() {
     TempFutureDate = read_due_time(stringFutureDate);
     FutureDate = TempFutureDate;
     CurrentDate = engine::world().clock().now();
+    cap_due_time();
     CheckDailyBonus();
+}
+
+// A due time more than a day ahead was set under a wrong clock (or is junk
+// that parses): it counts as a day from now, kept so a restart does not
+// start the day again. A wrong clock costs a player one day at most.
+void Daily_Reward::cap_due_time() {
+    const engine::DateTime latest = CurrentDate.plus_seconds(longestWait);
+    if (FutureDate <= latest) return;
+    engine::log_warning("daily reward: due time " + FutureDate.to_string() + " is more than a day ahead of " +
+                        CurrentDate.to_string() + "; due at " + latest.to_string());
+    stringFutureDate = latest.to_string();
+    PrefsStore::SetString(kFutureDate, stringFutureDate);
+    TempFutureDate = FutureDate = latest;
 }
 
 void Daily_Reward::update() {
     CurrentDate = engine::world().clock().now();
+    cap_due_time();  // the clock may have been put back while the panel is open
     const std::int64_t remaining = FutureDate.seconds_since(CurrentDate);
     if (CurrentDate > FutureDate) {
         canClaimReward = true;
@@ -64,12 +79,16 @@ void Daily_Reward::update() {
     if (isRewardedDialougeActive) {
         claim_reward_text->object().set_active(false);
         timer_text->object().set_active(true);
-        // Whole days of a longer wait are not shown.
-        timer_text->text = "Remaining Time :          " + std::to_string(remaining / 3600 % 24) + ":" +
-                           std::to_string(remaining / 60 % 60) + ":" + std::to_string(remaining % 60);
+        timer_text->text = "Remaining Time :          " + countdown(remaining);
         canClaimReward = false;
     }
     engine::log_info("daily reward: " + std::to_string(remaining) + " s to wait");
+}
+
+std::string Daily_Reward::countdown(std::int64_t seconds) {
+    const std::int64_t days = seconds / 86400;
+    return (days > 0 ? std::to_string(days) + "d " : std::string()) + std::to_string(seconds / 3600 % 24) + ":" +
+           std::to_string(seconds / 60 % 60) + ":" + std::to_string(seconds % 60);
 }
 
 void Daily_Reward::ButtonId(int iD) {
