@@ -783,21 +783,64 @@ void KeyValueStore::set_value(std::string_view key, StoreValue value) {
     auto it = mirror_.find(key);
     // Setting what is already on disk costs an fsync for nothing (think sliders set every frame).
     if (it != mirror_.end() && dirty_.empty() && same_value(it->second, value)) return;
+    remember(key, it);
     if (it != mirror_.end())
         it->second = std::move(value);
     else
         mirror_.emplace(std::string(key), std::move(value));
-    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
-    flush(key);
+    changed(key);
 }
 
 void KeyValueStore::remove(std::string_view key) {
     assert(on_owner_thread());
     auto it = mirror_.find(key);
     if (it == mirror_.end()) return;
+    remember(key, it);
     mirror_.erase(it);
+    changed(key);
+}
+
+void KeyValueStore::changed(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
-    flush(key);
+    if (atomic_depth_ == 0) flush(key);
+}
+
+void KeyValueStore::remember(std::string_view key, detail::StoreMirror::const_iterator at) {
+    if (atomic_depth_ == 0) return;
+    std::optional<StoreValue> before;
+    if (at != mirror_.end()) before = at->second;
+    undo_.push_back({std::string(key), std::move(before), dirty_.find(key) != dirty_.end()});
+}
+
+void KeyValueStore::roll_back(std::size_t mark) {
+    for (std::size_t i = undo_.size(); i-- > mark;) {
+        Undo& u = undo_[i];
+        if (u.before)
+            mirror_.insert_or_assign(u.key, std::move(*u.before));
+        else
+            mirror_.erase(u.key);
+        if (!u.was_dirty) dirty_.erase(u.key);
+    }
+    undo_.resize(mark);
+}
+
+void KeyValueStore::atomically(const std::function<void()>& changes) {
+    assert(on_owner_thread());
+    // Each level keeps its own mark, so a nested call that throws undoes only its own changes.
+    const std::size_t mark = undo_.size();
+    ++atomic_depth_;
+    try {
+        changes();
+    } catch (...) {
+        --atomic_depth_;
+        roll_back(mark);
+        throw;
+    }
+    if (--atomic_depth_ > 0) return;
+    const bool any = !undo_.empty();
+    undo_.clear();
+    // flush() writes every dirty key in one transaction, now and on every retry.
+    if (any) flush(std::nullopt);
 }
 
 void KeyValueStore::flush(std::optional<std::string_view> key) {

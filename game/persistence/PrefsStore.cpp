@@ -17,3 +17,4 @@ void PrefsStore::SetString(const std::string& key, const std::string& value) {
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) {
     return engine::world().store().get_string(key, defaultValue);
 }
+void PrefsStore::Atomically(const std::function<void()>& changes) { engine::world().store().atomically(changes); }
