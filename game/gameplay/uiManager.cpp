@@ -88,7 +88,11 @@ void uiManager::GameEnd(int x) {
     pauseButton->set_active(false);
     if (x != won && x != lost) return;
     levelEnded = true;
-    coins = AddToStoredBalance("coins", x == won ? completedCoins : failedCoins);
+    // The coins and the unlock are one commit: a kill leaves both or neither.
+    PrefsStore::Atomically([&] {
+        coins = AddToStoredBalance("coins", x == won ? completedCoins : failedCoins);
+        if (x == won) unlockNextLevel();
+    });
     engine::Text* total = nullptr;
     if (x == lost) {
         invoke("_Failed_Sound", kResultSound);
@@ -96,7 +100,6 @@ void uiManager::GameEnd(int x) {
         total = &*totalCoinsLevelFailedPanel;
     } else {
         completed_coins->text = std::to_string(completedCoins);
-        unlockNextLevel();
         invoke("_Complete_Sound", kResultSound);
         invoke("levelCompletedPanelVisible", kResultPanel);
         total = &*totalCoinsLevelCompletePanel;

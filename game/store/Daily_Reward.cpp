@@ -106,16 +106,20 @@ void Daily_Reward::StartCounter(int hours) {
     // Paid once per wait: a second press before "OK" (the countdown is
     // paused until then) must find the claim gone.
     canClaimReward = false;
-    PrefsStore::SetString(kFutureDate, "");
-    const engine::DateTime due = engine::world().clock().now().plus_seconds(std::int64_t{hours} * 3600);
-    i_Years = due.year, i_Months = due.month, i_Days = due.day;
-    i_Hours = due.hour, i_Minutes = due.minute, i_Seconds = due.second;
-    s_Years = std::to_string(i_Years), s_Months = std::to_string(i_Months), s_Days = std::to_string(i_Days);
-    s_Hours = std::to_string(i_Hours), s_Minutes = std::to_string(i_Minutes), s_Seconds = std::to_string(i_Seconds);
-    SetDate({i_Years, i_Months, i_Days, i_Hours, i_Minutes, i_Seconds});
-    HandlingTheBonuses();
+    // The wait, the calendar step and the payout are one commit: a kill
+    // never starts the wait without paying, nor pays without starting it.
+    PrefsStore::Atomically([&] {
+        PrefsStore::SetString(kFutureDate, "");
+        const engine::DateTime due = engine::world().clock().now().plus_seconds(std::int64_t{hours} * 3600);
+        i_Years = due.year, i_Months = due.month, i_Days = due.day;
+        i_Hours = due.hour, i_Minutes = due.minute, i_Seconds = due.second;
+        s_Years = std::to_string(i_Years), s_Months = std::to_string(i_Months), s_Days = std::to_string(i_Days);
+        s_Hours = std::to_string(i_Hours), s_Minutes = std::to_string(i_Minutes), s_Seconds = std::to_string(i_Seconds);
+        SetDate({i_Years, i_Months, i_Days, i_Hours, i_Minutes, i_Seconds});
+        HandlingTheBonuses();
+        addInventory(ref_Get_Daily_Bonus[at(button_Clicked_Id)].selected_Item);
+    });
     CheckDailyBonus();
-    addInventory(ref_Get_Daily_Bonus[at(button_Clicked_Id)].selected_Item);
     if (AdCalls::instance) AdCalls::instance->RewardVideo();
 }
 

@@ -183,14 +183,18 @@ void Store_Controller::updateItemStatus() {
         // The weapon quoted, even if paging moved on while the dialog was open.
         const std::string& name = ref_weapons_Details[at(quotedWeapon)].ref_weapon_name;
         if (PrefsStore::GetInt(name, 0) != 1) {
-            ref_store_inventory->Consume_Total_Gold(itemPrice);
-            PrefsStore::SetInt(name, 1);
+            PrefsStore::Atomically([&] {
+                ref_store_inventory->Consume_Total_Gold(itemPrice);
+                PrefsStore::SetInt(name, 1);
+            });
         }
         ref_Dialoge_Heading->text = "Congratulations!";
         ref_Dialoge_Des->text = "You Successfully Bought " + name + " . \n Please Use it Wisely. Good Luck!";
     } else if (CurrentPannel == medikitPanel) {
-        ref_store_inventory->Consume_Total_Gold(itemPrice);
-        ref_store_inventory->Set_Madikit(medikitQuantity);
+        PrefsStore::Atomically([&] {
+            ref_store_inventory->Consume_Total_Gold(itemPrice);
+            ref_store_inventory->Set_Madikit(medikitQuantity);
+        });
         ref_Dialoge_Heading->text = "Congratulations!";
         ref_Dialoge_Des->text = "You Successfully Bought " + std::to_string(medikitQuantity) +
                                 " Medikit . \n Please Use it Wisely. Good Luck!";

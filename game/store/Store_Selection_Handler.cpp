@@ -155,9 +155,11 @@ void Store_Selection_Handler::buy_weapon() {
     Store_Inventroy& wallet = *Game_Controller::Instance()->ref_Store_Inventory;
     const bool paid = wallet.Get_Total_Gold() >= price;
     if (paid) {
-        wallet.Set_WeaponsList(temp_weapon_no);
-        wallet.Consume_Total_Gold(price);
-        PrefsStore::SetInt(weapon_item_name(wallet, temp_weapon_no), 1);
+        PrefsStore::Atomically([&] {
+            wallet.Set_WeaponsList(temp_weapon_no);
+            wallet.Consume_Total_Gold(price);
+            PrefsStore::SetInt(weapon_item_name(wallet, temp_weapon_no), 1);
+        });
     }
     ref_buy_Popup->set_active(true);
     ref_fail_buy_Popup->set_active(!paid);

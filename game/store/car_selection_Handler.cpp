@@ -77,8 +77,10 @@ void car_selection_Handler::buy_Car_Btn() {
     // A balance equal to the price is enough, as for every other purchase.
     const bool paid = gold >= car.ref_car_price;
     if (paid) {
-        Game_Controller::Instance()->ref_Store_Inventory->Consume_Total_Gold(car.ref_car_price);
-        PrefsStore::SetInt(car.ref_car_name, 1);
+        PrefsStore::Atomically([&] {
+            Game_Controller::Instance()->ref_Store_Inventory->Consume_Total_Gold(car.ref_car_price);
+            PrefsStore::SetInt(car.ref_car_name, 1);
+        });
         Game_Controller::Instance()->active_Car_no = temp_car_no;  // bought to drive it
     }
     Buy_Popup->set_active(true);
