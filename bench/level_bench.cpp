@@ -15,6 +15,7 @@
 #include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/uiManager.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/InputManager.h"
 
 namespace {
@@ -37,6 +38,7 @@ double play_level(engine::KeyValueStore& store, int level) {
     Game_Controller::Instance()->selected_Level = level;
     platform::InputManager::autoplay = true;
     if (!world.load_scene_now("DayScene")) return 0;
+    platform::Fight::current->Begin();  // as the briefing's FIGHT does
     double simulated = 0;
     // A win shows its panel 5 s after the end; 120 s bounds a level that never ends.
     while (simulated < 120) {

@@ -165,7 +165,7 @@ def decorations_day():
         # Calls out once when the hero first passes by.
         obj("Go_Sound_Prop", [
             comp("AudioSource"),
-            comp("Sound", _Enemy_Down_Txt="Canvas/Go_Caption", Go_Sound=["enemy_down_a", "enemy_down_b", "enemy_down_c"]),
+            comp("Sound", _Enemy_Down_Txt="Canvas/Callout_Caption", Go_Sound=["enemy_down_a", "enemy_down_b", "enemy_down_c"]),
         ], position=(4, 0, 0)),
     ]
 
@@ -203,6 +203,7 @@ def canvas():
                              text("Coins_Caption", "COINS"), obj("Coins", [comp("Text", text="0"), comp("get_variable")])]),
         text("Enemy_Down_Text", "ENEMY DOWN"),
         text("Go_Caption", "GO!", active=False),
+        text("Callout_Caption", "HERE THEY COME!", active=False),
         obj("Gameplay_Buttons", children=[
             obj("Touch", children=[
                 button(d, "Services", "InputManager", "TouchMove", d, arrow(d)) for d in ARROWS
@@ -245,8 +246,10 @@ def canvas():
         ], active=False),
         # Opens a second into the level: fight on, try the timed challenge, or
         # go to the upgrade menu.
+        # The fight waits for it: FIGHT closes it and starts the fight.
         dialog("Canvas/Briefing", "main", "Raiders ahead", "Defeat every raider to clear the level.",
-               [("FIGHT", "Resume"), ("TIMED CHALLENGE", "Next"), ("UPGRADE", "Home")]),
+               [("FIGHT", "Resume"), ("TIMED CHALLENGE", "Next"), ("UPGRADE", "Home")],
+               also={"Resume": [("Services", "Fight", "Begin", None)]}),
         obj("LoadingPanel", [
             comp("loadingScene", slider="Canvas/LoadingPanel/Slider", progressText="Canvas/LoadingPanel/Progress"),
         ], [obj("Slider", [comp("Slider")]), text("Progress", "0%")], active=False),
@@ -257,7 +260,7 @@ def scene():
     day = [level("Day", i) for i in range(DAY_LEVELS)]
     night = [level("Night", i) for i in range(NIGHT_LEVELS)]
     objects = [
-        obj("Services", [comp("InputManager")], [
+        obj("Services", [comp("InputManager"), comp("Fight", goCaption="Canvas/Go_Caption")], [
             obj("Music", [comp("AudioSource"), comp("MusicPlayer", tracks=[{"name": "Music", "clip": "level_music"}])]),
             obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[
                 {"name": "Hit", "clip": "hit"}, {"name": "Coin", "clip": "coin_pickup"}, {"name": "Heal", "clip": "coin_pickup"}])]),
@@ -293,9 +296,11 @@ def scene():
     return {"objects": objects, "templates": templates}
 
 
-def dialog(path, next_scene, heading, description, buttons):
+def dialog(path, next_scene, heading, description, buttons, also=None):
     """A Game_Play_Dialoge_Handler on `path` with its window, icons and buttons
-    (label, button name); it opens one second into the scene as it stands."""
+    (label, button name); it opens one second into the scene as it stands.
+    `also` gives a button, by name, more bindings run after the dialog's."""
+    also = also or {}
     window = f"{path}/Window"
     return obj(path.rsplit("/", 1)[-1], [comp("Game_Play_Dialoge_Handler",
         next_Scene=next_scene, ref_Dialoge_Status="none",
@@ -307,7 +312,8 @@ def dialog(path, next_scene, heading, description, buttons):
             obj("Completed", [comp("Image", sprite="checkbox_on")], active=False),
             obj("Failed", [comp("Image", sprite="checkbox_off")], active=False),
             obj("Paused", [comp("Image", sprite="control_off")], active=False),
-        ] + [button(name, path, "Game_Play_Dialoge_Handler", "ButtonClick", name, [text("Label", label)])
+        ] + [hud_button(name, (path, "Game_Play_Dialoge_Handler", "ButtonClick", name), *also.get(name, ()),
+                        children=[text("Label", label)])
              for label, name in buttons], active=False),
     ])
 
@@ -336,7 +342,8 @@ def gameplay_scene():
     reset = (hud, "UIController", "ResetTime", None)
     enemies = [f"Arena/Raider_{i + 1}" for i in range(CHALLENGE_ENEMIES)]
     return {"objects": [
-        obj("Services", [comp("InputManager")], [
+        # No briefing holds this fight; leaving freezes it.
+        obj("Services", [comp("InputManager"), comp("Fight", heldAtStart=False)], [
             obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[{"name": "Hit", "clip": "hit"}])]),
         ]),
         obj("Arena", children=[challenge_fighter("Hero", (0, 0, 0), True)] + [
@@ -380,8 +387,9 @@ def gameplay_scene():
                                 ref_gameStatusPanel=[f"{panels}/Pause", f"{panels}/Complete", f"{panels}/Failed"])], [
                 obj("Pause", [comp("PausePanel")], [
                     text("Title", "PAUSED"),
-                    hud_button("Resume", (panels, "GamePlayCanvasPanel", "ButtonClicked", "Resume")),
                     # Frozen: time runs again first, so the button's routine can finish.
+                    hud_button("Resume", (panels, "GamePlayCanvasPanel", "ResetTime", None),
+                               (panels, "GamePlayCanvasPanel", "ButtonClicked", "Resume")),
                     hud_button("Restart", (panels, "GamePlayCanvasPanel", "ResetTime", None),
                                (panels, "GamePlayCanvasPanel", "ButtonClicked", "Restart")),
                     hud_button("Home", (panels, "GamePlayCanvasPanel", "ResetTime", None),

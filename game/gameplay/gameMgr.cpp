@@ -92,7 +92,14 @@ void gameMgr::initializeMusic() { audioPlayer->get<platform::MusicPlayer>().Play
 
 void gameMgr::_Game_Started() { is_Game_Started = true; }
 
+// The HUD counts the raiders still standing.
+void gameMgr::showEnemiesLeft() {
+    if (levelSettings* entry = currentEntry())
+        totalEnemiesText->text = std::to_string(std::max(entry->totalEnemies - totalEnemiesDefeated, 0));
+}
+
 void gameMgr::checkLevelStatus() {
+    showEnemiesLeft();
     // One result per level: the first decides, later deaths change nothing.
     if (is_game_Finished) return;
     if (heroDied) {

@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/view/renderer.h"
 #include "engine/core/world.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/SoundEffectPlayer.h"
 
 namespace platform {
@@ -61,7 +62,7 @@ Fighter* Fighter::nearest_opponent() const {
 }
 
 void Fighter::move(engine::Vec3 direction) {
-    if (dead_) return;
+    if (dead_ || !Fight::on(world())) return;
     engine::Vec3 d = flat(direction);
     if (d.length() == 0) return;
     object().transform.position =
@@ -69,11 +70,12 @@ void Fighter::move(engine::Vec3 direction) {
 }
 
 void Fighter::Attack() {
-    if (!alive() || world().time().scaled < ready_at_) return;
+    if (!alive() || !Fight::on(world()) || world().time().scaled < ready_at_) return;
     Fighter* target = nearest_opponent();
     if (!target || !in_reach(*target)) return;
     ready_at_ = world().time().scaled + attackCooldown;
     SoundEffectPlayer::play("Hit", target->object().transform.position);
+    target->lastHitAt = static_cast<float>(world().time().scaled);
     target->health().SubstractHealth(attackDamage);
 }
 
@@ -88,6 +90,8 @@ void Fighter::describe(engine::TypeBuilder<Fighter>& t) {
         .field("attackRange", &Fighter::attackRange)
         .field("attackDamage", &Fighter::attackDamage)
         .field("attackCooldown", &Fighter::attackCooldown)
+        .field("kind", &Fighter::kind)
+        .field("lastHitAt", &Fighter::lastHitAt)
         .field("dead", &Fighter::dead_)
         .op("Attack", &Fighter::Attack)
         .op("Death", &Fighter::Death)

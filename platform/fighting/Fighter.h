@@ -2,6 +2,7 @@
 // A fighter of the fighting template: moves on the ground plane, strikes the
 // nearest opponent in range once per cooldown, and stops at the "Death"
 // message. Its health lives in the game's health component on the same object.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,6 +19,8 @@ public:
     float attackRange = 1.6f;   // reach of a strike, on the ground plane
     int attackDamage = 5;       // health points a strike takes
     float attackCooldown = 0.5f;  // seconds of game time between strikes
+    std::string kind;           // what it is, for the view: "hero", "melee", "ranged"
+    float lastHitAt = -1;       // scaled time of the last strike it took; -1 before any
 
     // Strikes the nearest living opponent within reach, if the cooldown allows.
     void Attack();
