@@ -33,11 +33,39 @@ NIGHT_LEVELS = 12
 # The vehicle picker's entries, in its order: active_Car_no picks the hero.
 HEROES = ["Jeep", "Pickup", "Truck", "Tank"]
 
-# The balance: a hero with the starting 10 health points beats the first
-# levels when the bot plays it, and loses when it stands still.
+# The fight's tables (FightRules). The armory's weapons and the picker's
+# vehicles, in their shops' order; armour pieces each stop a share of every
+# strike; raiders of two kinds grow with the level and hit harder at night,
+# where the hero also sees less far. `duskline balance` plays them all.
+WEAPONS = [
+    {"name": "Pistol", "damage": 6, "reach": 1.8, "cooldown": 0.5},
+    {"name": "Rifle", "damage": 6, "reach": 2.4, "cooldown": 0.45},
+    {"name": "Shotgun", "damage": 11, "reach": 1.8, "cooldown": 0.55},
+    {"name": "Sniper", "damage": 16, "reach": 4.5, "cooldown": 0.6},
+]
+VEHICLES = [
+    {"name": "Jeep", "speed": 4, "health": 0},
+    {"name": "Pickup", "speed": 4.3, "health": 10},
+    {"name": "Truck", "speed": 4, "health": 25},
+    {"name": "Tank", "speed": 3.8, "health": 50},
+]
+RAIDERS = [
+    {"kind": "melee", "health": 20, "damage": 0.35, "speed": 2, "reach": 1.5, "cooldown": 1.2},
+    {"kind": "ranged", "health": 14, "damage": 0.3, "speed": 1.8, "reach": 4, "cooldown": 1.6},
+]
+RULES = {"armorCut": 0.3, "armorCutMax": 0.75, "healthPerLevel": 0.12, "speedPerLevel": 0.03,
+         "strikePerLevel": 0.15, "nightStrike": 1.35, "nightSight": 5, "missionStep": 3}
+
+# What a hero template starts from before its loadout fits it out, and the
+# timed challenge's fighters.
 HERO = {"moveSpeed": 4, "attackRange": 1.6, "attackDamage": 10, "attackCooldown": 0.5}
 ENEMY = {"moveSpeed": 2, "attackRange": 1.5, "attackDamage": 1, "attackCooldown": 1.0}
 ENEMY_HP = 20
+
+
+def kind_of(level, i):
+    """From the third level on, every third raider shoots from afar."""
+    return "ranged" if level >= 2 and i % 3 == 2 else "melee"
 
 
 def enemies_in(level):
@@ -96,12 +124,12 @@ def health_bar(fighter_path):
                position=(0, 2.2, 0))
 
 
-def enemy(path, name, position, number):
+def enemy(path, name, position, number, kind):
     return obj(name, [
         comp("Collider", radius=0.5),
         comp("Renderer"),
         comp("NavAgent", speed=ENEMY["moveSpeed"]),
-        comp("Fighter", **ENEMY),
+        comp("Fighter", **ENEMY, kind=kind),
         comp("EnemyChaser"),
         comp("HealthSystem", playerType="ENEMY", MaxHp=ENEMY_HP, CurrentHp=ENEMY_HP, PlayerName=f"Raider {number}"),
     ], [health_bar(f"{path}/{name}")], active=False, position=position)
@@ -119,7 +147,8 @@ def level(mode, index):
     count = enemies_in(index)
     # Enemies stand in a line ahead of the start, so they arrive one by one;
     # coins and the crate lie behind it, off the bot's way.
-    enemies = [enemy(f"{path}/Enemies", f"Enemy_{i + 1}", (6 + 4 * i, 0, 1 if i % 2 else -1), i + 1) for i in range(count)]
+    enemies = [enemy(f"{path}/Enemies", f"Enemy_{i + 1}", (6 + 4 * i, 0, 1 if i % 2 else -1), i + 1, kind_of(index, i))
+               for i in range(count)]
     node = obj(f"{mode}_{index + 1}", children=[
         obj("Start", position=(0, 0, 0)),
         obj("Props", children=[
@@ -185,6 +214,7 @@ def hero_template(vehicle):
         comp("Renderer"),
         comp("Fighter", **HERO),
         comp("HealthSystem", playerType="HERO", PlayerName=vehicle),
+        comp("HeroOutfit"),
         comp("HeroControl"),
         comp("HeroBot"),
     ], [health_bar(".")], tag="Player", position=(0, 0, -20))
@@ -287,7 +317,8 @@ def scene():
             Environments=["Environments/Day", "Environments/Night"],
             ref_Total_Players=[f"Hero_{v}" for v in HEROES], ref_Player="PlayerRig",
             totalEnemiesText="Canvas/HUD/Enemies",
-            levelObjectsDay=[e for _, e in day], levelObjectsNight=[e for _, e in night])]),
+            levelObjectsDay=[e for _, e in day], levelObjectsNight=[e for _, e in night]),
+            comp("FightRules", weapons=WEAPONS, vehicles=VEHICLES, raiders=RAIDERS, **RULES)]),
     ]
     templates = [hero_template(v) for v in HEROES] + [
         obj("Coin_Sparkle", [comp("Text", text="+50")]),

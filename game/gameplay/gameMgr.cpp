@@ -7,6 +7,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
+#include "game/gameplay/FightRules.h"
 #include "game/gameplay/uiManager.h"
 #include "game/persistence/PrefsStore.h"
 #include "platform/fighting/InputManager.h"
@@ -48,6 +49,11 @@ void gameMgr::start() {
     is_game_Finished = false;
     _Level_Selected->text = " " + std::to_string(ref_selected_level + 1);
     ref_selected_player = Game_Controller::Instance()->active_Car_no;
+    if (const FightRules* rules = FightRules::current.get()) {
+        // The chosen vehicle if owned; the raiders as strong as the level.
+        ref_selected_player = rules->playable_vehicle();
+        if (levelSettings* entry = currentEntry()) rules->arm_raiders(*entry, rules->strength(ref_selected_level), mode() == "Night");
+    }
     if (engine::Object* hero = world().instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/fighting/Fighter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/motion/nav_agent.h"
@@ -61,6 +62,18 @@ Fighter* Fighter::nearest_opponent() const {
     return best;
 }
 
+Fighter* Fighter::nearest_in_sight() const {
+    Fighter* f = nearest_opponent();
+    return f && (sight <= 0 || ground_distance(*f) <= sight) ? f : nullptr;
+}
+
+void Fighter::take_strike(float damage) {
+    const float exact = damage * (1 - std::clamp(damageCut, 0.f, 1.f)) + carry_;
+    const float whole = std::floor(exact);
+    carry_ = exact - whole;
+    health().SubstractHealth(static_cast<int>(whole));
+}
+
 void Fighter::move(engine::Vec3 direction) {
     if (dead_ || !Fight::on(world())) return;
     engine::Vec3 d = flat(direction);
@@ -76,7 +89,7 @@ void Fighter::Attack() {
     ready_at_ = world().time().scaled + attackCooldown;
     SoundEffectPlayer::play("Hit", target->object().transform.position);
     target->lastHitAt = static_cast<float>(world().time().scaled);
-    target->health().SubstractHealth(attackDamage);
+    target->take_strike(static_cast<float>(attackDamage) * strikeScale);
 }
 
 void Fighter::Death() {
@@ -90,6 +103,9 @@ void Fighter::describe(engine::TypeBuilder<Fighter>& t) {
         .field("attackRange", &Fighter::attackRange)
         .field("attackDamage", &Fighter::attackDamage)
         .field("attackCooldown", &Fighter::attackCooldown)
+        .field("strikeScale", &Fighter::strikeScale)
+        .field("damageCut", &Fighter::damageCut)
+        .field("sight", &Fighter::sight)
         .field("kind", &Fighter::kind)
         .field("lastHitAt", &Fighter::lastHitAt)
         .field("dead", &Fighter::dead_)

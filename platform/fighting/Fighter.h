@@ -19,6 +19,9 @@ public:
     float attackRange = 1.6f;   // reach of a strike, on the ground plane
     int attackDamage = 5;       // health points a strike takes
     float attackCooldown = 0.5f;  // seconds of game time between strikes
+    float strikeScale = 1;      // a strike takes attackDamage x this (raiders grow by it)
+    float damageCut = 0;        // share of every strike taken that armour stops, 0..1
+    float sight = 0;            // how far it sees opponents; 0: the whole field
     std::string kind;           // what it is, for the view: "hero", "melee", "ranged"
     float lastHitAt = -1;       // scaled time of the last strike it took; -1 before any
 
@@ -35,6 +38,11 @@ public:
     FighterHealth& health() const;
     // The nearest living fighter of the other side, or null.
     Fighter* nearest_opponent() const;
+    // The same, among those within sight.
+    Fighter* nearest_in_sight() const;
+    // A strike of `damage` points lands: armour stops its share, and the
+    // fractions carry over to the next, so the health lost stays whole.
+    void take_strike(float damage);
     float ground_distance(const Fighter& other) const;
     bool in_reach(const Fighter& other) const { return ground_distance(other) <= attackRange; }
 
@@ -50,6 +58,7 @@ protected:
 private:
     static inline std::vector<engine::Ref<Fighter>> roster_;
     double ready_at_ = 0;
+    float carry_ = 0;  // fractions of points struck but not yet taken
     bool dead_ = false;
 };
 
