@@ -43,7 +43,11 @@ FighterHealth& Fighter::health() const {
 }
 
 bool Fighter::alive() const { return !dead_ && !health().isDead(); }
-bool Fighter::is_hero() const { return health().is_hero(); }
+// The side never changes: asked once, as the pairs of fighters are looked at every frame.
+bool Fighter::is_hero() const {
+    if (side_ < 0) side_ = health().is_hero() ? 1 : 0;
+    return side_ == 1;
+}
 
 float Fighter::ground_distance(const Fighter& other) const {
     return engine::distance(flat(object().transform.position), flat(other.object().transform.position));
@@ -55,7 +59,7 @@ Fighter* Fighter::nearest_opponent() const {
     bool hero = is_hero();
     for (const auto& ref : roster_) {
         Fighter* f = ref.get();
-        if (!f || f == this || !f->is_active_and_enabled() || f->is_hero() == hero || !f->alive()) continue;
+        if (!f || f == this || f->dead_ || !f->is_active_and_enabled() || f->is_hero() == hero || !f->alive()) continue;
         float d = ground_distance(*f);
         if (d < best_distance) best = f, best_distance = d;
     }

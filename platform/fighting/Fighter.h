@@ -59,6 +59,7 @@ private:
     static inline std::vector<engine::Ref<Fighter>> roster_;
     double ready_at_ = 0;
     float carry_ = 0;  // fractions of points struck but not yet taken
+    mutable int side_ = -1;  // 1 hero, 0 enemy, -1 not asked yet
     bool dead_ = false;
 };
 
