@@ -10,7 +10,9 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/store/key_value_store.h"
+#include "engine/store/player_store.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/HealthSystem.h"
 #include "game/gameplay/gameMgr.h"
@@ -45,8 +47,8 @@ struct Run {
         : store(engine::KeyValueStore::open(store_path)) {
         engine::WorldConfig config;
         config.data_dir = data_dir;
-        config.store = store.get();
         world = std::make_unique<engine::World>(config);
+        engine::give_store(*world, store.get());
     }
     std::unique_ptr<engine::KeyValueStore> store;
     std::unique_ptr<engine::World> world;
@@ -79,10 +81,10 @@ LevelOutcome play_level(const std::filesystem::path& store_path, const std::file
     auto gc = Game_Controller::Instance();
     gc->selected_Level = gc->selected_Level_Night = level;
     platform::InputManager::autoplay = true;
-    if (!world.load_scene_now("DayScene") || !FightRules::current) return outcome;
+    if (!engine::scenes(world).load_scene_now("DayScene") || !FightRules::current) return outcome;
     own(*run.store, *FightRules::current, loadout);
     // Loaded again so the level sets up with what is now owned.
-    if (!world.load_scene_now("DayScene")) return outcome;
+    if (!engine::scenes(world).load_scene_now("DayScene")) return outcome;
     platform::Fight::current->Begin();
     while (outcome.seconds < give_up && !gameMgr::gm->is_game_Finished) {
         world.step(frame);
@@ -98,7 +100,7 @@ LevelOutcome play_level(const std::filesystem::path& store_path, const std::file
 int levels_of(const std::filesystem::path& store_path, const std::filesystem::path& data_dir, const std::string& mode) {
     Run run(store_path, data_dir);
     run.store->set_string("ModeType", mode);
-    if (!run.world->load_scene_now("DayScene") || !gameMgr::gm) return 0;
+    if (!engine::scenes(*run.world).load_scene_now("DayScene") || !gameMgr::gm) return 0;
     return static_cast<int>(mode == "Day" ? gameMgr::gm->levelObjectsDay.size() : gameMgr::gm->levelObjectsNight.size());
 }
 

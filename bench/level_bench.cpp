@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/store/key_value_store.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -32,15 +34,15 @@ double peak_rss_mib() {
 double play_level(engine::KeyValueStore& store, const char* mode, int level) {
     engine::WorldConfig config;
     config.data_dir = DUSKLINE_DATA_DIR;
-    config.store = &store;
     engine::World world(config);
+    engine::give_store(world, &store);
     store.set_string("ModeType", mode);
     auto gc = Game_Controller::Instance();
     gc->selected_Level = gc->selected_Level_Night = level;
     gc->active_weapon_no = 3;  // the best loadout: the longest fights, every one won
     gc->active_Car_no = 3;
     platform::InputManager::autoplay = true;
-    if (!world.load_scene_now("DayScene")) return 0;
+    if (!engine::scenes(world).load_scene_now("DayScene")) return 0;
     platform::Fight::current->Begin();  // as the briefing's FIGHT does
     double simulated = 0;
     // A win shows its panel 5 s after the end; 120 s bounds a level that never ends.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
@@ -54,7 +55,7 @@ void gameMgr::start() {
         ref_selected_player = rules->playable_vehicle();
         if (levelSettings* entry = currentEntry()) rules->arm_raiders(*entry, rules->strength(ref_selected_level), mode() == "Night");
     }
-    if (engine::Object* hero = world().instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
+    if (engine::Object* hero = engine::scenes(world()).instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
 }
 
 levelSettings* gameMgr::currentEntry() {
