@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
+#include "game/gameplay/FightRules.h"
 #include "game/gameplay/uiManager.h"
 #include "game/persistence/PrefsStore.h"
 #include "platform/fighting/InputManager.h"
@@ -54,6 +55,11 @@ void gameMgr::start() {
     auto gc = Game_Controller::Instance();
     _Level_Selected->text = " " + std::to_string(gc->isMissionLevel ? gc->mission_Level() : ref_selected_level + 1);
     ref_selected_player = gc->active_Car_no;
+    if (const FightRules* rules = FightRules::current.get()) {
+        // The chosen vehicle if owned; the raiders as strong as the level.
+        ref_selected_player = rules->playable_vehicle();
+        if (levelSettings* entry = currentEntry()) rules->arm_raiders(*entry, rules->strength(ref_selected_level), mode() == "Night");
+    }
     if (engine::Object* hero = engine::scenes(world()).instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
 }
 
@@ -98,7 +104,14 @@ void gameMgr::initializeMusic() { audioPlayer->get<platform::MusicPlayer>().Play
 
 void gameMgr::_Game_Started() { is_Game_Started = true; }
 
+// The HUD counts the raiders still standing.
+void gameMgr::showEnemiesLeft() {
+    if (levelSettings* entry = currentEntry())
+        totalEnemiesText->text = std::to_string(std::max(entry->totalEnemies - totalEnemiesDefeated, 0));
+}
+
 void gameMgr::checkLevelStatus() {
+    showEnemiesLeft();
     // One result per level: the first decides, later deaths change nothing.
     if (is_game_Finished) return;
     if (heroDied) {
