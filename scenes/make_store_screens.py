@@ -83,7 +83,10 @@ def TILE(name, binds, sprite, caption, active=True, children=None):
     return COPY("Store_Tile", name, patches)
 
 def loading(parent):
-    return COPY("Play_Loading", "Loading")
+    # Covers the whole canvas wherever its parent sits.
+    x, y = store_layout.LOADING_AT[parent]
+    return COPY("Play_Loading", "Loading", [
+        {"path": ".", "component": "RectTransform", "fields": {"position": [-x, -y]}}])
 
 def wallet():
     return {"name": "Store_Inventory", "components": [{"type": "Store_Inventroy", "fields": {
@@ -138,7 +141,7 @@ def store():
             G("Congrats", [T("Message", "Purchase Successful!"), BTN("OK", [ui_b("BasicButtonClicked", "Cancel")])], active=False),
             G("Not_Enough_Cash", [T("Message", "Not Enough Gold!"), BTN("Cancel", [ui_b("BasicButtonClicked", "Cancel")]),
                                   BTN("Get_Gold", [ui_b("BasicButtonClicked", "Store")], children=[T("Label", "Get gold")])], active=False)], active=False),
-        G("Weapon_Popup", [T("Fail", "Not Enough Gold!", active=False), T("Done", "Weapon Bought!", active=False),
+        G("Weapon_Popup", [I("Panel"), T("Fail", "Not Enough Gold!", active=False), T("Done", "Weapon Bought!", active=False),
                            BTN("Close", [B(f"{S}/Weapon_Popup", "closePanel", "exitPanel"), sel_b("Basic_Store_Settings")])],
           active=False, components=[{"type": "closePanel", "fields": {"panel": f"{S}/Weapon_Popup"}}]),
     ], active=False, components=[ui, sel, {"type": "Store_Selection_Controller"}])
@@ -152,7 +155,7 @@ def catalogue():
         "ref_Billing_Description": f"{P}/Billing_Dialog/Description"}}
     return G("Purchase_Catalogue", [T("Title", "Gold packs")] + [
         COPY("Gold_Pack", f"Pack_{i}", [CLICK([B(P, "InApp_Purchases", "ItemClicked", i)], path="Buy")]) for i in range(len(PACKS))] + [
-        G("Billing_Dialog", [T("Heading", ""), T("Description", ""), BTN("OK", [B(P, "InApp_Purchases", "CloseBillingDialouge")])], active=False)],
+        G("Billing_Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(P, "InApp_Purchases", "CloseBillingDialouge")])], active=False)],
         active=False, components=[comp])
 
 def armory():
@@ -183,14 +186,15 @@ def armory():
         BTN("Next", [shop("Button_Clicked", "Next")]),
         BTN("Buy", [shop("Button_Clicked", "Buy")]),
         BTN("Start", [shop("Button_Clicked", "Start")]),
-        loading(A),
         G("Carousel", [BTN("Prev", [B(f"{A}/Carousel", "Change_Weapons_Button", "Back_button")], children=[T("Label", "◀")]),
                        BTN("Next", [B(f"{A}/Carousel", "Change_Weapons_Button", "Next_button")], children=[T("Label", "▶")])] +
           [TILE(f"Gun_{i}", [shop("WeaponNo", i)], WEAPONS[i][2], WEAPONS[i][0], active=i == 0) for i in range(3)], components=[carousel]),
         G("Rack", [TILE(f"Gun_{i}", [B(f"{A}/Rack", "Weapons_Screen", "ButtonClicked", i)], sp, n) for i, (n, p, sp) in enumerate(WEAPONS)] + [
-            G("Dialog", [T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")])],
+            G("Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")])],
               active=False, components=[{"type": "closePanel", "fields": {"panel": f"{A}/Rack/Dialog"}}])], components=[rack]),
-        G("Dialog", [T("Heading", ""), T("Description", ""), BTN("Yes", [shop("Button_Clicked", "Yes")]),
+        # The loading panel covers all of the screen: it comes after the rest of it.
+        loading("Armory"),
+        G("Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("Yes", [shop("Button_Clicked", "Yes")]),
                      BTN("No", [shop("Button_Clicked", "No")]), BTN("Close", [shop("Button_Clicked", "No")])], active=False),
     ], active=False, components=[comp])
 
@@ -213,8 +217,8 @@ def vehicles():
         BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")], children=[T("Label", "Get gold")]),
         BTN("Video", [pick("other_buttons_Clicks", "Video")]),
         {"name": "Light"},
-        loading(V),
-        G("Buy_Popup", [T("Success", "Vehicle Bought!", active=False),
+        loading("Vehicles"),
+        G("Buy_Popup", [I("Panel"), T("Success", "Vehicle Bought!", active=False),
                         G("Fail", [T("Message", "Not Enough Gold!"), BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")], children=[T("Label", "Get gold")])], active=False),
                         BTN("OK", [pick("other_buttons_Clicks", "Cancel")])], active=False),
     ], components=[comp])
@@ -385,7 +389,7 @@ def main(path):
         text = put(text, "Canvas/Screens/" + name, lay_out(block, store_layout.BLOCKS.get(name, {})))
     text = put(text, "Canvas/Dialogs/Daily", daily())
     profile = find(scan(text), "Canvas/Screens/Profile")
-    text = put(text, "Canvas/Screens/Profile/Vehicles", vehicles(), after="Canvas/Screens/Profile/" + profile.children[-1].name)
+    text = put(text, "Canvas/Screens/Profile/Vehicles", lay_out(vehicles(), store_layout.BLOCKS["Vehicles"]), after="Canvas/Screens/Profile/" + profile.children[-1].name)
     json.loads(text)
     open(path, "w").write(text)
 

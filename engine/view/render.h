@@ -56,6 +56,9 @@ inline constexpr Color shadow{0, 0, 0, 0.6f};
 Color dimmed(const Color& c);
 
 void draw_layout(const Layout& layout, Painter& painter);
+// A button with no Text of its own shows its object's name, at this size in `r`.
+bool shows_name_label(const Object& o);
+int name_label_size(const std::string& name, const Rect& r);
 // One image in `area`: its picture or flat colour, cut by its fill amount.
 void draw_image(const Image& image, const Rect& area, bool dim, Painter& painter);
 
