@@ -32,11 +32,12 @@ def B(target, comp, op, arg=None):
     b = {"target": target, "component": comp, "operation": op}
     if arg is not None: b["argument"] = arg
     return b
-def BTN(name, binds, sprite=None, active=True, children=None):
+def BTN(name, binds, sprite=None, active=True, children=None, back=False):
+    # back: the button that closes its dialog, which the back key presses.
     o = {"name": name}
     if not active: o["active"] = False
     o["components"] = [{"type": "Image", "fields": {"sprite": sprite}} if sprite else {"type": "Image"},
-                       {"type": "Button", "fields": {"on_click": binds}}]
+                       {"type": "Button", "fields": {"on_click": binds}}] + ([{"type": "CloseOnBack"}] if back else [])
     if children: o["children"] = children
     return o
 def G(name, children, active=True, components=None):
@@ -138,11 +139,11 @@ def store():
         BTN("To_Armory", [B("Canvas/Screens", "UIScreens", "setScreen", 6)], children=[T("Label", "Armory")]),
         {"name": "Loading", "active": False},
         G("Purchase_Dialog", [
-            G("Congrats", [T("Message", "Purchase Successful!"), BTN("OK", [ui_b("BasicButtonClicked", "Cancel")])], active=False),
-            G("Not_Enough_Cash", [T("Message", "Not Enough Gold!"), BTN("Cancel", [ui_b("BasicButtonClicked", "Cancel")]),
+            G("Congrats", [T("Message", "Purchase Successful!"), BTN("OK", [ui_b("BasicButtonClicked", "Cancel")], back=True)], active=False),
+            G("Not_Enough_Cash", [T("Message", "Not Enough Gold!"), BTN("Cancel", [ui_b("BasicButtonClicked", "Cancel")], back=True),
                                   BTN("Get_Gold", [ui_b("BasicButtonClicked", "Store")], children=[T("Label", "Get gold")])], active=False)], active=False),
         G("Weapon_Popup", [I("Panel"), T("Fail", "Not Enough Gold!", active=False), T("Done", "Weapon Bought!", active=False),
-                           BTN("Close", [B(f"{S}/Weapon_Popup", "closePanel", "exitPanel"), sel_b("Basic_Store_Settings")])],
+                           BTN("Close", [B(f"{S}/Weapon_Popup", "closePanel", "exitPanel"), sel_b("Basic_Store_Settings")], back=True)],
           active=False, components=[{"type": "closePanel", "fields": {"panel": f"{S}/Weapon_Popup"}}]),
     ], active=False, components=[ui, sel, {"type": "Store_Selection_Controller"}])
 
@@ -155,7 +156,7 @@ def catalogue():
         "ref_Billing_Description": f"{P}/Billing_Dialog/Description"}}
     return G("Purchase_Catalogue", [T("Title", "Gold packs")] + [
         COPY("Gold_Pack", f"Pack_{i}", [CLICK([B(P, "InApp_Purchases", "ItemClicked", i)], path="Buy")]) for i in range(len(PACKS))] + [
-        G("Billing_Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(P, "InApp_Purchases", "CloseBillingDialouge")])], active=False)],
+        G("Billing_Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(P, "InApp_Purchases", "CloseBillingDialouge")], back=True)], active=False)],
         active=False, components=[comp])
 
 def armory():
@@ -190,12 +191,12 @@ def armory():
                        BTN("Next", [B(f"{A}/Carousel", "Change_Weapons_Button", "Next_button")], children=[T("Label", "▶")])] +
           [TILE(f"Gun_{i}", [shop("WeaponNo", i)], WEAPONS[i][2], WEAPONS[i][0], active=i == 0) for i in range(3)], components=[carousel]),
         G("Rack", [TILE(f"Gun_{i}", [B(f"{A}/Rack", "Weapons_Screen", "ButtonClicked", i)], sp, n) for i, (n, p, sp) in enumerate(WEAPONS)] + [
-            G("Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")])],
+            G("Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")], back=True)],
               active=False, components=[{"type": "closePanel", "fields": {"panel": f"{A}/Rack/Dialog"}}])], components=[rack]),
         # The loading panel covers all of the screen: it comes after the rest of it.
         loading("Armory"),
         G("Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("Yes", [shop("Button_Clicked", "Yes")]),
-                     BTN("No", [shop("Button_Clicked", "No")]), BTN("Close", [shop("Button_Clicked", "No")])], active=False),
+                     BTN("No", [shop("Button_Clicked", "No")], back=True), BTN("Close", [shop("Button_Clicked", "No")])], active=False),
     ], active=False, components=[comp])
 
 def vehicles():
@@ -220,7 +221,7 @@ def vehicles():
         loading("Vehicles"),
         G("Buy_Popup", [I("Panel"), T("Success", "Vehicle Bought!", active=False),
                         G("Fail", [T("Message", "Not Enough Gold!"), BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")], children=[T("Label", "Get gold")])], active=False),
-                        BTN("OK", [pick("other_buttons_Clicks", "Cancel")])], active=False),
+                        BTN("OK", [pick("other_buttons_Clicks", "Cancel")], back=True)], active=False),
     ], components=[comp])
 
 def daily():
@@ -239,10 +240,10 @@ def daily():
     frame = G("Frame", [T("Title", "Daily reward")] +
               [COPY("Daily_Day", f"Day_{i + 1}", [CLICK([rew("ButtonId", i), rew("StartCounter", 24)])])
                for i in range(len(DAYS))] +
-              [T("Claim_Text", "Claim your reward!"), T("Timer_Text", "", active=False), BTN("Back", [rew("ButtonClicked", "Back")])],
+              [T("Claim_Text", "Claim your reward!"), T("Timer_Text", "", active=False), BTN("Back", [rew("ButtonClicked", "Back")], back=True)],
               components=[{"type": "Animator"}])
     return G("Daily", [frame, G("Reward_Dialog", [T("Heading", ""), T("Description", ""), I("Picture"),
-                                                  BTN("OK", [rew("ButtonClicked", "OK")])], active=False)],
+                                                  BTN("OK", [rew("ButtonClicked", "OK")], back=True)], active=False)],
              active=False, components=[comp])
 
 # ---- splice into the scene file by text span, so other blocks keep their bytes ----
