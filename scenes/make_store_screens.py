@@ -83,6 +83,11 @@ def TILE(name, binds, sprite, caption, active=True, children=None):
     if children: patches.append({"path": ".", "add_children": children})
     return COPY("Store_Tile", name, patches)
 
+def gold(screen):
+    # Where Gold is spent or bought, the balance shows (GoldCounter keeps it current).
+    return G("Gold", [I("Icon", "reward_gold"), T("Amount", "0")],
+             components=[{"type": "GoldCounter", "fields": {"amount": f"{screen}/Gold/Amount"}}])
+
 def loading(parent):
     # Covers the whole canvas wherever its parent sits.
     x, y = store_layout.LOADING_AT[parent]
@@ -123,7 +128,7 @@ def store():
     ui_b = lambda op, arg=None: B(S, "Store_ScreenUI", op, arg)
     sel_b = lambda op, arg=None: B(S, "Store_Selection_Handler", op, arg)
     return G("Store", [
-        T("Title", "Store"),
+        T("Title", "Store"), gold(S),
         G("Tabs", [
             BTN("Medikit", [ui_b("ButtonClicked", 0), sel_b("Clicks_Handler", "Medikit")], "tab_normal"),
             BTN("Weapons", [ui_b("ButtonClicked", 1), sel_b("Clicks_Handler", "Weapon")], "tab_normal"),
@@ -154,7 +159,7 @@ def catalogue():
                           "Product_Quantity": f"{P}/Pack_{i}/Quantity"} for i in range(len(PACKS))],
         "ref_Billing_Dialouge": f"{P}/Billing_Dialog", "ref_Billing_Heading": f"{P}/Billing_Dialog/Heading",
         "ref_Billing_Description": f"{P}/Billing_Dialog/Description"}}
-    return G("Purchase_Catalogue", [T("Title", "Gold packs")] + [
+    return G("Purchase_Catalogue", [T("Title", "Gold packs"), gold(P)] + [
         COPY("Gold_Pack", f"Pack_{i}", [CLICK([B(P, "InApp_Purchases", "ItemClicked", i)], path="Buy")]) for i in range(len(PACKS))] + [
         G("Billing_Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(P, "InApp_Purchases", "CloseBillingDialouge")], back=True)], active=False)],
         active=False, components=[comp])
@@ -178,7 +183,7 @@ def armory():
         "IsPurchaseSuccesDialouge": f"{A}/Rack/Dialog", "DialougeHeadingText": f"{A}/Rack/Dialog/Heading",
         "DialougeDescriptionText": f"{A}/Rack/Dialog/Description"}}
     return G("Armory", [
-        T("Title", "Armory"),
+        T("Title", "Armory"), gold(A),
         G("Tabs", [BTN("Medikit", [shop("MainButtonClicked", 0), shop("Button_Clicked", "Medikit")], "tab_normal"),
                    BTN("Weapons", [shop("MainButtonClicked", 1), shop("Button_Clicked", "Weapons")], "tab_normal")]),
         G("Display", [{"name": "Medikits"}, {"name": "Weapons"}]),
@@ -217,6 +222,7 @@ def vehicles():
         BTN("Play", [pick("other_buttons_Clicks", "Play")]),
         BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")], children=[T("Label", "Get gold")]),
         BTN("Video", [pick("other_buttons_Clicks", "Video")]),
+        gold(V),
         {"name": "Light"},
         loading("Vehicles"),
         G("Buy_Popup", [I("Panel"), T("Success", "Vehicle Bought!", active=False),
