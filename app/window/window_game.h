@@ -79,6 +79,7 @@ private:
     void key_event(const SDL_KeyboardEvent& k);
     bool focus_key(const SDL_KeyboardEvent& k);
     void draw();
+    void paint(engine::Painter& painter) const;
 
     PlayOptions options_;
     SDL_Window* window_ = nullptr;
@@ -96,6 +97,8 @@ private:
     double backlog_ = 0;
     std::uint64_t steps_ = 0;
     bool draw_this_step_ = false;
+    std::optional<std::uint64_t> presented_;  // the look of the frame on screen
+    bool must_present_ = true;
     bool quit_ = false;
 };
 
