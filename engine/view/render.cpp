@@ -63,12 +63,14 @@ void draw_object(const Placed& p, Painter& painter) {
     const Object& o = *p.object;
     const Button* button = o.enabled_component<Button>();
     const bool dim = is_dimmed_button(o);
+    const bool held = button && button->held() && !dim;
     if (const Image* image = o.enabled_component<Image>())
         draw_image(*image, p.rect, dim, painter);
     else if (button) {
         painter.fill(p.rect, dim ? dimmed(palette::plate) : palette::plate);
         painter.outline(p.rect, dim ? dimmed(palette::plate_edge) : palette::plate_edge);
     }
+    if (held) painter.fill(p.rect, palette::held);  // darker while the pointer holds it
     if (shows_name_label(o)) draw_name_label(o, p.rect, dim, painter);
     if (const Text* text = o.enabled_component<Text>(); text && !text->text.empty() && text->color.a > 0)
         painter.text(text->text, p.rect,
