@@ -253,6 +253,7 @@ def canvas():
         # The panels come after the fight's controls: drawn over them, they keep
         # the pointer from them; the loading panel covers everything.
         obj("PausePanel", children=[
+            face(),
             text("Title", "PAUSED"),
             button("Resume", "UIManager", "uiManager", "PauseResumeGame", 2),
             *leave_buttons("Restart", "Home"),
@@ -261,6 +262,7 @@ def canvas():
             comp("Animator"),
             comp("Dialoge_Animator", dialoge_Anim="itself", ref_Animators=["PanelPopIn", "PanelSlideIn"]),
         ], [
+            face(),
             text("Title", "LEVEL COMPLETE"),
             text("Completed_Caption", "Coins won"),
             text("Completed_Coins", ""),
@@ -270,6 +272,7 @@ def canvas():
             *leave_buttons("Home"),
         ], active=False),
         obj("LevelFailedPanel", children=[
+            face(),
             text("Title", "LEVEL FAILED"),
             text("Total_Caption", "Total coins"),
             text("Total_Coins", ""),
@@ -340,6 +343,7 @@ def dialog(path, next_scene, heading, description, buttons, also=None):
         ref_Dialoge=window, ref_Level_Completed=f"{window}/Completed", ref_Level_Failed=f"{window}/Failed",
         ref_Level_Paused=f"{window}/Paused")], [
         obj("Window", children=[
+            face(),
             text("Heading", heading), text("Description", description),
             obj("Completed", [comp("Image", sprite="checkbox_on")], active=False),
             obj("Failed", [comp("Image", sprite="checkbox_off")], active=False),
@@ -348,6 +352,11 @@ def dialog(path, next_scene, heading, description, buttons, also=None):
                         children=[text("Label", label)])
              for label, name in buttons], active=False),
     ])
+
+
+def face():
+    # The opaque panel a dialog's texts and buttons stand on (laid out with the dialog).
+    return obj("Panel", [comp("Image")])
 
 
 def fill_bar(name):
@@ -418,6 +427,7 @@ def gameplay_scene():
             obj("Panels", [comp("GamePlayCanvasPanel", ref_LoadingScreen="Canvas/FillBar",
                                 ref_gameStatusPanel=[f"{panels}/Pause", f"{panels}/Complete", f"{panels}/Failed"])], [
                 obj("Pause", [comp("PausePanel")], [
+                    face(),
                     text("Title", "PAUSED"),
                     # Frozen: time runs again first, so the button's routine can finish.
                     hud_button("Resume", (panels, "GamePlayCanvasPanel", "ResetTime", None),
@@ -428,11 +438,13 @@ def gameplay_scene():
                                (panels, "GamePlayCanvasPanel", "ButtonClicked", "Home")),
                 ], active=False),
                 obj("Complete", [comp("GameCompletePanel")], [
+                    face(),
                     text("Title", "CHALLENGE COMPLETE"),
                     hud_button("Next", reset, (hud, "UIController", "ButtonClicked", "Next")),
                     hud_button("Home", reset, (hud, "UIController", "ButtonClicked", "Home")),
                 ], active=False),
                 obj("Failed", [comp("LevelFailedPanel"), comp("GameOverPanel")], [
+                    face(),
                     text("Title", "CHALLENGE FAILED"),
                     hud_button("Restart", reset, (hud, "UIController", "ButtonClicked", "Restart")),
                     hud_button("Home", reset, (hud, "UIController", "ButtonClicked", "Home")),
@@ -467,6 +479,9 @@ def main_scene():
                 button("HotGames", menu, "menuMgr", "_hot_Games"),
             ]),
             obj("UpgradePanel", children=[
+                face(),
+                # Each value beside what it counts.
+                text("Level_Caption", "Level"), text("Health_Caption", "Health"), text("Coins_Caption", "Coins"),
                 text("Health", ""), text("Level", ""), text("Coins", ""),
                 obj("HealthBar", [comp("Image", sprite="health_fill", fill_amount=0)]),
                 button("UpgradeHealth", menu, "upgradeCharacter", "upgradeHealth"),

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/player_store.h"
+#include "engine/view/frame_signature.h"
 #include "engine/view/render.h"
 #include "engine/view/world_view.h"
 #include "platform/fighting/Fight.h"
@@ -238,6 +239,7 @@ void WindowGame::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: key_event(e.key); break;
+        case SDL_WINDOWEVENT: must_present_ = true; break;  // exposed, resized, restored: draw again
         default: break;
     }
 }
@@ -265,12 +267,25 @@ bool WindowGame::frame(double elapsed) {
     return !quit_;
 }
 
+// The frame and the focus ring over it.
+void WindowGame::paint(engine::Painter& painter) const {
+    engine::draw_frame(*world_, painter);
+    if (focus_.has_focus()) engine::draw_focus_ring(focus_, engine::pressable_buttons(engine::Layout::of(*world_)), painter);
+}
+
+// Presents only a frame that looks different from the one on screen (or when the
+// window asks for one): an unchanged menu then costs a walk, not a redraw.
 void WindowGame::draw() {
+    engine::FrameSignature signature;
+    paint(signature);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const std::uint64_t look = signature.value() ^ (std::uint64_t(w) << 32 | std::uint32_t(h));
+    if (!must_present_ && presented_ && look == *presented_) return;
+    presented_ = look;
+    must_present_ = false;
     painter_->begin_frame(w, h);
-    engine::draw_frame(*world_, *painter_);
-    if (focus_.has_focus()) engine::draw_focus_ring(focus_, engine::pressable_buttons(engine::Layout::of(*world_)), *painter_);
+    paint(*painter_);
     painter_->end_frame();
     SDL_RenderPresent(renderer_);
 }
