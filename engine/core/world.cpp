@@ -98,13 +98,15 @@ void World::read_data_folder() {
                         (std::filesystem::exists(dir, ec) ? "is not a folder" : "does not exist");
         return;
     }
+    // Whatever is at these names is read or refused with its cause; only nothing at all is "missing".
     auto manifest = dir / "assets" / "manifest.json";
-    if (std::filesystem::exists(manifest, ec)) {
-        if (inside_folder(dir, manifest)) AssetCatalog::instance().load(manifest);
-        else log_warning(manifest.string() + " leaves the data folder; no assets read");
+    if (std::filesystem::exists(std::filesystem::symlink_status(manifest, ec))) {
+        std::string unresolved;
+        if (inside_folder(dir, manifest, &unresolved)) AssetCatalog::instance().load(manifest);
+        else AssetCatalog::instance().refuse(manifest, unresolved.empty() ? "leaves the data folder" : unresolved);
     }
     auto list = dir / "scenes" / "build_list.json";
-    if (std::filesystem::exists(list, ec)) load_build_list();
+    if (std::filesystem::exists(std::filesystem::symlink_status(list, ec))) load_build_list();
     else data_problem_ = list.string() + " is missing";
 }
 
