@@ -449,6 +449,7 @@ RunResult Runner::run(const std::vector<Command>& script) {
                         std::chrono::duration<double>(options_.timeout));
     try {
         start();
+        check_time();  // loading counts too, even for a script with no line to check it
     } catch (const std::exception& e) {
         std::string message = std::string("error: ") + e.what();
         out_ << message << '\n';
