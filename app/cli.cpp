@@ -2,9 +2,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <iostream>
 
 #include "app/runner.h"
@@ -13,6 +10,7 @@
 #include "app/script_lines.h"
 #include "app/balance.h"
 #include "app/soak.h"
+#include "app/temp_file.h"
 #include "app/window/window_game.h"
 #include "engine/scene/file_text.h"
 #include "engine/store/key_value_store.h"
@@ -37,9 +35,9 @@ int run_script(const RunnerOptions& options, const std::string& script_path, boo
             << script_path << '\n';
         return 2;
     }
-    std::string text;
-    if (!engine::read_file_text(script_path, &text)) {
-        err << "duskline: cannot read the script " << script_path << '\n';
+    std::string text, why;
+    if (!engine::read_file_text(script_path, &text, &why)) {
+        err << "duskline: cannot read the script " << script_path << ": " << why << '\n';
         return 1;
     }
     if (verbose) engine::log().set_echo(&err);
@@ -55,27 +53,24 @@ int run_script(const RunnerOptions& options, const std::string& script_path, boo
 // The replay goes to a file as it is played, so a sanitizer abort still leaves it;
 // it is printed only when an invariant breaks.
 int soak_cli(const SoakOptions& options, std::ostream& out, std::ostream& err) {
-    const auto replay_path =
-        std::filesystem::temp_directory_path() / ("duskline-soak-" + std::to_string(::getpid()) + ".dls");
-    SoakResult result;
-    {
-        std::ofstream replay(replay_path, std::ios::trunc);
-        err << "soak: " << options.inputs << " inputs from " << options.scene << ", seed " << options.seed
-            << "; the lines played so far are in " << replay_path.string() << '\n';
-        result = run_soak(options, replay);
+    std::string why;
+    const auto replay = TempFile::create("duskline-soak-", ".dls", &why);
+    if (!replay) {
+        err << "duskline: soak: " << why << '\n';
+        return 2;
     }
+    err << "soak: " << options.inputs << " inputs from " << options.scene << ", seed " << options.seed
+        << "; the lines played so far are in " << replay->path().string() << '\n';
+    const SoakResult result = run_soak(options, replay->out());
     std::string reached;
     for (const auto& s : result.scenes) reached += (reached.empty() ? "" : ", ") + s;
     if (result.broken.empty()) {
-        std::filesystem::remove(replay_path);
         out << "soak: " << result.inputs << " inputs, every invariant held; scenes reached: " << reached << '\n';
         return 0;
     }
     err << "soak: broken at input " << result.inputs << " in scene '" << result.scene << "': " << result.broken
         << "\nscenes reached: " << reached << "\nthe script below replays it:\n";
-    std::ifstream replay(replay_path);
-    out << replay.rdbuf();
-    std::filesystem::remove(replay_path);
+    out << replay->text();
     return 1;
 }
 

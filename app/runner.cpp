@@ -453,6 +453,7 @@ RunResult Runner::run(const std::vector<Command>& script) {
                         std::chrono::duration<double>(options_.timeout));
     try {
         start();
+        check_time();  // loading counts too, even for a script with no line to check it
     } catch (const StoreInUse& e) {
         if (options_.warnings) *options_.warnings << "duskline: " << e.what() << '\n';
         return {store_in_use_exit, e.what()};

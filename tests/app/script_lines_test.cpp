@@ -361,8 +361,14 @@ TEST_F(ScriptLines, WaitsAreBoundedAndTheRunHasAWallClockLimit) {
         EXPECT_FALSE(app::parse_line(b.line, 1, &error));
         EXPECT_NE(error.find(b.error), std::string::npos) << error;
     }
-    EXPECT_EQ(run("frames 216000\nframes 216000\nframes 216000\nexpect quit", 0.01).failure,
-              "line 1: the run took longer than --timeout 0.01 s of wall-clock time");
+    std::string hours;  // far more frames than three seconds hold, on any machine; starting takes far less
+    for (int i = 0; i < 2000; ++i) hours += "frames 216000\n";
+    const std::string stopped = run(hours + "expect quit", 3).failure;
+    EXPECT_TRUE(stopped.starts_with("line ")) << stopped;
+    EXPECT_TRUE(stopped.ends_with(": the run took longer than --timeout 3 s of wall-clock time")) << stopped;
+    // Loading counts too: a script with no line to check the clock still fails.
+    EXPECT_EQ(run("# nothing but a comment\n", 1e-6).failure,
+              "error: the run took longer than --timeout 1e-06 s of wall-clock time");
 }
 
 }  // namespace
