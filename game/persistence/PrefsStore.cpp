@@ -18,4 +18,4 @@ void PrefsStore::SetString(const std::string& key, const std::string& value) {
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) {
     return engine::player_store().get_string(key, defaultValue);
 }
-void PrefsStore::Atomically(const std::function<void()>& changes) { engine::world().store().atomically(changes); }
+void PrefsStore::Atomically(const std::function<void()>& changes) { engine::player_store().atomically(changes); }
