@@ -27,8 +27,9 @@ from scene_layout import lay_out_scene as lay_out  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 
-# At least as many as the menu's day and night grids have cells.
-DAY_LEVELS = 12
+# At least as many as the menu's day and night grids have cells; the day
+# levels also hold every mission's levels (3 missions of 5, one after another).
+DAY_LEVELS = 15
 NIGHT_LEVELS = 12
 # The vehicle picker's entries, in its order: active_Car_no picks the hero.
 HEROES = ["Jeep", "Pickup", "Truck", "Tank"]

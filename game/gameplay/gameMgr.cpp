@@ -28,10 +28,13 @@ void gameMgr::awake() {
         return;
     }
     auto gc = Game_Controller::Instance();
-    ref_selected_level = mode() == "Day" ? gc->selected_Level : gc->selected_Level_Night;
+    if (gc->isMissionLevel)
+        ref_selected_level = gc->mission_Fight();
+    else
+        ref_selected_level = mode() == "Day" ? gc->selected_Level : gc->selected_Level_Night;
     // "Next" after the last level raises the index past the lists: play the
     // last level again rather than an empty one.
-    int last = static_cast<int>(std::min(levelObjectsDay.size(), levelObjectsNight.size())) - 1;
+    int last = (mode() == "Night" ? levelObjectsNight : levelObjectsDay).length() - 1;
     if (last >= 0 && ref_selected_level > last) {
         engine::log_warning("level index " + std::to_string(ref_selected_level) + " is past the " +
                             std::to_string(last + 1) + " levels of " + object().path() + "; playing the last");
@@ -47,8 +50,10 @@ void gameMgr::start() {
     invoke("_Game_Started", kStartDelay);
     activateLevelObjects();
     is_game_Finished = false;
-    _Level_Selected->text = " " + std::to_string(ref_selected_level + 1);
-    ref_selected_player = Game_Controller::Instance()->active_Car_no;
+    // A mission level shows its own number within the mission.
+    auto gc = Game_Controller::Instance();
+    _Level_Selected->text = " " + std::to_string(gc->isMissionLevel ? gc->mission_Level() : ref_selected_level + 1);
+    ref_selected_player = gc->active_Car_no;
     if (engine::Object* hero = engine::scenes(world()).instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
 }
 

@@ -70,7 +70,9 @@ void uiManager::loadNextLevel() {
 void uiManager::unlockNextLevel() {
     std::string mode = PrefsStore::GetString("ModeType");
     auto gc = Game_Controller::Instance();
-    if (mode == "Day")
+    if (gc->isMissionLevel)
+        gc->unlock_Next_Mission_Level();
+    else if (mode == "Day")
         gc->unlock_Next_Level();
     else if (mode == "Night")
         gc->unlock_Next_Level_Night();
@@ -86,7 +88,11 @@ void uiManager::GameEnd(int x) {
     pauseButton->set_active(false);
     if (x != won && x != lost) return;
     levelEnded = true;
-    coins = AddToStoredBalance("coins", x == won ? completedCoins : failedCoins);
+    // The coins and the unlock are one commit: a kill leaves both or neither.
+    PrefsStore::Atomically([&] {
+        coins = AddToStoredBalance("coins", x == won ? completedCoins : failedCoins);
+        if (x == won) unlockNextLevel();
+    });
     engine::Text* total = nullptr;
     if (x == lost) {
         invoke("_Failed_Sound", kResultSound);
@@ -94,7 +100,6 @@ void uiManager::GameEnd(int x) {
         total = &*totalCoinsLevelFailedPanel;
     } else {
         completed_coins->text = std::to_string(completedCoins);
-        unlockNextLevel();
         invoke("_Complete_Sound", kResultSound);
         invoke("levelCompletedPanelVisible", kResultPanel);
         total = &*totalCoinsLevelCompletePanel;
