@@ -26,7 +26,7 @@
 
 #include "app/runner.h"
 #include "app/script.h"
-#include "app/window/frame_lines.h"
+#include "app/window_module.h"
 #include "engine/motion/animator.h"
 #include "engine/core/operations.h"
 #include "engine/scene/scene_loader.h"
@@ -646,8 +646,8 @@ const LineSpec lines[] = {
     {"expect slider TARGET NUMBER", "the value of the object's Slider or Scrollbar", expect_slider},
     {"expect color TARGET R G B A", "the colour of the object's Image, else of its Text", expect_color},
     {"expect pixel X Y R G B", "the frame's colour (0-255, within 8) at X Y of the 1280x720 canvas, drawn as the window would",
-     expect_pixel_line},
-    {"screenshot FILE", "writes the frame, drawn as the window would, to FILE as a 1280x720 PNG", screenshot_line},
+     drawn_expect_pixel_line},
+    {"screenshot FILE", "writes the frame, drawn as the window would, to FILE as a 1280x720 PNG", drawn_screenshot_line},
     {"expect enabled TARGET TYPE true|false", "the enabled flag of the object's TYPE component", expect_enabled},
     {"expect animator TARGET STATE", "the state the Animator (of the object, or named by TARGET) plays",
      expect_animator_state},
