@@ -26,6 +26,7 @@
 
 #include "app/window/sdl_painter.h"
 #include "app/window/script_recorder.h"
+#include "app/store_guard.h"
 #include "app/window/text_entry.h"
 #include "engine/ui/focus.h"
 #include "engine/store/key_value_store.h"
@@ -85,6 +86,8 @@ private:
     void draw();
 
     PlayOptions options_;
+    std::filesystem::path prefs_path_;
+    engine::StoreLock lock_;  // for the whole game, outlives the store
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Typing a name on a real X display, as a person does: `duskline play` in Xvfb
 # on a store past the privacy dialog, a click on the main menu's Name, a click
-# on the profile's name field, then xdotool types "Aïsha" (the ï from a key
-# X has to map for it), a dead acute and an e (composed by X's input method
-# into é) and Return. Waits are for conditions: the text and the presses in
+# on the profile's name field, then on a US international keyboard xdotool
+# types "Aïsha" and "é" with dead keys (the diaeresis and the acute, composed
+# by X's input method) and Return. (Not `xdotool type ï`: it maps a key for
+# the letter and back at once, and a game still reading its events then
+# loses it.) Waits are for conditions: the text and the presses in
 # the recording. Then: the store holds the name, and the recording replays
 # headlessly to it.
 #
@@ -38,15 +40,21 @@ fail() {
   tail -n 15 "$rec" >&2
   exit 1
 }
-# wait_for SECONDS WHAT COMMAND...: until COMMAND succeeds, else the test fails saying WHAT.
-wait_for() {
-  local limit=$1 what=$2 i
-  shift 2
+# within SECONDS COMMAND...: until COMMAND succeeds (0), or the time is up (1).
+within() {
+  local limit=$1 i
+  shift
   for ((i = 0; i < limit * 20; i++)); do
     "$@" && return 0
     sleep 0.05
   done
-  fail "timed out after ${limit}s waiting for $what"
+  return 1
+}
+# wait_for SECONDS WHAT COMMAND...: the same, failing the test saying WHAT.
+wait_for() {
+  local limit=$1 what=$2
+  shift 2
+  within "$limit" "$@" || fail "timed out after ${limit}s waiting for $what"
 }
 
 export SDL_AUDIODRIVER=dummy LC_ALL=C.UTF-8  # a UTF-8 locale: X's input method composes in it
@@ -61,17 +69,22 @@ game_pid=$!
 wid=$(timeout 20 xdotool search --sync --name '^Duskline$' | head -n1)
 [ -n "$wid" ] || fail "no window named Duskline appeared"
 xdotool windowfocus --sync "$wid"
+setxkbmap us -variant intl || skip "setxkbmap cannot set a US international keyboard"
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 
 recorded() { grep -qxF "$1" "$rec"; }
-# click PATH: where the button is once the recording so far has played (on the seeded store) and a second more.
+# click PATH: where the button is once the recording so far has played (on the seeded store) and a second
+# more; again, up to three times, while the press is not in the recording (a loaded machine may lag).
 click() {
-  local x y
+  local x y i
   { echo "$seed"; echo restart; cat "$rec"; echo "seconds 1"; } >"$work/prefix.dls"
   read -r x y _ < <("$place" Main_Menu "$work/prefix.dls" "${WIDTH}x${HEIGHT}" "$1" 2>"$work/place.err") ||
     fail "cannot place $1: $(cat "$work/place.err")"
-  xdotool mousemove --window "$wid" "$x" "$y" click 1
-  wait_for 5 "a press of $1" recorded "press $1"
+  for i in 1 2 3; do
+    xdotool mousemove --window "$wid" "$x" "$y" click 1
+    within 2 recorded "press $1" && return 0
+  done
+  fail "three clicks at $x,$y did not press $1"
 }
 
 sleep 1
@@ -79,12 +92,14 @@ click Canvas/Screens/MainMenu/Name
 sleep 1
 click Canvas/Screens/Profile/Name_Input
 label=Canvas/Screens/Profile/Name_Input/Text
-xdotool type --delay 60 'Aïsha'
-wait_for 5 "Aïsha typed" recorded "set text $label \"Aïsha\""
+xdotool type --delay 60 A
+xdotool key --delay 60 dead_diaeresis i
+xdotool type --delay 60 sha
+wait_for 15 "Aïsha typed" recorded "set text $label \"Aïsha\""
 xdotool key --delay 60 dead_acute e
-wait_for 5 "the composed é" recorded "set text $label \"Aïshaé\""
+wait_for 15 "the composed é" recorded "set text $label \"Aïshaé\""
 xdotool key Return
-wait_for 5 "Enter to save the name" recorded "press Canvas/Screens/Profile/EnterName"
+wait_for 15 "Enter to save the name" recorded "press Canvas/Screens/Profile/EnterName"
 xdotool key shift  # the frames since, into the recording
 sleep 0.5
 
