@@ -1,7 +1,7 @@
 #include "engine/ui/input_field.h"
 
 #include "engine/core/object.h"
-#include "engine/core/world.h"
+#include "engine/core/operations.h"
 
 namespace engine {
 
@@ -25,7 +25,7 @@ const InputField* InputField::showing(const Object& text) {
 bool InputField::begin_edit() {
     const Text* text = label();
     if (!text) {
-        world().report_failure(ConfigError("an input field needs a Text on it or on a child", nullptr), this,
+        report_failure(ConfigError("an input field needs a Text on it or on a child", nullptr), this,
                                "begin_edit");
         return false;
     }
