@@ -204,7 +204,8 @@ bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
 
 void WindowGame::type_into(engine::InputField& field) {
     SDL_Rect where{};
-    if (const engine::Placed* p = engine::Layout::of(*world_).find(&field.object())) {
+    const engine::Layout layout = engine::Layout::of(*world_);
+    if (const engine::Placed* p = layout.find(&field.object())) {
         to_window(p->rect.x, p->rect.y, &where.x, &where.y);
         to_window(p->rect.right(), p->rect.bottom(), &where.w, &where.h);
         where.w -= where.x, where.h -= where.y;
