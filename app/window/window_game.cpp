@@ -98,13 +98,16 @@ WindowGame::WindowGame(PlayOptions options)
         if (draw_this_step_) draw();
     });
     if (!engine::scenes(*world_).load_scene_now(options_.scene)) throw std::runtime_error("cannot load the scene '" + options_.scene + "'");
+    typing_ = std::make_unique<TextEntry>();
     if (!options_.record.empty()) {
         recorder_ = std::make_unique<ScriptRecorder>(options_.record, options_.scene, world_->clock().now());
         recorder_->input(input_name(platform::InputManager::inputType));
-        pointer_.set_click_listener([this](engine::Button& b) {
-            if (!pointer_recorded_) recorder_->press(b.object());  // else its pointer lines replay the click
-        });
+        typing_->set_change_listener([this](const engine::Text& label) { recorder_->text(label.object(), label.text); });
     }
+    pointer_.set_click_listener([this](engine::Button& b) {
+        if (recorder_ && !pointer_recorded_) recorder_->press(b.object());  // else its pointer lines replay the click
+        if (auto* field = dynamic_cast<engine::InputField*>(&b)) type_into(*field);
+    });
     engine::log_info("window: " + options_.scene + " in a " + std::to_string(default_width) + "x" +
                      std::to_string(default_height) + " window, " + SDL_GetCurrentVideoDriver() + " video");
 }
@@ -144,7 +147,7 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
     if (down) {
         report_input(platform::InputManager::touch);
         focus_.clear();
-        pointer_.down(*world_, cx, cy);
+        if (pointer_.down(*world_, cx, cy).button != typing_->field()) typing_->leave();
         // Clicks are recorded as presses by path; a drag, and any press in a scroll
         // area (it may yet turn into a swipe), by where the pointer went.
         pointer_recorded_ = pointer_.dragging() || pointer_.in_area();
@@ -207,10 +210,40 @@ bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
     return true;
 }
 
+void WindowGame::type_into(engine::InputField& field) {
+    SDL_Rect where{};
+    const engine::Layout layout = engine::Layout::of(*world_);
+    if (const engine::Placed* p = layout.find(&field.object())) {
+        to_window(p->rect.x, p->rect.y, &where.x, &where.y);
+        to_window(p->rect.right(), p->rect.bottom(), &where.w, &where.h);
+        where.w -= where.x, where.h -= where.y;
+    }
+    typing_->focus(field, where);
+}
+
+// Where a pointer would, so it is a click in every respect; not while the pointer is held.
+void WindowGame::press(const engine::Button& button) {
+    if (pointer_.held()) return;
+    for (const engine::Pressable& at : engine::pressable_buttons(engine::Layout::of(*world_)))
+        if (at.button == &button) {
+            pointer_.down(*world_, at.x, at.y);
+            pointer_.up(*world_, at.x, at.y);
+            return;
+        }
+}
+
 void WindowGame::key_event(const SDL_KeyboardEvent& k) {
     const SDL_Keycode sym = k.keysym.sym;
     const bool down = k.type == SDL_KEYDOWN;
     if (down) report_input(platform::InputManager::keyboard);
+    if (down && typing_->field()) {
+        const TextEntry::Key key = typing_->key_down(k);
+        if (key.press) press(*key.press);
+        if (key.taken) {
+            focus_keys_held_.insert(sym);
+            return;
+        }
+    }
     if (down && focus_key(k)) {
         focus_keys_held_.insert(sym);
         return;
@@ -240,12 +273,15 @@ void WindowGame::handle(const SDL_Event& e) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: key_event(e.key); break;
         case SDL_WINDOWEVENT: must_present_ = true; break;  // exposed, resized, restored: draw again
+        case SDL_TEXTINPUT: typing_->text_input(e.text.text); break;
+        case SDL_TEXTEDITING: typing_->text_editing(e.edit.text, e.edit.start); break;
         default: break;
     }
 }
 
 bool WindowGame::frame(double elapsed) {
     SDL_Event e;
+    typing_->follow();
     while (!quit_ && SDL_PollEvent(&e)) handle(e);
     const int steps = steps_due(elapsed, &backlog_);
     for (int i = 0; i < steps && !world_->platform().quit_requested(); ++i) {

@@ -4,9 +4,11 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/slider.h"
+#include "engine/view/field_view.h"
 
 namespace engine {
 
@@ -73,9 +75,13 @@ void draw_object(const Placed& p, Painter& painter) {
     }
     if (held) painter.fill(p.rect, palette::held);  // darker while the pointer holds it
     if (shows_name_label(o)) draw_name_label(o, p.rect, dim, painter);
-    if (const Text* text = o.enabled_component<Text>(); text && !text->text.empty() && text->color.a > 0)
-        painter.text(text->text, p.rect,
-                     {text->font_size.value, text->alignment, on_dimmed_button(o) ? dimmed(text->color) : text->color});
+    if (const Text* text = o.enabled_component<Text>()) {
+        const Color color = on_dimmed_button(o) ? dimmed(text->color) : text->color;
+        if (const InputField* field = InputField::showing(o))
+            draw_field_text(*field, *text, p.rect, color, painter);
+        else if (!text->text.empty() && text->color.a > 0)
+            painter.text(text->text, p.rect, {text->font_size.value, text->alignment, color});
+    }
     if (const Slider* slider = o.enabled_component<Slider>())
         draw_track(p.rect, slider->value(), false, true, painter);
     if (const Scrollbar* bar = o.enabled_component<Scrollbar>())
@@ -114,6 +120,10 @@ void draw_image(const Image& image, const Rect& r, bool dim, Painter& painter) {
         painter.fill(area, tint);
     else
         painter.picture(image.sprite, area, source, tint);
+}
+
+float Painter::text_width(const std::string& text, int size) {
+    return 0.6f * float(size) * float(code_point_count(text));
 }
 
 Color dimmed(const Color& c) { return {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a}; }

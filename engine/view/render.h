@@ -11,7 +11,8 @@
 //    Text nor a child's: its object's name as the label (dark on a light flat
 //    colour, else light with a shadow); one not interactable is drawn dimmed,
 //    one the pointer holds down darker;
-//  - a Text: its lines in its rectangle, with its size, alignment and colour;
+//  - a Text: its lines in its rectangle, with its size, alignment and colour
+//    (an input field's on one line, with its caret while edited: field_view.h);
 //  - a Slider: a track filled up to its value and a handle; a Scrollbar: a
 //    track and a handle at its value (vertical when taller than wide).
 #include <string>
@@ -42,6 +43,8 @@ public:
     // `source` is the part of the picture to show, in fractions of its size.
     virtual void picture(const Sprite& sprite, const Rect& area, const Rect& source, const Color& tint) = 0;
     virtual void text(const std::string& text, const Rect& area, const TextStyle& style) = 0;
+    // How wide the text is on one line, in reference pixels; a painter without a font guesses.
+    virtual float text_width(const std::string& text, int size);
 };
 
 // Colours of what the engine draws itself.

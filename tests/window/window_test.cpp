@@ -16,6 +16,7 @@
 #include "app/window/window_game.h"
 #include "engine/store/key_value_store.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/slider.h"
@@ -510,6 +511,133 @@ TEST_F(KeysOnlyTest, TheAttackKeyNeverConfirmsAnOutcomePanel) {
     EXPECT_TRUE(failed.active_in_hierarchy());
     press(*game, "Canvas/LevelFailedPanel/Restart");
     EXPECT_TRUE(loading.active_in_hierarchy()) << "Enter presses it";
+}
+
+// Typing into the profile's name field, as SDL delivers it: text input events
+// (an input method's composition first, then its commit) and the editing keys.
+class TypingTest : public WindowTest {
+protected:
+    static constexpr const char* field = "Canvas/Screens/Profile/Name_Input";
+    static constexpr const char* label = "Canvas/Screens/Profile/Name_Input/Text";
+    void SetUp() override {
+        WindowTest::SetUp();
+        engine::KeyValueStore::open(dir_.path() / "prefs.db")->set_int("privacy", 1);
+    }
+    // The main menu's Name button, then a click on the field.
+    static void to_the_field(app::WindowGame& game) {
+        ASSERT_TRUE(frames(game, 2));
+        click(game, "Canvas/Screens/MainMenu/Name");
+        ASSERT_TRUE(frames(game, 30));
+        click(game, field);
+        ASSERT_TRUE(frames(game, 1));
+    }
+    static void typed(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+    static void composing(const char* text, int caret) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        SDL_strlcpy(e.edit.text, text, sizeof e.edit.text);
+        e.edit.start = caret;
+        SDL_PushEvent(&e);
+    }
+    static void tap(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = sym;
+            e.key.keysym.mod = mod;
+            SDL_PushEvent(&e);
+        }
+    }
+    static const engine::InputField& input(app::WindowGame& game) {
+        return game.world().find(field)->get<engine::InputField>();
+    }
+};
+
+TEST_F(TypingTest, ANameTypedAndComposedIsSavedByEnterShownOnTheMenuStoredAndReplaysHeadlessly) {
+    const auto recording = dir_.path() / "typing.dls";
+    const std::string name = "Aïsha Né";
+    {
+        auto game = open(recording, "Main_Menu");
+        ASSERT_TRUE(frames(*game, 2));
+        click(*game, "Canvas/Screens/MainMenu/Name");
+        ASSERT_TRUE(frames(*game, 30));
+        typed("x");  // no field has the keyboard yet
+        click(*game, field);
+        ASSERT_TRUE(frames(*game, 1));
+        ASSERT_TRUE(input(*game).editing());
+        typed("A");
+        composing("\u00a8", 1);  // a dead diaeresis, waiting for its letter
+        tap(SDLK_BACKSPACE);      // the input method's while it composes
+        ASSERT_TRUE(frames(*game, 1));
+        EXPECT_EQ(input(*game).composition(), "\u00a8");
+        EXPECT_EQ(text_of(*game, label), "A");
+        typed("\u00ef");
+        composing("", 0);
+        typed("sha L");
+        composing("e", 1);  // an input method's candidates for e, then its pick
+        composing("\u00e9", 1);
+        typed("\u00e9");
+        composing("", 0);
+        ASSERT_TRUE(frames(*game, 1));
+        EXPECT_EQ(text_of(*game, label), "Aïsha Lé");
+        for (SDL_Keycode k : {SDLK_LEFT, SDLK_LEFT, SDLK_DELETE}) tap(k);
+        typed("N");
+        tap(SDLK_END);
+        tap(SDLK_RETURN);
+        ASSERT_TRUE(frames(*game, 30));
+        EXPECT_FALSE(input(*game).editing()) << "Enter leaves the field";
+        EXPECT_EQ(text_of(*game, "Canvas/Screens/Profile/Welcome_Text"), name);
+        EXPECT_EQ(text_of(*game, "Canvas/Screens/MainMenu/Player_Name"), name);
+    }
+    EXPECT_EQ(engine::KeyValueStore::open(dir_.path() / "prefs.db")->get_string("PlayerName"), name);
+
+    const std::string script = recorded(recording);
+    EXPECT_NE(script.find("set text Canvas/Screens/Profile/Name_Input/Text \"" + name + "\"\npress Canvas/Screens/Profile/EnterName"),
+              std::string::npos)
+        << script;
+    app::RunnerOptions options = replay_options("Main_Menu");
+    engine::KeyValueStore::open(options.prefs)->set_int("privacy", 1);
+    std::ostringstream out;
+    app::Runner runner(options, out);
+    ASSERT_EQ(runner.run_text(script + "expect pref string PlayerName " + app::quote(name) + "\n").exit_code, 0)
+        << out.str() << script;
+}
+
+TEST_F(TypingTest, APasteIsCappedEscapeLeavesTheFieldAsItWasAndIsNotAlsoTheBackKey) {
+    auto game = open({}, "Main_Menu");
+    to_the_field(*game);
+    std::string flood;
+    for (int i = 0; i < 200; ++i) flood += "\u00fc";
+    ASSERT_EQ(SDL_SetClipboardText(flood.c_str()), 0) << SDL_GetError();
+    tap(SDLK_v, KMOD_LCTRL);
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_EQ(engine::code_point_count(text_of(*game, label)), engine::text_input_cap);
+
+    tap(SDLK_ESCAPE);
+    ASSERT_TRUE(frames(*game, 30));
+    EXPECT_EQ(text_of(*game, label), "");
+    EXPECT_FALSE(input(*game).editing());
+    const engine::Object& profile = *game->world().find("Canvas/Screens/Profile");
+    EXPECT_TRUE(profile.active_in_hierarchy()) << "the Escape was the field's";
+
+    // A press elsewhere lets go of the field too; what is typed then goes nowhere.
+    click(*game, field);
+    ASSERT_TRUE(frames(*game, 1));
+    typed("Bo");
+    click(*game, "Canvas/Screens/Profile/Female_Box");
+    typed("b");
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_EQ(text_of(*game, label), "Bo");
+    EXPECT_FALSE(input(*game).editing());
+
+    tap(SDLK_ESCAPE);  // now the back key
+    ASSERT_TRUE(frames(*game, 30));
+    EXPECT_FALSE(profile.active_in_hierarchy());
 }
 
 }  // namespace
