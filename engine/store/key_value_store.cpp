@@ -464,9 +464,35 @@ int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
                            nullptr);
 }
 
+// `copy`: a private copy made to be read (see below), read as it is.
+OpenResult open_connection(const fs::path& path, Access access, bool copy = false);
+
+// Commits only in the -wal and no -shm beside it: SQLite would have to create the -shm to
+// read them, which a reader must not do (and cannot, in a read-only folder). So the store
+// and its -wal are copied to a private temporary folder and read there.
+std::optional<OpenResult> read_wal_without_shm(const fs::path& path) {
+    struct stat st {};
+    if (!has_live_wal(path) || ::lstat(with_suffix(path, "-shm").c_str(), &st) == 0) return std::nullopt;
+    std::string tmpl = (fs::temp_directory_path() / "duskline-read-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return std::nullopt;
+    const fs::path copy = fs::path(tmpl) / path.filename();
+    OpenResult r;
+    std::string error;
+    if (copy_file_private(with_suffix(path, "-wal"), with_suffix(copy, "-wal"), error) &&
+        copy_file_private(path, copy, error)) {
+        r = open_connection(copy, Access::read_only, true);
+        r.conn.reset();
+    } else {
+        r = fail(OpenStatus::failed, error, std::move(r));
+    }
+    std::error_code ignored;
+    fs::remove_all(tmpl, ignored);
+    return r;
+}
+
 // Opens, checks and loads the store at `path`; read-write opens create it when missing,
 // prepare the write statements and salvage bad rows.
-OpenResult open_connection(const fs::path& path, Access access) {
+OpenResult open_connection(const fs::path& path, Access access, bool copy) {
     const bool rw = access == Access::read_write;
     OpenResult r;
     std::string error;
@@ -475,6 +501,8 @@ OpenResult open_connection(const fs::path& path, Access access) {
     const PathState at = look_at(path);
     if (at.status != OpenStatus::ok) return fail(at.status, at.reason, std::move(r));
     if (!at.exists && !rw) return fail(OpenStatus::failed, "there is no store at " + quoted(path), std::move(r));
+    if (!rw && !copy)
+        if (auto copied = read_wal_without_shm(path)) return std::move(*copied);
     if (at.exists && rw) {
         for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path, side));
     } else if (!at.exists && !create_private_file(path, error)) {
@@ -569,9 +597,11 @@ OpenResult open_connection(const fs::path& path, Access access) {
         }
         return failed;
     };
+    // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the
+    // table, the same way for the game and for a reader (prepared, never run, when read-only).
+    // A newer version's file may be laid out otherwise and is still read as far as it can be.
+    if ((rw || !newer) && (rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
     if (rw) {
-        // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the table.
-        if ((rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
         if ((rc = prepare(db, "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
             (rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
             (rc = prepare(db, "COMMIT", &c.commit)) != SQLITE_OK ||

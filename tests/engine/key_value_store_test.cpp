@@ -779,6 +779,49 @@ private:
     bool ok_ = false;
 };
 
+TEST_F(KeyValueStoreTest, CommitsOnlyInTheWalAreReadWithoutCreatingAShm) {
+    // Copies taken while the store is open: the last commits are in the -wal, and there is no -shm.
+    const fs::path main_only = dir_ / "main", writable = dir_ / "rw", read_only = dir_ / "ro";
+    {
+        auto store = KeyValueStore::open(db());
+        store->set_int("coins", 7500);
+        for (const fs::path& d : {main_only, writable, read_only}) {
+            fs::create_directory(d);
+            for (const std::string side : {"", "-wal"})
+                if (d != main_only || side.empty()) write_file(d / ("prefs.db" + side), read_file(db().string() + side));
+        }
+    }
+    ASSERT_EQ(ints_on_disk(main_only / "prefs.db").count("coins"), 0u) << "the commit is not only in the -wal";
+
+    const auto before = snapshot(writable);
+    const auto report = KeyValueStore::inspect(writable / "prefs.db");
+    EXPECT_EQ(report.problems, std::vector<std::string>{});
+    EXPECT_EQ(ints_on_disk(writable / "prefs.db"), (std::map<std::string, std::int32_t>{{"coins", 7500}}));
+    EXPECT_EQ(snapshot(writable), before);  // no -shm, nothing changed
+
+    const Unwritable locked(read_only);
+    if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a folder immutable for root";
+    engine::log().clear();
+    auto store = KeyValueStore::open(read_only / "prefs.db");
+    EXPECT_EQ(store->get_int("coins"), 7500);
+    EXPECT_TRUE(logged(LogLevel::warning, {"cannot write to", "1 value(s) loaded read-only"}));
+    EXPECT_FALSE(fs::exists(read_only / "prefs.db-shm"));
+}
+
+TEST_F(KeyValueStoreTest, ReaderAndGameAgreeOnAStoreWithOurHeaderButAnotherTable) {
+    sql(db(), "CREATE TABLE kv (key TEXT NOT NULL, type INTEGER NOT NULL, value NOT NULL);"
+              "INSERT INTO kv VALUES ('coins', 0, 5);"
+              "PRAGMA application_id = " + std::to_string(0x44534b56) + "; PRAGMA user_version = 1;");
+    const auto report = KeyValueStore::inspect(db());
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find("wrong schema"), std::string::npos) << report.problems[0];
+    EXPECT_TRUE(set_aside_files(dir_).empty());  // the reader only says so
+
+    KeyValueStore::open(db());
+    EXPECT_TRUE(logged(LogLevel::warning, {"wrong schema", "moved it to"}));
+    EXPECT_EQ(set_aside_files(dir_).size(), 1u);
+}
+
 TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderIsLoadedAndKeptInMemory) {
     for (const bool folder : {false, true}) {
         SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
