@@ -28,6 +28,7 @@
 #include "app/script.h"
 #include "app/window/frame_lines.h"
 #include "engine/motion/animator.h"
+#include "engine/core/operations.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
@@ -134,7 +135,7 @@ engine::Component& with_operation(const Resolved& r, const std::string& operatio
 std::string call(Runner& r, const Command& c) {
     engine::Component& component = with_operation(r.resolve(*c[0].target), c[1].text());
     std::string error;
-    if (!r.game().call_with_args(component, c[1].text(), c[2].given ? c[2].args : std::vector<engine::Arg>{}, &error))
+    if (!engine::call_with_args(component, c[1].text(), c[2].given ? c[2].args : std::vector<engine::Arg>{}, &error))
         fail(error);
     return ok;
 }

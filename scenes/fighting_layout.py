@@ -69,6 +69,7 @@ DAY_SCENE = {
     "Canvas/HUD/Timeshow": {**at(724, 8, 200, 56), **label(30, "middle_left")},
     "Canvas/Enemy_Down_Text": {**mid(0, -200, 600, 60), **label(40)},
     "Canvas/Go_Caption": {**mid(0, -120, 400, 100), **label(72)},
+    "Canvas/Callout_Caption": {**mid(0, -120, 600, 80), **label(48)},
     **d_pad("Canvas/Gameplay_Buttons/Touch"),
     "Canvas/Gameplay_Buttons/Touch/Attack": at(1100, 540, 140, 140),
     "Canvas/PauseButton": at(1180, 8, 88, 56),

@@ -114,6 +114,8 @@ def store():
                                  "ref_weapon_id": i, "ref_weapon_sprite": sp} for i, (n, p, sp) in enumerate(WEAPONS)],
         "ref_Medikit_Details": [{"ref_medikit_name": n, "ref_medikit_id": i, "ref_medikit_price": p, "ref_medikit_sprite": sp,
                                  "ref_medikit_image": f"{S}/Panel_Medikit/Medikit_{i}"} for i, (n, p, q, sp) in enumerate(MEDIKITS)],
+        "ref_Armor_Details": [{"ref_medikit_name": n, "ref_medikit_id": i, "ref_medikit_price": p, "ref_medikit_sprite": sp,
+                               "ref_medikit_image": f"{S}/Panel_Armor/Armor_{i}"} for i, (n, p, q, sp) in enumerate(ARMOR)],
         "ref_buy_Popup": f"{S}/Weapon_Popup", "ref_fail_buy_Popup": f"{S}/Weapon_Popup/Fail",
         "ref_comp_buy_Popup": f"{S}/Weapon_Popup/Done"}}
     ui_b = lambda op, arg=None: B(S, "Store_ScreenUI", op, arg)
@@ -123,10 +125,10 @@ def store():
         G("Tabs", [
             BTN("Medikit", [ui_b("ButtonClicked", 0), sel_b("Clicks_Handler", "Medikit")], "tab_normal"),
             BTN("Weapons", [ui_b("ButtonClicked", 1), sel_b("Clicks_Handler", "Weapon")], "tab_normal"),
-            BTN("Armor", [ui_b("ButtonClicked", 2)], "tab_normal")]),
+            BTN("Armor", [ui_b("ButtonClicked", 2), sel_b("Clicks_Handler", "Armor")], "tab_normal")]),
         G("Panel_Medikit", [TILE(f"Medikit_{i}", [sel_b("click_Medikit", i)], sp, n) for i, (n, p, q, sp) in enumerate(MEDIKITS)], active=False),
         G("Panel_Weapons", [TILE(f"Weapon_{i}", [sel_b("Click_weapon", i)], sp, n) for i, (n, p, sp) in enumerate(WEAPONS)]),
-        G("Panel_Armor", [TILE(f"Armor_{i}", [ui_b("SubItemClicked", i)], sp, f"{n}: {p} Gold")
+        G("Panel_Armor", [TILE(f"Armor_{i}", [sel_b("click_Armor", i)], sp, f"{n}: {p} Gold")
                           for i, (n, p, q, sp) in enumerate(ARMOR)], active=False),
         G("Preview", [T("Name", ""), I("Picture"),
                       G("Buy_Objects", [T("Price", ""), BTN("Buy", [sel_b("Buy_Click")])], active=False)]),

@@ -13,11 +13,13 @@
 #include "engine/store/player_store.h"
 #include "engine/view/render.h"
 #include "engine/view/world_view.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/InputManager.h"
 
 namespace app {
 
 namespace {
+constexpr std::uint64_t fight_keys_quiet_steps = 30;  // half a second of steps
 
 constexpr int default_width = 1280, default_height = 720;
 
@@ -160,11 +162,14 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
 // ringed button where a pointer would, so it is a click (recorded as a press).
 // Enter or Space with no ring shows it on the first button. False when the
 // key is the game's: the hero's arrows and Space in a fight, Enter and Space
-// with no button to ring.
+// with no button to ring. In a fighting scene Space never presses (Enter and
+// the pointer do), and once a panel covers the fight its keys leave the ring
+// alone for half a second, so an attack still held cannot confirm "Restart".
 bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
     using engine::FocusMove;
     std::optional<FocusMove> move;
     bool hero_may_take = true;
+    const bool fighting_scene = static_cast<bool>(platform::Fight::current);
     switch (k.keysym.sym) {
         case SDLK_TAB:
             move = k.keysym.mod & KMOD_SHIFT ? FocusMove::previous : FocusMove::next;
@@ -179,8 +184,10 @@ bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
         case SDLK_SPACE: break;
         default: return false;
     }
+    if (hero_may_take && fighting_scene && steps_ < fight_keys_quiet_until_) return false;
     const engine::Layout layout = engine::Layout::of(*world_);
     if (hero_may_take && engine::hero_in_play(*world_, layout)) return false;
+    if (fighting_scene && k.keysym.sym == SDLK_SPACE) return false;
     const std::vector<engine::Pressable> pressable = engine::pressable_buttons(layout);
     if (move) {
         focus_.move(pressable, *move);
@@ -246,6 +253,8 @@ bool WindowGame::frame(double elapsed) {
         ++steps_;
         if (options_.max_frames && steps_ >= options_.max_frames) quit_ = true;
     }
+    if (platform::Fight::current && engine::hero_in_play(*world_, engine::Layout::of(*world_)))
+        fight_keys_quiet_until_ = steps_ + fight_keys_quiet_steps;
     draw_this_step_ = false;
     if (engine::scenes(*world_).current_scene() != shown_scene_) {
         shown_scene_ = engine::scenes(*world_).current_scene();

@@ -98,6 +98,7 @@ private:
     std::string shown_scene_;                // logged as it changes (the X playthrough waits for it)
     double backlog_ = 0;
     std::uint64_t steps_ = 0;
+    std::uint64_t fight_keys_quiet_until_ = 0;  // step before which the fight's keys leave the ring alone
     bool draw_this_step_ = false;
     bool quit_ = false;
 };

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/core/operations.h"
+#include "engine/core/slot_list.h"
 
 namespace engine {
 
@@ -13,34 +14,7 @@ namespace {
 World* g_current = nullptr;
 std::vector<World*> g_live;  // every World not yet destroyed, oldest first
 std::atomic<std::uint64_t> g_next_serial{1};
-// Waits end when the clock reaches them, give or take float rounding of
-// summed frame times (six frames of 1/60 s must make 0.1 s).
-constexpr double time_epsilon = 1e-9;
 constexpr std::uint32_t none = UINT32_MAX;
-
-// A free slot of `slots` (reused first, so the lists stay as long as the most ever alive at once).
-template <class T>
-std::uint32_t take_slot(std::vector<T>& slots, std::vector<std::uint32_t>& free) {
-    if (free.empty()) {
-        slots.emplace_back();
-        return static_cast<std::uint32_t>(slots.size() - 1);
-    }
-    std::uint32_t slot = free.back();
-    free.pop_back();
-    return slot;
-}
-
-// Delays are written as floats (0.1f is 1.49e-9 above 0.1): a value that is
-// exactly a float counts as the decimal it was written as.
-double as_written(double seconds) {
-    auto f = static_cast<float>(seconds);
-    if (!std::isfinite(seconds) || static_cast<double>(f) != seconds) return seconds;
-    char text[32];
-    auto written = std::to_chars(text, text + sizeof text, f);
-    double decimal = seconds;
-    std::from_chars(text, written.ptr, decimal);
-    return decimal;
-}
 }  // namespace
 
 // ---- handles ----------------------------------------------------------------
@@ -114,10 +88,7 @@ World::~World() {
         for (Object* root : std::vector<Object*>(roots_)) mark_removed(*root);
         destroy_removed();
     }
-    auto left = std::move(routines_);  // a frame's locals may start routines as it goes
-    routines_.clear();
-    for (auto& r : left)
-        if (r.handle) r.handle.destroy();
+    scheduler_.destroy_routines();
     bool newest = g_live.back() == this;
     std::erase(g_live, this);
     bool outer_alive = std::find(g_live.begin(), g_live.end(), outer) != g_live.end();
@@ -134,7 +105,7 @@ World& world() { return *g_current; }
 Object& World::create_object(std::string name, Object* parent) { return new_object(std::move(name), parent, true); }
 
 Object& World::new_object(std::string name, Object* parent, bool activate_now) {
-    std::uint32_t slot = take_slot(objects_, free_objects_);
+    std::uint32_t slot = detail::take_slot(objects_, free_objects_);
     auto object = std::unique_ptr<Object>(new Object(*this, std::move(name)));
     object->slot_ = slot;
     object->serial_ = g_next_serial++;
@@ -163,7 +134,7 @@ Object& World::new_object(std::string name, Object* parent, bool activate_now) {
 }
 
 void World::register_component(Object& object, std::unique_ptr<Component> component, const TypeInfo& type) {
-    std::uint32_t slot = take_slot(components_, free_components_);
+    std::uint32_t slot = detail::take_slot(components_, free_components_);
     Component& c = *component;
     c.object_ = &object;
     c.type_ = &type;
@@ -256,7 +227,7 @@ void World::activate(Object& o) {
 
 void World::deactivate(Object& o) {
     o.active_in_hierarchy_ = false;
-    stop_routines_on(o);
+    scheduler_.stop_routines_on(o);
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         if (o.active_in_hierarchy_) return;  // a disable moved it under an active parent again
         Component& c = *o.components_[i];
@@ -287,7 +258,7 @@ void World::disable_component(Component& c) {
 void World::mark_removed(Object& o) {
     if (o.removed_) return;
     o.removed_ = true;
-    stop_routines_on(o);
+    scheduler_.stop_routines_on(o);
     removed_.emplace_back(o.slot_, o.serial_);
     // Index loop: a stopped routine's locals may make children here.
     for (std::size_t i = 0; i < o.children_.size(); ++i) mark_removed(*o.children_[i]);
@@ -311,9 +282,9 @@ void World::destroy_subtree(Object& o) {
                 Component* c = x->components_[i].get();
                 if (c->destroyed_) continue;
                 pending = true;
-                stop_routines_of(*c);
+                scheduler_.stop_routines_of(*c);
                 c->destroyed_ = true;
-                forget_invokes_of(*c);
+                scheduler_.forget_invokes_of(*c);
                 if (c->awoken_) guarded(c, "destroy", [&] { c->on_destroy(); });
             }
         }
@@ -408,8 +379,8 @@ void World::step(double dt) {
     time_.scaled += time_.delta;
     run_starts();
     run_updates();
-    run_invokes();
-    run_routines();
+    scheduler_.run_invokes();
+    scheduler_.run_routines();
     if (draw_) draw_();
     end_of_frame();
     busy_ = outer;
@@ -485,207 +456,6 @@ void World::run_updates() {
     }
 }
 
-// ---- delayed calls ----------------------------------------------------------
-
-void World::schedule(Component& c, std::string_view operation, double seconds) {
-    const OpInfo* op = c.type_->op(operation);
-    if (!op || op->arg != ArgKind::none) {
-        log_warning(describe(c) + ": no operation '" + std::string(operation) + "' to call later");
-        return;
-    }
-    if (c.destroyed_) return;
-    double due = time_.scaled + std::max(0.0, as_written(seconds));
-    invokes_.push_back({due, invoke_order_++, c.slot_, c.serial_, op});
-    ++c.pending_invokes_;
-    next_invoke_due_ = std::min(next_invoke_due_, due);
-}
-
-void World::cancel(Component& c, std::string_view operation) {
-    if (c.pending_invokes_ == 0) return;
-    auto matches = [&](const PendingInvoke& p) {
-        return p.op && p.slot == c.slot_ && p.serial == c.serial_ && (operation.empty() || p.op->name == operation);
-    };
-    c.pending_invokes_ -= static_cast<std::uint32_t>(std::erase_if(invokes_, matches));
-    for (auto& p : firing_)
-        if (matches(p)) {
-            p.op = nullptr;  // cancelled by a call running before it
-            --c.pending_invokes_;
-        }
-}
-
-bool World::timer_pending() const {
-    // Calls of removed components stay in the list until it is swept: they do not count.
-    const auto live = [](const PendingInvoke& p) { return p.op && detail::lookup_component(p.slot, p.serial); };
-    return std::any_of(invokes_.begin(), invokes_.end(), live) ||
-           std::any_of(services_.begin(), services_.end(), [](auto& s) { return s && s->pending(); }) ||
-           std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.in_use; });
-}
-
-bool World::invoking(const Component& c, std::string_view operation) const {
-    if (c.pending_invokes_ == 0) return false;
-    auto matches = [&](const PendingInvoke& p) {
-        return p.op && p.slot == c.slot_ && p.serial == c.serial_ && p.op->name == operation;
-    };
-    return std::any_of(invokes_.begin(), invokes_.end(), matches) ||
-           std::any_of(firing_.begin(), firing_.end(), matches);
-}
-
-// A destroyed component's calls are dead weight: squeezed out once they
-// outnumber the live ones, so a long pause cannot pile them up.
-void World::forget_invokes_of(Component& c) {
-    dead_invokes_ += std::exchange(c.pending_invokes_, 0);
-    if (dead_invokes_ < 64 || dead_invokes_ * 2 < invokes_.size()) return;
-    std::erase_if(invokes_, [&](const PendingInvoke& p) {
-        const ComponentSlot& s = components_[p.slot];
-        return s.serial != p.serial || !s.component || s.component->destroyed_;
-    });
-    dead_invokes_ = 0;
-    next_invoke_due_ = std::numeric_limits<double>::infinity();
-    for (const auto& p : invokes_) next_invoke_due_ = std::min(next_invoke_due_, p.due);
-}
-
-void World::run_invokes() {
-    const double now = time_.scaled + time_epsilon;
-    if (next_invoke_due_ > now) return;
-    // Calls scheduled while these run go to invokes_ and wait for the next frame.
-    auto split = std::partition(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) { return p.due > now; });
-    firing_.assign(split, invokes_.end());
-    invokes_.erase(split, invokes_.end());
-    next_invoke_due_ = std::numeric_limits<double>::infinity();
-    for (const auto& p : invokes_) next_invoke_due_ = std::min(next_invoke_due_, p.due);
-    std::sort(firing_.begin(), firing_.end());
-    for (std::size_t i = 0; i < firing_.size(); ++i) {
-        const OpInfo* op = std::exchange(firing_[i].op, nullptr);  // no longer pending while it runs
-        if (!op) continue;
-        Component* c = detail::lookup_component(firing_[i].slot, firing_[i].serial);
-        if (!c) continue;
-        --c->pending_invokes_;
-        guarded(c, op->name, [&] { op->call(*c, Arg{}); });
-    }
-    firing_.clear();
-}
-
-// ---- routines ---------------------------------------------------------------
-
-void World::start_routine(Component& c, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return;
-    if (!c.object_->active_in_hierarchy_ || c.object_->removed_ || c.destroyed_) {
-        // A hidden object cannot run routines.
-        h.destroy();
-        log_warning(describe(c) + ": routine not started, the object is inactive");
-        return;
-    }
-    std::uint32_t index = take_slot(routines_, free_routines_);
-    RoutineState& r = routines_[index];
-    r.in_use = true;
-    r.owner_slot = c.slot_;
-    r.owner_serial = c.serial_;
-    r.handle = h;
-    r.wait = {};
-    r.born_pass = routine_pass_;
-    r.prev = none;
-    r.next = c.first_routine_;
-    if (r.next != none) routines_[r.next].prev = index;
-    c.first_routine_ = index;
-    resume(index, r.generation);
-}
-
-// Unlinks a routine from its owner and frees its slot (its frame is the caller's to destroy).
-void World::free_routine(std::uint32_t index) {
-    RoutineState& r = routines_[index];
-    if (r.prev != none) {
-        routines_[r.prev].next = r.next;
-    } else if (Component* owner = components_[r.owner_slot].component;
-               owner && components_[r.owner_slot].serial == r.owner_serial) {
-        owner->first_routine_ = r.next;
-    }
-    if (r.next != none) routines_[r.next].prev = r.prev;
-    std::uint32_t next_generation = r.generation + 1;
-    r = RoutineState{};
-    r.generation = next_generation;
-    free_routines_.push_back(index);
-}
-
-void World::resume(std::uint32_t index, std::uint32_t generation) {
-    auto same = [&] { return index < routines_.size() && routines_[index].in_use && routines_[index].generation == generation; };
-    if (!same() || !routines_[index].handle) return;
-    RoutineState& state = routines_[index];
-    Routine::Handle h = std::exchange(state.handle, {});  // running: a stop must not destroy it now
-    Component* owner = detail::lookup_component(state.owner_slot, state.owner_serial);
-
-    WaitRequest request;
-    WaitRequest* outer = wait_target_;
-    wait_target_ = &request;
-    h.resume();  // may start routines: `state` may have moved
-    wait_target_ = outer;
-
-    if (h.done()) {
-        auto error = h.promise().error;
-        h.destroy();
-        if (same()) free_routine(index);
-        if (error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                report_failure(e, owner, "routine");
-            } catch (...) {
-                log_warning("a routine failed with an unknown error");
-            }
-        }
-        return;
-    }
-    if (same()) {
-        routines_[index].handle = h;
-        routines_[index].wait = request;
-    } else {
-        h.destroy();  // stopped while it ran; it is suspended now, so this is safe
-    }
-}
-
-void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
-    World& w = world();
-    if (!w.wait_target_) return;
-    w.wait_target_->by_frame = false;
-    w.wait_target_->wake_time = w.time_.scaled + as_written(seconds);
-}
-
-void NextFrame::await_suspend(std::coroutine_handle<>) const {
-    World& w = world();
-    if (!w.wait_target_) return;
-    w.wait_target_->by_frame = true;
-    w.wait_target_->wake_frame = w.time_.frame + 1;
-}
-
-// One look at each routine; those started during the pass wait for the next.
-void World::run_routines() {
-    ++routine_pass_;
-    const double now = time_.scaled + time_epsilon;
-    for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
-        const RoutineState& r = routines_[i];
-        if (!r.in_use || !r.handle || r.born_pass == routine_pass_) continue;
-        bool ready = r.wait.by_frame ? time_.frame >= r.wait.wake_frame : now >= r.wait.wake_time;
-        if (ready) resume(static_cast<std::uint32_t>(i), r.generation);
-    }
-}
-
-void World::stop_routines_of(const Component& c) {
-    if (c.first_routine_ == none) return;
-    // Destroying a frame runs its locals' destructors, which may start
-    // routines: the list is made whole first, the frames go after.
-    std::vector<Routine::Handle> frames;
-    while (c.first_routine_ != none) {
-        std::uint32_t index = c.first_routine_;
-        if (routines_[index].handle) frames.push_back(routines_[index].handle);
-        free_routine(index);
-    }
-    for (Routine::Handle h : frames) h.destroy();
-}
-
-void World::stop_routines_on(const Object& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) stop_routines_of(*o.components_[i]);
-}
-
 void World::end_of_frame() {
     destroy_removed();
     for (std::size_t i = 0; i < services_.size(); ++i)  // by index: a service may make another
@@ -693,8 +463,13 @@ void World::end_of_frame() {
 }
 
 World::Footprint World::footprint() const {
-    return {objects_.size(), components_.size(), routines_.size(), invokes_.size(), updatables_.size(),
-            start_queue_.size()};
+    return {objects_.size(), components_.size(), scheduler_.routine_slots(), scheduler_.invoke_entries(),
+            updatables_.size(), start_queue_.size()};
+}
+
+bool World::timer_pending() const {
+    return scheduler_.pending() ||
+           std::any_of(services_.begin(), services_.end(), [](auto& s) { return s && s->pending(); });
 }
 
 void World::unload_scene_objects() {
@@ -720,111 +495,6 @@ void World::replace_scene(std::string name, const std::function<std::vector<Obje
 
 void World::activate_built(Object& root, Object* parent) {
     if (root.active_self_ && (!parent || parent->active_in_hierarchy_)) activate(root);
-}
-
-// ---- named operations and failures ------------------------------------------
-
-bool World::call(Component& c, std::string_view operation, const Arg& arg, std::string* error) {
-    const OpInfo* op = c.type_->op(operation, arg);
-    if (!op) {
-        if (error) *error = c.type_->name + " has no operation '" + std::string(operation) + "'";
-        return false;
-    }
-    bool ok = true;
-    Arg coerced = detail::coerce(arg, op->arg, &ok);
-    if (!ok) {
-        if (error)
-            *error = c.type_->name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
-                     arg_to_string(arg);
-        return false;
-    }
-    guarded(&c, op->name, [&] { op->call(c, coerced); });
-    return true;
-}
-
-bool World::call_with_args(Component& c, std::string_view operation, const std::vector<Arg>& args,
-                           std::string* error) {
-    const OpInfo* op = c.type_->op(operation);
-    if (!op || op->arg != ArgKind::several) {
-        if (op && args.size() > 1) {
-            if (error)
-                *error = c.type_->name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
-                         std::to_string(args.size()) + " arguments";
-            return false;
-        }
-        return call(c, operation, args.empty() ? Arg{} : args.front(), error);
-    }
-    auto kinds = [&] {
-        std::string out;
-        for (ArgKind k : op->params) out += (out.empty() ? "" : ", ") + std::string(arg_kind_name(k));
-        return out;
-    };
-    if (args.size() != op->params.size()) {
-        if (error)
-            *error = c.type_->name + "." + op->name + " takes " + std::to_string(op->params.size()) + " arguments (" +
-                     kinds() + "), not " + std::to_string(args.size());
-        return false;
-    }
-    std::vector<Arg> coerced(args.size());
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool ok = true;
-        coerced[i] = detail::coerce(args[i], op->params[i], &ok);
-        if (!ok) {
-            if (error)
-                *error = c.type_->name + "." + op->name + " takes " + kinds() + "; argument " + std::to_string(i + 1) +
-                         " is " + arg_to_string(args[i]);
-            return false;
-        }
-    }
-    guarded(&c, op->name, [&] { op->call_args(c, coerced); });
-    return true;
-}
-
-std::string World::describe(const Component& c) const {
-    return "scene '" + (c.object_->survives_ ? std::string("(surviving loads)") : c.object_->scene_) +
-           "', object '" + c.object_->path() + "', component '" + c.type_->name + "'";
-}
-
-namespace {
-// The component whose field sits at `address`, searching `first` before the rest.
-bool locate_field(const World& w, const Component* first, const void* address, std::string& where) {
-    auto try_component = [&](const Component* c) {
-        std::string path;
-        if (c->type().locate(const_cast<Component*>(c), address, path)) {
-            where = w.describe(*c) + ", field '" + path + "'";
-            return true;
-        }
-        return false;
-    };
-    if (first && try_component(first)) return true;
-    std::string name;
-    if (Registry::instance().locate_static(address, name)) {
-        where = "static '" + name + "'";
-        return true;
-    }
-    for (const TypeInfo* t : Registry::instance().types())
-        for (Component* c : w.find_components(*t))
-            if (&c->type() == t && c != first && try_component(c)) return true;
-    return false;
-}
-}  // namespace
-
-void World::report_failure(const std::exception& error, const Component* c, std::string_view callback) {
-    std::string during = c ? " (during " + c->type_->name + "." + std::string(callback) + " on '" +
-                                 c->object_->path() + "')"
-                           : "";
-    if (auto* config = dynamic_cast<const ConfigError*>(&error)) {
-        std::string where;
-        if (config->field && locate_field(*this, c, config->field, where))
-            log_warning("configuration error: " + where + ": " + config->what() + during);
-        else if (c)
-            log_warning("configuration error: " + describe(*c) + ": " + config->what() + " (in " +
-                        std::string(callback) + ")");
-        else
-            log_warning(std::string("configuration error: ") + config->what());
-        return;
-    }
-    log_warning(std::string("error: ") + error.what() + (c ? " in " + describe(*c) : "") + during);
 }
 
 }  // namespace engine

@@ -1,22 +1,25 @@
 #pragma once
-// The World runs one game: it owns every scene object, the frame loop, scene
-// loading, routines, delayed calls and the services.
+// The World runs one game: it owns the object tree (objects, their
+// components, activation and removal), runs the frame loop in its fixed
+// order, and holds the scheduler of delayed calls and routines. Everything
+// else a game reaches through it (scene loading, the player's store, audio)
+// is a service a module hangs on it.
 //
 // One frame, step(dt):
 //   1. input for the frame becomes visible;
 //   2. delta = dt * scale; scaled time advances;
-//   3. first runs, in enabling order;
+//   3. first runs (start), in enabling order;
 //   4. per-frame updates, in object order then component order;
 //   5. due delayed calls (in due order, ties in scheduling order), then
 //      routines whose wait is over;
 //   6. (window only) the draw phase, when a front end set one;
-//   7. end of frame: removed objects go, a requested scene change applies.
+//   7. end of frame: removed objects go (disable, then destroy, parents
+//      first), then each service's end of frame (a requested scene change
+//      applies here).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +28,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/services.h"
 
 namespace engine {
@@ -93,19 +97,6 @@ public:
     void activate_built(Object& root, Object* parent);
     const std::string& scene_name() const { return current_scene_; }
 
-    // ---- named operations ----
-    // Calls a registered operation; false with a message when it cannot.
-    bool call(Component& component, std::string_view operation, const Arg& arg, std::string* error = nullptr);
-    // The same with any number of arguments, each converted to the kind the operation takes.
-    bool call_with_args(Component& component, std::string_view operation, const std::vector<Arg>& args,
-                        std::string* error = nullptr);
-    // Runs `fn` as one callback of `component`: a configuration error or any
-    // other failure is logged and ends this callback only.
-    template <class Fn>
-    void guarded(Component* component, std::string_view callback, Fn&& fn);
-    void report_failure(const std::exception& error, const Component* component, std::string_view callback);
-    std::string describe(const Component& component) const;  // "scene 'X', object 'A/B', component 'T'"
-
     // ---- services ----
     Input& input() { return input_; }
     Random& random() { return random_; }
@@ -139,6 +130,7 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend class Scheduler;
     friend class SceneBuilder;
     friend struct WaitSeconds;
     friend struct NextFrame;
@@ -153,32 +145,6 @@ private:
         Component* component = nullptr;
         std::uint64_t serial = 0;
     };
-    struct PendingInvoke {
-        double due;
-        std::uint64_t order;
-        std::uint32_t slot;
-        std::uint64_t serial;
-        const OpInfo* op;
-        bool operator<(const PendingInvoke& o) const { return due != o.due ? due < o.due : order < o.order; }
-    };
-    struct WaitRequest {
-        bool by_frame = false;
-        double wake_time = 0;
-        std::uint64_t wake_frame = 0;
-    };
-    // Routines live in slots; an id is the slot and its generation, so a
-    // resume finds its routine at once and a stale id finds nothing.
-    struct RoutineState {
-        std::uint32_t generation = 0;
-        bool in_use = false;
-        std::uint32_t owner_slot = 0;
-        std::uint64_t owner_serial = 0;
-        std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // the owner's routines
-        std::uint64_t born_pass = 0;  // a routine started during a resume pass waits for the next
-        Routine::Handle handle;       // empty while it runs
-        WaitRequest wait;
-    };
-
     Object& new_object(std::string name, Object* parent, bool activate);
     void register_component(Object& object, std::unique_ptr<Component> component, const TypeInfo& type);
     void activate(Object& object);    // object became active in the hierarchy
@@ -191,26 +157,19 @@ private:
     void free_subtree(Object& root);
     void destroy_removed();
     Object* live_slot(std::uint32_t slot, std::uint64_t serial) const;
+    // The component in `slot` if it is still the one of `serial`, destroyed or not.
+    Component* slot_component(std::uint32_t slot, std::uint64_t serial) const {
+        return slot < components_.size() && components_[slot].serial == serial ? components_[slot].component : nullptr;
+    }
     void add_updatable(Component& c);
     void drop_updatable(Component& c);
     void merge_new_updatables();
     static bool update_before(const Component* a, const Component* b);
     static std::vector<std::pair<std::uint32_t, std::uint64_t>> snapshot(const std::vector<Object*>& children);
-    void forget_invokes_of(Component& c);
     void run_starts();
     void run_updates();
-    void run_invokes();
-    void run_routines();
     void end_of_frame();
     void unload_scene_objects();
-    void start_routine(Component& c, Routine routine);
-    void resume(std::uint32_t index, std::uint32_t generation);
-    void free_routine(std::uint32_t index);
-    void stop_routines_of(const Component& c);
-    void stop_routines_on(const Object& o);
-    void schedule(Component& c, std::string_view operation, double seconds);
-    void cancel(Component& c, std::string_view operation);
-    bool invoking(const Component& c, std::string_view operation) const;
 
     WorldConfig config_;
     std::vector<ObjectSlot> objects_;
@@ -231,19 +190,7 @@ private:
     bool busy_ = false;
     bool unloading_ = false;  // objects made now belong to the scene going away
 
-    // Unordered; a frame takes out the due ones and sorts only those. Cheaper
-    // than a heap when thousands fire together, and nothing is scanned while
-    // the earliest is not due. Calls of destroyed components are squeezed out
-    // once they are as many as the live ones.
-    std::vector<PendingInvoke> invokes_;
-    std::vector<PendingInvoke> firing_;  // this frame's due calls, while they run
-    double next_invoke_due_ = std::numeric_limits<double>::infinity();
-    std::uint64_t invoke_order_ = 0;
-    std::size_t dead_invokes_ = 0;
-    std::vector<RoutineState> routines_;
-    std::vector<std::uint32_t> free_routines_;
-    std::uint64_t routine_pass_ = 0;
-    WaitRequest* wait_target_ = nullptr;  // where the running routine's awaiter writes its wait
+    Scheduler scheduler_{*this};
 
     std::string current_scene_;
     std::vector<std::unique_ptr<WorldService>> services_;  // by service id; null where none was made
@@ -258,15 +205,6 @@ private:
 };
 
 World& world();  // the current World
-
-template <class Fn>
-void World::guarded(Component* component, std::string_view callback, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        report_failure(e, component, callback);
-    }
-}
 
 template <class S>
 S& World::service() {

@@ -350,76 +350,88 @@ private:
         return p + word.size();
     }
 
-    char* read_number(char* p) {
-        char* start = p;
-        bool negative = *p == '-';
-        if (negative) ++p;
+    // A number's sign and digits as read; short decimals (most of a scene's
+    // numbers) are kept exactly as mantissa and power of ten.
+    struct Digits {
+        std::uint64_t magnitude = 0;  // the integer part
+        std::uint64_t mantissa = 0;
+        long exponent = 0;
+        bool negative = false, whole = true;
+        bool wide = false;  // the integer part is more than fits 64 bits
+        bool exact = false;
+    };
+
+    [[gnu::always_inline]] char* scan_number(char* p, Digits& n) {
+        n.negative = *p == '-';
+        if (n.negative) ++p;
         if (!is_digit(*p)) return fail(p, "invalid number");
-        bool whole = true;
-        std::uint64_t magnitude = 0;
-        bool wide = false;  // more than fits 64 bits
         if (*p == '0') {
             ++p;
             if (is_digit(*p)) return fail(p, "leading zeros are not allowed");
         } else {
             for (; is_digit(*p); ++p) {
                 auto d = static_cast<std::uint64_t>(*p - '0');
-                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) wide = true;
-                else magnitude = magnitude * 10 + d;
+                if (n.magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) n.wide = true;
+                else n.magnitude = n.magnitude * 10 + d;
             }
         }
-        // Short decimals (most of a scene's numbers) are read exactly here, without from_chars.
-        std::uint64_t mantissa = magnitude;
-        long exponent = 0;
-        bool exact = !wide && magnitude <= max_exact;
+        n.mantissa = n.magnitude;
+        n.exact = !n.wide && n.magnitude <= max_exact;
         if (*p == '.') {
-            whole = false;
+            n.whole = false;
             ++p;
             if (!is_digit(*p)) return fail(p, "expected a digit after '.'");
             for (; is_digit(*p); ++p) {
-                if (!exact) continue;
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-                --exponent;
-                exact = mantissa <= max_exact;
+                if (!n.exact) continue;
+                n.mantissa = n.mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+                --n.exponent;
+                n.exact = n.mantissa <= max_exact;
             }
         }
         if (*p == 'e' || *p == 'E') {
-            whole = false;
+            n.whole = false;
             ++p;
             bool minus = *p == '-';
             if (*p == '+' || *p == '-') ++p;
             if (!is_digit(*p)) return fail(p, "expected a digit in the exponent");
             long written = 0;
             for (; is_digit(*p); ++p) written = std::min(written * 10 + (*p - '0'), 100000L);
-            exponent += minus ? -written : written;
+            n.exponent += minus ? -written : written;
         }
+        return p;
+    }
+
+    char* read_number(char* p) {
+        char* start = p;
+        Digits n;
+        if (!(p = scan_number(p, n))) return nullptr;
         std::string_view text(start, static_cast<std::size_t>(p - start));
         JsonValue& v = push(JsonType::integer, offset_of(start));
         v.number_ = start;
         v.count_ = static_cast<std::uint32_t>(text.size());
         constexpr std::uint64_t int64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-        if (whole && !wide && magnitude <= int64_max + (negative ? 1 : 0)) {
-            v.u_.integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+        if (n.whole && !n.wide && n.magnitude <= int64_max + (n.negative ? 1 : 0)) {
+            v.u_.integer = n.negative ? static_cast<std::int64_t>(0 - n.magnitude) : static_cast<std::int64_t>(n.magnitude);
             return p;
         }
-        if (!whole && exact && exponent >= -22 && exponent <= 22) {
+        if (!n.whole && n.exact && n.exponent >= -22 && n.exponent <= 22) {
             // Both operands are exact doubles, so the one rounding of * or / is the correct one.
-            double m = static_cast<double>(mantissa);
-            double d = exponent < 0 ? m / powers_of_ten[-exponent] : m * powers_of_ten[exponent];
+            double m = static_cast<double>(n.mantissa);
+            double d = n.exponent < 0 ? m / powers_of_ten[-n.exponent] : m * powers_of_ten[n.exponent];
             v.type_ = JsonType::real;
-            v.u_.real = negative ? -d : d;
+            v.u_.real = n.negative ? -d : d;
             return p;
         }
         double d = 0;
         auto [end, ec] = std::from_chars(start, p, d);
         if (ec == std::errc::result_out_of_range) {
             if (overflows(text)) return fail(start, "number out of range: '" + std::string(text) + "'");
-            d = negative ? -0.0 : 0.0;
+            d = n.negative ? -0.0 : 0.0;
         } else if (ec != std::errc() || end != p) {
             return fail(start, "invalid number");
         }
-        v.type_ = whole ? JsonType::integer : JsonType::real;
-        v.big_ = whole;
+        v.type_ = n.whole ? JsonType::integer : JsonType::real;
+        v.big_ = n.whole;
         v.u_.real = d;
         return p;
     }

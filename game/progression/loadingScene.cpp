@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/operations.h"
 #include "engine/scene/scene_loader.h"
 #include "game/ads/AdCalls.h"
 
@@ -54,7 +55,7 @@ void loadingScene::start() {
     ref_Scene_name = route.scene;
     if (ref_Scene_name.empty()) {
         // Asking the engine for a scene without a name would only fail later and less clearly.
-        engine::log_warning(world().describe(*this) + ": no scene type set, nothing to load");
+        engine::log_warning(engine::describe(*this) + ": no scene type set, nothing to load");
         return;
     }
     start_routine(load());

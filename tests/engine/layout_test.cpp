@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/assets.h"
+#include "engine/core/operations.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -146,7 +147,7 @@ TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivot) {
             {"type": "Image", "fields": {"sprite": "no_file", "native_size": true}}]})"));
     EXPECT_EQ(rect_of("Canvas/Badge"), (Rect{625, 350, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 100, 100}));
-    ASSERT_TRUE(world().call(at("Canvas/Later").get<Image>(), "SetNativeSize", {}));
+    ASSERT_TRUE(engine::call(at("Canvas/Later").get<Image>(), "SetNativeSize", {}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Missing"), (Rect{590, 310, 100, 100}));  // no picture file: keeps its size
 }

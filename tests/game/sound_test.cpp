@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/operations.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/audio/audio_backend.h"
 #include "engine/ui/image.h"
@@ -50,7 +51,7 @@ protected:
     // Calls a registered operation of the controller as a scene binding would.
     void call(const std::string& op, engine::Arg arg = {}) {
         std::string error;
-        ASSERT_TRUE(world().call(controller(), op, arg, &error)) << error;
+        ASSERT_TRUE(engine::call(controller(), op, arg, &error)) << error;
     }
     // Clips played since `from`, one-shots only.
     std::vector<std::string> one_shots(std::size_t from = 0) const {
@@ -253,7 +254,7 @@ TEST_F(ProximityCueTest, ChoosesEveryClipAndNothingElse) {
     std::map<std::string, int> picked;
     for (int i = 0; i < 90; ++i) {
         std::string error;
-        ASSERT_TRUE(world().call(cue, "_go_Sound", {}, &error)) << error;
+        ASSERT_TRUE(engine::call(cue, "_go_Sound", {}, &error)) << error;
     }
     for (auto& s : sounds()) ++picked[s];
     EXPECT_EQ(picked.size(), 3u);
