@@ -28,6 +28,9 @@
 #include "app/script.h"
 #include "app/window/frame_lines.h"
 #include "engine/motion/animator.h"
+#include "engine/core/operations.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/motion/collider.h"
@@ -132,7 +135,7 @@ engine::Component& with_operation(const Resolved& r, const std::string& operatio
 std::string call(Runner& r, const Command& c) {
     engine::Component& component = with_operation(r.resolve(*c[0].target), c[1].text());
     std::string error;
-    if (!r.game().call_with_args(component, c[1].text(), c[2].given ? c[2].args : std::vector<engine::Arg>{}, &error))
+    if (!engine::call_with_args(component, c[1].text(), c[2].given ? c[2].args : std::vector<engine::Arg>{}, &error))
         fail(error);
     return ok;
 }
@@ -240,7 +243,7 @@ std::string expect_color(Runner& r, const Command& c) {
 // ---- expectations of the game ----------------------------------------------------------
 
 std::string expect_scene(Runner& r, const Command& c) {
-    const std::string& scene = r.game().current_scene();
+    const std::string& scene = engine::scenes(r.game()).current_scene();
     if (scene != c[0].text()) r.mismatch(c, scene.empty() ? "none" : scene);
     return ok;
 }
@@ -358,7 +361,7 @@ std::string clip_of(Runner& r, const Value& clip) {
 
 std::string expect_sound(Runner& r, const Command& c) {
     const std::string clip = clip_of(r, c[0]);
-    const auto& events = r.game().audio().events();
+    const auto& events = engine::audio(r.game()).events();
     for (std::size_t i = r.seen.sound; i < events.size(); ++i)
         if (events[i].clip == clip) {
             r.seen.sound = i + 1;
@@ -373,7 +376,7 @@ std::string expect_sound(Runner& r, const Command& c) {
 // Looks at the same window as the next `expect sound`, without using it up.
 std::string expect_no_sound(Runner& r, const Command& c) {
     const std::string clip = clip_of(r, c[0]);
-    const auto& events = r.game().audio().events();
+    const auto& events = engine::audio(r.game()).events();
     for (std::size_t i = r.seen.sound; i < events.size(); ++i)
         if (events[i].clip == clip) r.mismatch(c, clip + " started");
     return ok;
@@ -549,7 +552,7 @@ std::string set_pref_string(Runner& r, const Command& c) {
 }
 
 std::string load_scene(Runner& r, const Command& c) {
-    if (!r.game().load_scene(c[0].text())) {
+    if (!engine::scenes(r.game()).load_scene(c[0].text())) {
         auto lines = engine::log().lines();
         fail("cannot load the scene '" + c[0].text() + "'" + (lines.empty() ? std::string() : ": " + lines.back().text));
     }

@@ -18,13 +18,13 @@ void Component::set_enabled(bool enabled) {
     if (!enabled && live_) world().disable_component(*this);
 }
 
-void Component::start_routine(Routine routine) { world().start_routine(*this, std::move(routine)); }
-void Component::stop_all_routines() { world().stop_routines_of(*this); }
-void Component::invoke(std::string_view operation, double seconds) { world().schedule(*this, operation, seconds); }
+void Component::start_routine(Routine routine) { world().scheduler_.start_routine(*this, std::move(routine)); }
+void Component::stop_all_routines() { world().scheduler_.stop_routines_of(*this); }
+void Component::invoke(std::string_view operation, double seconds) { world().scheduler_.schedule(*this, operation, seconds); }
 void Component::cancel_invoke(std::string_view operation) {
-    if (!operation.empty()) world().cancel(*this, operation);
+    if (!operation.empty()) world().scheduler_.cancel(*this, operation);
 }
-void Component::cancel_all_invokes() { world().cancel(*this, {}); }
-bool Component::is_invoking(std::string_view operation) const { return world().invoking(*this, operation); }
+void Component::cancel_all_invokes() { world().scheduler_.cancel(*this, {}); }
+bool Component::is_invoking(std::string_view operation) const { return world().scheduler_.invoking(*this, operation); }
 
 }  // namespace engine

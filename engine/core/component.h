@@ -54,6 +54,7 @@ protected:
 
 private:
     friend class World;
+    friend class Scheduler;
     friend class SceneBuilder;
     friend class Object;
     friend class ComponentRefBase;

@@ -1,4 +1,5 @@
 #include "engine/core/object.h"
+#include "engine/core/operations.h"
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -85,7 +86,7 @@ Component* Object::add_component(const TypeInfo& type) {
     Component* c = components_.back().get();
     if (active_in_hierarchy_ && !removed_) {
         c->awoken_ = true;
-        world_->guarded(c, "wake", [&] { c->awake(); });
+        engine::guarded(c, "wake", [&] { c->awake(); });
         if (c->enabled_ && active_in_hierarchy_ && !removed_ && !c->live_) world_->enable_component(*c);
     }
     return c;
@@ -102,7 +103,7 @@ void Object::send_message(std::string_view name) {
     for (std::size_t i = 0; i < components_.size() && self; ++i) {
         Component& c = *components_[i];
         const OpInfo* op = c.type().op(name);
-        if (op && op->arg == ArgKind::none && !c.destroyed_) world_->guarded(&c, name, [&] { op->call(c, Arg{}); });
+        if (op && op->arg == ArgKind::none && !c.destroyed_) engine::guarded(&c, name, [&] { op->call(c, Arg{}); });
     }
 }
 

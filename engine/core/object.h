@@ -76,6 +76,7 @@ private:
     friend class World;
     friend class SceneBuilder;
     friend class ObjectRef;
+    friend std::string describe(const Component& component);
     friend Object* detail::lookup_object(std::uint32_t, std::uint64_t);
     friend Component* detail::lookup_component(std::uint32_t, std::uint64_t);
     Object(World& world, std::string name);

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <charconv>
 #include <cmath>
 
-#include "engine/scene/assets.h"
-#include "engine/motion/collider.h"
 #include "engine/core/log.h"
-#include "engine/scene/scene_file.h"
+#include "engine/core/operations.h"
+#include "engine/core/slot_list.h"
 
 namespace engine {
 
@@ -16,34 +14,7 @@ namespace {
 World* g_current = nullptr;
 std::vector<World*> g_live;  // every World not yet destroyed, oldest first
 std::atomic<std::uint64_t> g_next_serial{1};
-// Waits end when the clock reaches them, give or take float rounding of
-// summed frame times (six frames of 1/60 s must make 0.1 s).
-constexpr double time_epsilon = 1e-9;
 constexpr std::uint32_t none = UINT32_MAX;
-
-// A free slot of `slots` (reused first, so the lists stay as long as the most ever alive at once).
-template <class T>
-std::uint32_t take_slot(std::vector<T>& slots, std::vector<std::uint32_t>& free) {
-    if (free.empty()) {
-        slots.emplace_back();
-        return static_cast<std::uint32_t>(slots.size() - 1);
-    }
-    std::uint32_t slot = free.back();
-    free.pop_back();
-    return slot;
-}
-
-// Delays are written as floats (0.1f is 1.49e-9 above 0.1): a value that is
-// exactly a float counts as the decimal it was written as.
-double as_written(double seconds) {
-    auto f = static_cast<float>(seconds);
-    if (!std::isfinite(seconds) || static_cast<double>(f) != seconds) return seconds;
-    char text[32];
-    auto written = std::to_chars(text, text + sizeof text, f);
-    double decimal = seconds;
-    std::from_chars(text, written.ptr, decimal);
-    return decimal;
-}
 }  // namespace
 
 // ---- handles ----------------------------------------------------------------
@@ -81,43 +52,27 @@ void ComponentRefBase::assign(const Component* c) {
 
 // ---- world ------------------------------------------------------------------
 
+namespace {
+std::vector<void (*)(World&)>& services_on_create() {
+    static std::vector<void (*)(World&)> makers;
+    return makers;
+}
+}  // namespace
+
+namespace detail {
+std::size_t next_service_id() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+}  // namespace detail
+
+World::ServiceOnCreate::ServiceOnCreate(void (*make)(World&)) { services_on_create().push_back(make); }
+
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
     g_live.push_back(this);
     g_current = this;
     Registry::instance().reset_statics();
-    if (!config_.data_dir.empty()) read_data_folder();
-}
-
-// Why no scene can be found is kept and said when one is asked for: a missing
-// folder is not "scene 'X' is not in the build list".
-void World::read_data_folder() {
-    std::error_code ec;
-    const auto& dir = config_.data_dir;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        data_problem_ = "the data folder '" + dir.string() + "' " +
-                        (std::filesystem::exists(dir, ec) ? "is not a folder" : "does not exist");
-        return;
-    }
-    auto manifest = dir / "assets" / "manifest.json";
-    if (std::filesystem::exists(manifest, ec)) {
-        if (inside_folder(dir, manifest)) AssetCatalog::instance().load(manifest);
-        else log_warning(manifest.string() + " leaves the data folder; no assets read");
-    }
-    auto list = dir / "scenes" / "build_list.json";
-    if (std::filesystem::exists(list, ec)) load_build_list();
-    else data_problem_ = list.string() + " is missing";
-}
-
-bool World::load_build_list() {
-    std::string error;
-    auto path = config_.data_dir / "scenes" / "build_list.json";
-    if (!read_build_list(path, &build_list_, &error)) {
-        log_warning(error);
-        data_problem_ = error;
-        return false;
-    }
-    data_problem_.clear();
-    return true;
+    for (auto make : services_on_create()) make(*this);
 }
 
 World::~World() {
@@ -127,15 +82,13 @@ World::~World() {
     World* outer = g_current;
     g_current = this;
     busy_ = true;
-    pending_load_.reset();
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        if (services_[i]) services_[i]->closing();
     for (int pass = 0; pass < 8 && !roots_.empty(); ++pass) {  // teardown callbacks may create objects
         for (Object* root : std::vector<Object*>(roots_)) mark_removed(*root);
         destroy_removed();
     }
-    auto left = std::move(routines_);  // a frame's locals may start routines as it goes
-    routines_.clear();
-    for (auto& r : left)
-        if (r.handle) r.handle.destroy();
+    scheduler_.destroy_routines();
     bool newest = g_live.back() == this;
     std::erase(g_live, this);
     bool outer_alive = std::find(g_live.begin(), g_live.end(), outer) != g_live.end();
@@ -152,7 +105,7 @@ World& world() { return *g_current; }
 Object& World::create_object(std::string name, Object* parent) { return new_object(std::move(name), parent, true); }
 
 Object& World::new_object(std::string name, Object* parent, bool activate_now) {
-    std::uint32_t slot = take_slot(objects_, free_objects_);
+    std::uint32_t slot = detail::take_slot(objects_, free_objects_);
     auto object = std::unique_ptr<Object>(new Object(*this, std::move(name)));
     object->slot_ = slot;
     object->serial_ = g_next_serial++;
@@ -181,7 +134,7 @@ Object& World::new_object(std::string name, Object* parent, bool activate_now) {
 }
 
 void World::register_component(Object& object, std::unique_ptr<Component> component, const TypeInfo& type) {
-    std::uint32_t slot = take_slot(components_, free_components_);
+    std::uint32_t slot = detail::take_slot(components_, free_components_);
     Component& c = *component;
     c.object_ = &object;
     c.type_ = &type;
@@ -274,7 +227,7 @@ void World::activate(Object& o) {
 
 void World::deactivate(Object& o) {
     o.active_in_hierarchy_ = false;
-    stop_routines_on(o);
+    scheduler_.stop_routines_on(o);
     for (std::size_t i = 0; i < o.components_.size(); ++i) {
         if (o.active_in_hierarchy_) return;  // a disable moved it under an active parent again
         Component& c = *o.components_[i];
@@ -305,7 +258,7 @@ void World::disable_component(Component& c) {
 void World::mark_removed(Object& o) {
     if (o.removed_) return;
     o.removed_ = true;
-    stop_routines_on(o);
+    scheduler_.stop_routines_on(o);
     removed_.emplace_back(o.slot_, o.serial_);
     // Index loop: a stopped routine's locals may make children here.
     for (std::size_t i = 0; i < o.children_.size(); ++i) mark_removed(*o.children_[i]);
@@ -329,9 +282,9 @@ void World::destroy_subtree(Object& o) {
                 Component* c = x->components_[i].get();
                 if (c->destroyed_) continue;
                 pending = true;
-                stop_routines_of(*c);
+                scheduler_.stop_routines_of(*c);
                 c->destroyed_ = true;
-                forget_invokes_of(*c);
+                scheduler_.forget_invokes_of(*c);
                 if (c->awoken_) guarded(c, "destroy", [&] { c->on_destroy(); });
             }
         }
@@ -426,8 +379,8 @@ void World::step(double dt) {
     time_.scaled += time_.delta;
     run_starts();
     run_updates();
-    run_invokes();
-    run_routines();
+    scheduler_.run_invokes();
+    scheduler_.run_routines();
     if (draw_) draw_();
     end_of_frame();
     busy_ = outer;
@@ -503,350 +456,20 @@ void World::run_updates() {
     }
 }
 
-// ---- delayed calls ----------------------------------------------------------
-
-void World::schedule(Component& c, std::string_view operation, double seconds) {
-    const OpInfo* op = c.type_->op(operation);
-    if (!op || op->arg != ArgKind::none) {
-        log_warning(describe(c) + ": no operation '" + std::string(operation) + "' to call later");
-        return;
-    }
-    if (c.destroyed_) return;
-    double due = time_.scaled + std::max(0.0, as_written(seconds));
-    invokes_.push_back({due, invoke_order_++, c.slot_, c.serial_, op});
-    ++c.pending_invokes_;
-    next_invoke_due_ = std::min(next_invoke_due_, due);
-}
-
-void World::cancel(Component& c, std::string_view operation) {
-    if (c.pending_invokes_ == 0) return;
-    auto matches = [&](const PendingInvoke& p) {
-        return p.op && p.slot == c.slot_ && p.serial == c.serial_ && (operation.empty() || p.op->name == operation);
-    };
-    c.pending_invokes_ -= static_cast<std::uint32_t>(std::erase_if(invokes_, matches));
-    for (auto& p : firing_)
-        if (matches(p)) {
-            p.op = nullptr;  // cancelled by a call running before it
-            --c.pending_invokes_;
-        }
-}
-
-bool World::timer_pending() const {
-    // Calls of removed components stay in the list until it is swept: they do not count.
-    const auto live = [](const PendingInvoke& p) { return p.op && detail::lookup_component(p.slot, p.serial); };
-    return std::any_of(invokes_.begin(), invokes_.end(), live) || pending_load_.has_value() ||
-           std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.in_use; });
-}
-
-bool World::invoking(const Component& c, std::string_view operation) const {
-    if (c.pending_invokes_ == 0) return false;
-    auto matches = [&](const PendingInvoke& p) {
-        return p.op && p.slot == c.slot_ && p.serial == c.serial_ && p.op->name == operation;
-    };
-    return std::any_of(invokes_.begin(), invokes_.end(), matches) ||
-           std::any_of(firing_.begin(), firing_.end(), matches);
-}
-
-// A destroyed component's calls are dead weight: squeezed out once they
-// outnumber the live ones, so a long pause cannot pile them up.
-void World::forget_invokes_of(Component& c) {
-    dead_invokes_ += std::exchange(c.pending_invokes_, 0);
-    if (dead_invokes_ < 64 || dead_invokes_ * 2 < invokes_.size()) return;
-    std::erase_if(invokes_, [&](const PendingInvoke& p) {
-        const ComponentSlot& s = components_[p.slot];
-        return s.serial != p.serial || !s.component || s.component->destroyed_;
-    });
-    dead_invokes_ = 0;
-    next_invoke_due_ = std::numeric_limits<double>::infinity();
-    for (const auto& p : invokes_) next_invoke_due_ = std::min(next_invoke_due_, p.due);
-}
-
-void World::run_invokes() {
-    const double now = time_.scaled + time_epsilon;
-    if (next_invoke_due_ > now) return;
-    // Calls scheduled while these run go to invokes_ and wait for the next frame.
-    auto split = std::partition(invokes_.begin(), invokes_.end(), [&](const PendingInvoke& p) { return p.due > now; });
-    firing_.assign(split, invokes_.end());
-    invokes_.erase(split, invokes_.end());
-    next_invoke_due_ = std::numeric_limits<double>::infinity();
-    for (const auto& p : invokes_) next_invoke_due_ = std::min(next_invoke_due_, p.due);
-    std::sort(firing_.begin(), firing_.end());
-    for (std::size_t i = 0; i < firing_.size(); ++i) {
-        const OpInfo* op = std::exchange(firing_[i].op, nullptr);  // no longer pending while it runs
-        if (!op) continue;
-        Component* c = detail::lookup_component(firing_[i].slot, firing_[i].serial);
-        if (!c) continue;
-        --c->pending_invokes_;
-        guarded(c, op->name, [&] { op->call(*c, Arg{}); });
-    }
-    firing_.clear();
-}
-
-// ---- routines ---------------------------------------------------------------
-
-void World::start_routine(Component& c, Routine routine) {
-    Routine::Handle h = routine.release();
-    if (!h) return;
-    if (!c.object_->active_in_hierarchy_ || c.object_->removed_ || c.destroyed_) {
-        // A hidden object cannot run routines.
-        h.destroy();
-        log_warning(describe(c) + ": routine not started, the object is inactive");
-        return;
-    }
-    std::uint32_t index = take_slot(routines_, free_routines_);
-    RoutineState& r = routines_[index];
-    r.in_use = true;
-    r.owner_slot = c.slot_;
-    r.owner_serial = c.serial_;
-    r.handle = h;
-    r.wait = {};
-    r.born_pass = routine_pass_;
-    r.prev = none;
-    r.next = c.first_routine_;
-    if (r.next != none) routines_[r.next].prev = index;
-    c.first_routine_ = index;
-    resume(index, r.generation);
-}
-
-// Unlinks a routine from its owner and frees its slot (its frame is the caller's to destroy).
-void World::free_routine(std::uint32_t index) {
-    RoutineState& r = routines_[index];
-    if (r.prev != none) {
-        routines_[r.prev].next = r.next;
-    } else if (Component* owner = components_[r.owner_slot].component;
-               owner && components_[r.owner_slot].serial == r.owner_serial) {
-        owner->first_routine_ = r.next;
-    }
-    if (r.next != none) routines_[r.next].prev = r.prev;
-    std::uint32_t next_generation = r.generation + 1;
-    r = RoutineState{};
-    r.generation = next_generation;
-    free_routines_.push_back(index);
-}
-
-void World::resume(std::uint32_t index, std::uint32_t generation) {
-    auto same = [&] { return index < routines_.size() && routines_[index].in_use && routines_[index].generation == generation; };
-    if (!same() || !routines_[index].handle) return;
-    RoutineState& state = routines_[index];
-    Routine::Handle h = std::exchange(state.handle, {});  // running: a stop must not destroy it now
-    Component* owner = detail::lookup_component(state.owner_slot, state.owner_serial);
-
-    WaitRequest request;
-    WaitRequest* outer = wait_target_;
-    wait_target_ = &request;
-    h.resume();  // may start routines: `state` may have moved
-    wait_target_ = outer;
-
-    if (h.done()) {
-        auto error = h.promise().error;
-        h.destroy();
-        if (same()) free_routine(index);
-        if (error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                report_failure(e, owner, "routine");
-            } catch (...) {
-                log_warning("a routine failed with an unknown error");
-            }
-        }
-        return;
-    }
-    if (same()) {
-        routines_[index].handle = h;
-        routines_[index].wait = request;
-    } else {
-        h.destroy();  // stopped while it ran; it is suspended now, so this is safe
-    }
-}
-
-void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
-    World& w = world();
-    if (!w.wait_target_) return;
-    w.wait_target_->by_frame = false;
-    w.wait_target_->wake_time = w.time_.scaled + as_written(seconds);
-}
-
-void NextFrame::await_suspend(std::coroutine_handle<>) const {
-    World& w = world();
-    if (!w.wait_target_) return;
-    w.wait_target_->by_frame = true;
-    w.wait_target_->wake_frame = w.time_.frame + 1;
-}
-
-// One look at each routine; those started during the pass wait for the next.
-void World::run_routines() {
-    ++routine_pass_;
-    const double now = time_.scaled + time_epsilon;
-    for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
-        const RoutineState& r = routines_[i];
-        if (!r.in_use || !r.handle || r.born_pass == routine_pass_) continue;
-        bool ready = r.wait.by_frame ? time_.frame >= r.wait.wake_frame : now >= r.wait.wake_time;
-        if (ready) resume(static_cast<std::uint32_t>(i), r.generation);
-    }
-}
-
-void World::stop_routines_of(const Component& c) {
-    if (c.first_routine_ == none) return;
-    // Destroying a frame runs its locals' destructors, which may start
-    // routines: the list is made whole first, the frames go after.
-    std::vector<Routine::Handle> frames;
-    while (c.first_routine_ != none) {
-        std::uint32_t index = c.first_routine_;
-        if (routines_[index].handle) frames.push_back(routines_[index].handle);
-        free_routine(index);
-    }
-    for (Routine::Handle h : frames) h.destroy();
-}
-
-void World::stop_routines_on(const Object& o) {
-    for (std::size_t i = 0; i < o.components_.size(); ++i) stop_routines_of(*o.components_[i]);
-}
-
 void World::end_of_frame() {
     destroy_removed();
-    if (pending_load_) {
-        PendingLoad load = std::move(*pending_load_);
-        pending_load_.reset();
-        if (load.async && load.async->progress < 0.9f) {
-            // Loading takes a few frames; the swap happens once 0.9 is reached.
-            load.async->progress = std::min(0.9f, load.async->progress + 0.3f);
-            pending_load_ = std::move(load);
-            return;
-        }
-        apply_scene(*load.file);
-        if (load.async) {
-            load.async->progress = 1.f;
-            load.async->done = true;
-        }
-    }
+    for (std::size_t i = 0; i < services_.size(); ++i)  // by index: a service may make another
+        if (services_[i]) services_[i]->end_of_frame();
 }
 
 World::Footprint World::footprint() const {
-    return {objects_.size(), components_.size(), routines_.size(), invokes_.size(), updatables_.size(),
-            start_queue_.size()};
+    return {objects_.size(), components_.size(), scheduler_.routine_slots(), scheduler_.invoke_entries(),
+            updatables_.size(), start_queue_.size()};
 }
 
-// ---- scenes -----------------------------------------------------------------
-
-void World::set_build_list(std::vector<std::pair<std::string, std::filesystem::path>> scenes) {
-    build_list_ = std::move(scenes);
-}
-
-int World::scene_index(std::string_view name) const {
-    for (std::size_t i = 0; i < build_list_.size(); ++i)
-        if (build_list_[i].first == name) return static_cast<int>(i);
-    return -1;
-}
-
-bool World::scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const {
-    int index = scene_index(name);
-    if (index < 0) {
-        *error = "scene '" + std::string(name) + "' " +
-                 (build_list_.empty() && !data_problem_.empty() ? "cannot be loaded: " + data_problem_
-                                                                 : "is not in the build list");
-        return false;
-    }
-    *out = build_list_[index].second;
-    if (out->is_absolute()) return true;  // given in code, not read from the data
-    auto folder = config_.data_dir / "scenes";
-    *out = folder / *out;
-    if (!inside_folder(folder, *out)) {  // checked when the list was read; a link may have changed since
-        *error = "scene '" + std::string(name) + "': " + out->string() + " leaves the data folder's scenes/";
-        return false;
-    }
-    return true;
-}
-
-std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
-    std::filesystem::path path;
-    std::string error;
-    if (!scene_path(name, &path, &error)) {
-        log_warning(error);
-        return nullptr;
-    }
-    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
-        return scene_path(n, p, e);
-    };
-    auto file = SceneFile::read(path, std::string(name), &error, &lookup);
-    if (!file) log_warning(error);
-    return file;
-}
-
-void World::queue_load(PendingLoad load) {
-    // The newest request wins; an asynchronous one it replaces says it will not finish.
-    if (pending_load_ && pending_load_->async && !pending_load_->async->done) {
-        pending_load_->async->failed = true;
-        log_warning("loading scene '" + pending_load_->async->scene + "' was replaced by a newer load");
-    }
-    pending_load_ = std::move(load);
-}
-
-bool World::load_scene(std::string_view name) {
-    auto file = read_scene(name);
-    if (!file) return false;
-    queue_load(PendingLoad{file, nullptr});
-    return true;
-}
-
-bool World::load_scene(int build_index) {
-    if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
-        log_warning("no scene at build index " + std::to_string(build_index));
-        return false;
-    }
-    return load_scene(build_list_[build_index].first);
-}
-
-std::shared_ptr<AsyncLoad> World::load_scene_async(std::string_view name) {
-    auto async = std::make_shared<AsyncLoad>();
-    async->scene = std::string(name);
-    auto file = read_scene(name);
-    if (!file) {
-        async->failed = true;
-        return async;
-    }
-    queue_load(PendingLoad{file, async});
-    return async;
-}
-
-std::shared_ptr<AsyncLoad> World::load_scene_async(int build_index) {
-    if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
-        log_warning("no scene at build index " + std::to_string(build_index));
-        auto async = std::make_shared<AsyncLoad>();
-        async->failed = true;
-        return async;
-    }
-    return load_scene_async(build_list_[build_index].first);
-}
-
-bool World::load_scene_now(std::string_view name) {
-    auto file = read_scene(name);
-    if (!file) return false;
-    apply_now_or_at_end_of_frame(std::move(file));
-    return true;
-}
-
-void World::apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file) {
-    // Inside a frame, or a swap already under way, the loops still hold the
-    // current objects: swap at the end of the frame.
-    if (busy_)
-        queue_load(PendingLoad{std::move(file), nullptr});
-    else
-        apply_scene(*file);
-}
-
-bool World::load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name) {
-    std::string error;
-    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
-        return scene_path(n, p, e);
-    };
-    auto file = SceneFile::parse(text, std::move(file_label), std::move(scene_name), &error, &lookup);
-    if (!file) {
-        log_warning(error);
-        return false;
-    }
-    apply_now_or_at_end_of_frame(std::move(file));
-    return true;
+bool World::timer_pending() const {
+    return scheduler_.pending() ||
+           std::any_of(services_.begin(), services_.end(), [](auto& s) { return s && s->pending(); });
 }
 
 void World::unload_scene_objects() {
@@ -860,157 +483,18 @@ void World::unload_scene_objects() {
     std::erase_if(start_queue_, [](const auto& queued) { return !detail::lookup_component(queued.first, queued.second); });
 }
 
-void World::apply_scene(const SceneFile& file) {
+void World::replace_scene(std::string name, const std::function<std::vector<Object*>()>& build) {
     bool outer = busy_;
     busy_ = true;
     unload_scene_objects();
-    // A scene's templates stay while objects it made survive: they may copy them.
-    std::vector<const std::string*> kept_scenes;
-    std::vector<const Object*> survivors;
-    for (const Object* r : roots_)
-        if (r->survives_ && !r->removed_) survivors.push_back(r);
-    for (std::size_t i = 0; i < survivors.size(); ++i) {
-        kept_scenes.push_back(&survivors[i]->scene_);
-        for (const Object* c : survivors[i]->children_) survivors.push_back(c);
-    }
-    std::erase_if(loaded_files_, [&](const std::shared_ptr<SceneFile>& f) {
-        return !f->persistent_templates() &&
-               std::none_of(kept_scenes.begin(), kept_scenes.end(), [&](auto* s) { return *s == f->scene_name(); });
-    });
-    current_scene_ = file.scene_name();
-    loaded_files_.push_back(std::make_shared<SceneFile>(file));
-    std::vector<Object*> roots = file.build(*this, nullptr);
-    for (Object* r : roots)
+    current_scene_ = std::move(name);
+    for (Object* r : build())
         if (r->active_self_ && !r->removed_ && !r->active_in_hierarchy_) activate(*r);
     busy_ = outer;
 }
 
-Object* World::instantiate(std::string_view template_name, Object* parent) {
-    for (auto it = loaded_files_.rbegin(); it != loaded_files_.rend(); ++it)
-        if ((*it)->has_template(template_name)) {
-            Object* o = (*it)->build_template(*this, template_name, parent);
-            if (o && o->active_self_ && (!parent || parent->active_in_hierarchy_)) activate(*o);
-            return o;
-        }
-    log_warning("no template named '" + std::string(template_name) + "' in the loaded scenes");
-    return nullptr;
-}
-
-// ---- named operations and failures ------------------------------------------
-
-bool World::call(Component& c, std::string_view operation, const Arg& arg, std::string* error) {
-    const OpInfo* op = c.type_->op(operation, arg);
-    if (!op) {
-        if (error) *error = c.type_->name + " has no operation '" + std::string(operation) + "'";
-        return false;
-    }
-    bool ok = true;
-    Arg coerced = detail::coerce(arg, op->arg, &ok);
-    if (!ok) {
-        if (error)
-            *error = c.type_->name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
-                     arg_to_string(arg);
-        return false;
-    }
-    guarded(&c, op->name, [&] { op->call(c, coerced); });
-    return true;
-}
-
-bool World::call_with_args(Component& c, std::string_view operation, const std::vector<Arg>& args,
-                           std::string* error) {
-    const OpInfo* op = c.type_->op(operation);
-    if (!op || op->arg != ArgKind::several) {
-        if (op && args.size() > 1) {
-            if (error)
-                *error = c.type_->name + "." + op->name + " takes " + std::string(arg_kind_name(op->arg)) + ", not " +
-                         std::to_string(args.size()) + " arguments";
-            return false;
-        }
-        return call(c, operation, args.empty() ? Arg{} : args.front(), error);
-    }
-    auto kinds = [&] {
-        std::string out;
-        for (ArgKind k : op->params) out += (out.empty() ? "" : ", ") + std::string(arg_kind_name(k));
-        return out;
-    };
-    if (args.size() != op->params.size()) {
-        if (error)
-            *error = c.type_->name + "." + op->name + " takes " + std::to_string(op->params.size()) + " arguments (" +
-                     kinds() + "), not " + std::to_string(args.size());
-        return false;
-    }
-    std::vector<Arg> coerced(args.size());
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        bool ok = true;
-        coerced[i] = detail::coerce(args[i], op->params[i], &ok);
-        if (!ok) {
-            if (error)
-                *error = c.type_->name + "." + op->name + " takes " + kinds() + "; argument " + std::to_string(i + 1) +
-                         " is " + arg_to_string(args[i]);
-            return false;
-        }
-    }
-    guarded(&c, op->name, [&] { op->call_args(c, coerced); });
-    return true;
-}
-
-std::string World::describe(const Component& c) const {
-    return "scene '" + (c.object_->survives_ ? std::string("(surviving loads)") : c.object_->scene_) +
-           "', object '" + c.object_->path() + "', component '" + c.type_->name + "'";
-}
-
-namespace {
-// The component whose field sits at `address`, searching `first` before the rest.
-bool locate_field(const World& w, const Component* first, const void* address, std::string& where) {
-    auto try_component = [&](const Component* c) {
-        std::string path;
-        if (c->type().locate(const_cast<Component*>(c), address, path)) {
-            where = w.describe(*c) + ", field '" + path + "'";
-            return true;
-        }
-        return false;
-    };
-    if (first && try_component(first)) return true;
-    std::string name;
-    if (Registry::instance().locate_static(address, name)) {
-        where = "static '" + name + "'";
-        return true;
-    }
-    for (const TypeInfo* t : Registry::instance().types())
-        for (Component* c : w.find_components(*t))
-            if (&c->type() == t && c != first && try_component(c)) return true;
-    return false;
-}
-}  // namespace
-
-void World::report_failure(const std::exception& error, const Component* c, std::string_view callback) {
-    std::string during = c ? " (during " + c->type_->name + "." + std::string(callback) + " on '" +
-                                 c->object_->path() + "')"
-                           : "";
-    if (auto* config = dynamic_cast<const ConfigError*>(&error)) {
-        std::string where;
-        if (config->field && locate_field(*this, c, config->field, where))
-            log_warning("configuration error: " + where + ": " + config->what() + during);
-        else if (c)
-            log_warning("configuration error: " + describe(*c) + ": " + config->what() + " (in " +
-                        std::string(callback) + ")");
-        else
-            log_warning(std::string("configuration error: ") + config->what());
-        return;
-    }
-    log_warning(std::string("error: ") + error.what() + (c ? " in " + describe(*c) : "") + during);
-}
-
-KeyValueStore& World::store() {
-    if (!config_.store) throw ConfigError("this run has no persistent store", nullptr);
-    return *config_.store;
-}
-
-std::vector<Collider*> World::overlap_sphere(Vec3 center, float radius) const {
-    std::vector<Collider*> hits;
-    for (Collider* c : find_components<Collider>())
-        if (c->is_active_and_enabled() && c->overlaps(center, radius)) hits.push_back(c);
-    return hits;
+void World::activate_built(Object& root, Object* parent) {
+    if (root.active_self_ && (!parent || parent->active_in_hierarchy_)) activate(root);
 }
 
 }  // namespace engine

@@ -1,54 +1,64 @@
 #pragma once
-// The World runs one game: it owns every scene object, the frame loop, scene
-// loading, routines, delayed calls and the services.
+// The World runs one game: it owns the object tree (objects, their
+// components, activation and removal), runs the frame loop in its fixed
+// order, and holds the scheduler of delayed calls and routines. Everything
+// else a game reaches through it (scene loading, the player's store, audio)
+// is a service a module hangs on it.
 //
 // One frame, step(dt):
 //   1. input for the frame becomes visible;
 //   2. delta = dt * scale; scaled time advances;
-//   3. first runs, in enabling order;
+//   3. first runs (start), in enabling order;
 //   4. per-frame updates, in object order then component order;
 //   5. due delayed calls (in due order, ties in scheduling order), then
 //      routines whose wait is over;
 //   6. (window only) the draw phase, when a front end set one;
-//   7. end of frame: removed objects go, a requested scene change applies.
+//   7. end of frame: removed objects go (disable, then destroy, parents
+//      first), then each service's end of frame (a requested scene change
+//      applies here).
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <optional>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/audio_backend.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
+#include "engine/core/scheduler.h"
 #include "engine/core/services.h"
 
 namespace engine {
 
-class SceneFile;
-class Collider;
-class KeyValueStore;
-
 struct WorldConfig {
     std::filesystem::path data_dir;  // holds scenes/ and assets/
     std::uint64_t seed = 1;
-    KeyValueStore* store = nullptr;  // the player's persistent store; not owned
 };
 
-// Progress of an asynchronous scene load: rises to 0.9 while loading; done
-// turns true once the new scene has replaced the old one.
-struct AsyncLoad {
-    float progress = 0;
-    bool done = false;
-    bool failed = false;
-    std::string scene;
+// What a module hangs on a World (the scene loader, the player's store, the
+// audio it played): one of each type, made on first use, gone with the World.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+    // At the end of every frame, after removed objects went.
+    virtual void end_of_frame() {}
+    // Work still to come that the game waits for (a scene load).
+    virtual bool pending() const { return false; }
+    // The World is closing: drop what is still to come, before its objects go.
+    virtual void closing() {}
 };
+
+namespace detail {
+std::size_t next_service_id();
+template <class S>
+std::size_t service_id() {
+    static const std::size_t id = next_service_id();
+    return id;
+}
+}  // namespace detail
 
 class World {
 public:
@@ -68,8 +78,6 @@ public:
     template <class T>
     std::vector<T*> find_components() const;  // on every object, shown or hidden
     std::vector<Component*> find_components(const TypeInfo& type) const;
-    // A copy of a template declared by a loaded scene file.
-    Object* instantiate(std::string_view template_name, Object* parent = nullptr);
 
     // ---- frame ----
     void step(double dt);
@@ -78,35 +86,16 @@ public:
     // Negative scales clamp to 0; a non-finite one is refused with a warning.
     void set_time_scale(double scale);
 
-    // ---- scenes ----
-    void set_build_list(std::vector<std::pair<std::string, std::filesystem::path>> scenes);
-    bool load_build_list();  // scenes/build_list.json under the data folder
-    const std::vector<std::pair<std::string, std::filesystem::path>>& build_list() const { return build_list_; }
-    int scene_index(std::string_view name) const;  // -1 if absent
-    // Applies at the end of the frame. False (and a log line) if the scene is unknown or invalid.
-    bool load_scene(std::string_view name);
-    bool load_scene(int build_index);
-    std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
-    std::shared_ptr<AsyncLoad> load_scene_async(int build_index);
-    // Builds a scene now, in place of the current one (tests and the runner's start);
-    // called during a frame, the swap waits for the end of that frame.
-    bool load_scene_now(std::string_view name);
-    bool load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name);
-    const std::string& current_scene() const { return current_scene_; }
-    int current_scene_index() const { return scene_index(current_scene_); }
-
-    // ---- named operations ----
-    // Calls a registered operation; false with a message when it cannot.
-    bool call(Component& component, std::string_view operation, const Arg& arg, std::string* error = nullptr);
-    // The same with any number of arguments, each converted to the kind the operation takes.
-    bool call_with_args(Component& component, std::string_view operation, const std::vector<Arg>& args,
-                        std::string* error = nullptr);
-    // Runs `fn` as one callback of `component`: a configuration error or any
-    // other failure is logged and ends this callback only.
-    template <class Fn>
-    void guarded(Component* component, std::string_view callback, Fn&& fn);
-    void report_failure(const std::exception& error, const Component* component, std::string_view callback);
-    std::string describe(const Component& component) const;  // "scene 'X', object 'A/B', component 'T'"
+    // ---- scene swap ----
+    // Inside step() or a swap: another swap must wait for the end of the frame.
+    bool in_frame() const { return busy_; }
+    // Swaps scenes now: every object not surviving loads goes (with its
+    // disable and destroy), then `build` makes the new scene's roots, which
+    // are activated. Objects made from here on belong to scene `name`.
+    void replace_scene(std::string name, const std::function<std::vector<Object*>()>& build);
+    // A subtree built inactive (a template's copy) joins the hierarchy: activated if it and its parent are.
+    void activate_built(Object& root, Object* parent);
+    const std::string& scene_name() const { return current_scene_; }
 
     // ---- services ----
     Input& input() { return input_; }
@@ -114,10 +103,16 @@ public:
     Device& device() { return device_; }
     Clock& clock() { return clock_; }
     Platform& platform() { return platform_; }
-    AudioBackend& audio() { return audio_; }
-    // The persistent store; using it when none was given is a configuration error.
-    KeyValueStore& store();
-    std::vector<Collider*> overlap_sphere(Vec3 center, float radius) const;
+    // The service of type S, made as S(World&) on first use.
+    template <class S>
+    S& service();
+    template <class S>
+    S* find_service() const;
+    // Makes services every World has from its start (the scene loader reads
+    // the data folder); a module registers one from a static initialiser.
+    struct ServiceOnCreate {
+        explicit ServiceOnCreate(void (*make)(World&));
+    };
 
     std::size_t object_count() const { return live_objects_; }
     // Sizes of the internal lists, for tests that hold them to a bound over long runs.
@@ -125,7 +120,7 @@ public:
         std::size_t object_slots, component_slots, routine_slots, pending_invokes, updatables, start_queue;
     };
     Footprint footprint() const;
-    // A delayed call, a running routine or a scene load still to come: the game is waiting, not stuck.
+    // A delayed call, a running routine or a service's work (a scene load) still to come: the game is waiting, not stuck.
     bool timer_pending() const;
 
     // ---- drawing ----
@@ -135,6 +130,7 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend class Scheduler;
     friend class SceneBuilder;
     friend struct WaitSeconds;
     friend struct NextFrame;
@@ -149,36 +145,6 @@ private:
         Component* component = nullptr;
         std::uint64_t serial = 0;
     };
-    struct PendingInvoke {
-        double due;
-        std::uint64_t order;
-        std::uint32_t slot;
-        std::uint64_t serial;
-        const OpInfo* op;
-        bool operator<(const PendingInvoke& o) const { return due != o.due ? due < o.due : order < o.order; }
-    };
-    struct WaitRequest {
-        bool by_frame = false;
-        double wake_time = 0;
-        std::uint64_t wake_frame = 0;
-    };
-    // Routines live in slots; an id is the slot and its generation, so a
-    // resume finds its routine at once and a stale id finds nothing.
-    struct RoutineState {
-        std::uint32_t generation = 0;
-        bool in_use = false;
-        std::uint32_t owner_slot = 0;
-        std::uint64_t owner_serial = 0;
-        std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // the owner's routines
-        std::uint64_t born_pass = 0;  // a routine started during a resume pass waits for the next
-        Routine::Handle handle;       // empty while it runs
-        WaitRequest wait;
-    };
-    struct PendingLoad {
-        std::shared_ptr<SceneFile> file;
-        std::shared_ptr<AsyncLoad> async;
-    };
-
     Object& new_object(std::string name, Object* parent, bool activate);
     void register_component(Object& object, std::unique_ptr<Component> component, const TypeInfo& type);
     void activate(Object& object);    // object became active in the hierarchy
@@ -191,32 +157,19 @@ private:
     void free_subtree(Object& root);
     void destroy_removed();
     Object* live_slot(std::uint32_t slot, std::uint64_t serial) const;
+    // The component in `slot` if it is still the one of `serial`, destroyed or not.
+    Component* slot_component(std::uint32_t slot, std::uint64_t serial) const {
+        return slot < components_.size() && components_[slot].serial == serial ? components_[slot].component : nullptr;
+    }
     void add_updatable(Component& c);
     void drop_updatable(Component& c);
     void merge_new_updatables();
     static bool update_before(const Component* a, const Component* b);
     static std::vector<std::pair<std::uint32_t, std::uint64_t>> snapshot(const std::vector<Object*>& children);
-    void forget_invokes_of(Component& c);
     void run_starts();
     void run_updates();
-    void run_invokes();
-    void run_routines();
     void end_of_frame();
-    void apply_scene(const SceneFile& file);
-    void apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file);
     void unload_scene_objects();
-    void start_routine(Component& c, Routine routine);
-    void resume(std::uint32_t index, std::uint32_t generation);
-    void free_routine(std::uint32_t index);
-    void stop_routines_of(const Component& c);
-    void stop_routines_on(const Object& o);
-    void schedule(Component& c, std::string_view operation, double seconds);
-    void cancel(Component& c, std::string_view operation);
-    bool invoking(const Component& c, std::string_view operation) const;
-    std::shared_ptr<SceneFile> read_scene(std::string_view name);
-    bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
-    void read_data_folder();
-    void queue_load(PendingLoad load);
 
     WorldConfig config_;
     std::vector<ObjectSlot> objects_;
@@ -237,25 +190,10 @@ private:
     bool busy_ = false;
     bool unloading_ = false;  // objects made now belong to the scene going away
 
-    // Unordered; a frame takes out the due ones and sorts only those. Cheaper
-    // than a heap when thousands fire together, and nothing is scanned while
-    // the earliest is not due. Calls of destroyed components are squeezed out
-    // once they are as many as the live ones.
-    std::vector<PendingInvoke> invokes_;
-    std::vector<PendingInvoke> firing_;  // this frame's due calls, while they run
-    double next_invoke_due_ = std::numeric_limits<double>::infinity();
-    std::uint64_t invoke_order_ = 0;
-    std::size_t dead_invokes_ = 0;
-    std::vector<RoutineState> routines_;
-    std::vector<std::uint32_t> free_routines_;
-    std::uint64_t routine_pass_ = 0;
-    WaitRequest* wait_target_ = nullptr;  // where the running routine's awaiter writes its wait
+    Scheduler scheduler_{*this};
 
-    std::vector<std::pair<std::string, std::filesystem::path>> build_list_;
-    std::string data_problem_;  // why the build list is empty, if it should not be
     std::string current_scene_;
-    std::optional<PendingLoad> pending_load_;
-    std::vector<std::shared_ptr<SceneFile>> loaded_files_;  // for templates
+    std::vector<std::unique_ptr<WorldService>> services_;  // by service id; null where none was made
 
     Time time_;
     Input input_;
@@ -263,19 +201,23 @@ private:
     Device device_;
     Clock clock_;
     Platform platform_;
-    AudioBackend audio_;
     std::function<void()> draw_;
 };
 
 World& world();  // the current World
 
-template <class Fn>
-void World::guarded(Component* component, std::string_view callback, Fn&& fn) {
-    try {
-        fn();
-    } catch (const std::exception& e) {
-        report_failure(e, component, callback);
-    }
+template <class S>
+S& World::service() {
+    const std::size_t id = detail::service_id<S>();
+    if (id >= services_.size()) services_.resize(id + 1);
+    if (!services_[id]) services_[id] = std::make_unique<S>(*this);
+    return static_cast<S&>(*services_[id]);
+}
+
+template <class S>
+S* World::find_service() const {
+    const std::size_t id = detail::service_id<S>();
+    return id < services_.size() ? static_cast<S*>(services_[id].get()) : nullptr;
 }
 
 template <class T>

@@ -19,10 +19,15 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/store/private_files.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
+using store_files::errno_text;
+using store_files::make_private_dirs;
+using store_files::quoted;
+using store_files::with_suffix;
 
 namespace {
 
@@ -43,38 +48,6 @@ const std::string kCreateSchema =
 constexpr const char* kUpsert =
     "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
-
-std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
-
-std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-fs::path with_suffix(const fs::path& p, std::string_view suffix) {
-    fs::path out = p;
-    out += std::string(suffix);
-    return out;
-}
-
-// Creates each missing folder on the way with 0700; existing folders are left as they are.
-bool make_private_dirs(const fs::path& dir, std::string& error) {
-    if (dir.empty()) return true;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        error = quoted(dir) + " is not a folder";
-        return false;
-    }
-    if (errno != ENOENT) {
-        error = "cannot reach folder " + quoted(dir) + ": " + errno_text(errno);
-        return false;
-    }
-    if (dir.has_parent_path() && dir.parent_path() != dir && !make_private_dirs(dir.parent_path(), error))
-        return false;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot create folder " + quoted(dir) + ": " + errno_text(errno);
-        return false;
-    }
-    return true;
-}
 
 void fsync_dir(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -783,21 +756,64 @@ void KeyValueStore::set_value(std::string_view key, StoreValue value) {
     auto it = mirror_.find(key);
     // Setting what is already on disk costs an fsync for nothing (think sliders set every frame).
     if (it != mirror_.end() && dirty_.empty() && same_value(it->second, value)) return;
+    remember(key, it);
     if (it != mirror_.end())
         it->second = std::move(value);
     else
         mirror_.emplace(std::string(key), std::move(value));
-    if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
-    flush(key);
+    changed(key);
 }
 
 void KeyValueStore::remove(std::string_view key) {
     assert(on_owner_thread());
     auto it = mirror_.find(key);
     if (it == mirror_.end()) return;
+    remember(key, it);
     mirror_.erase(it);
+    changed(key);
+}
+
+void KeyValueStore::changed(std::string_view key) {
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
-    flush(key);
+    if (atomic_depth_ == 0) flush(key);
+}
+
+void KeyValueStore::remember(std::string_view key, detail::StoreMirror::const_iterator at) {
+    if (atomic_depth_ == 0) return;
+    std::optional<StoreValue> before;
+    if (at != mirror_.end()) before = at->second;
+    undo_.push_back({std::string(key), std::move(before), dirty_.find(key) != dirty_.end()});
+}
+
+void KeyValueStore::roll_back(std::size_t mark) {
+    for (std::size_t i = undo_.size(); i-- > mark;) {
+        Undo& u = undo_[i];
+        if (u.before)
+            mirror_.insert_or_assign(u.key, std::move(*u.before));
+        else
+            mirror_.erase(u.key);
+        if (!u.was_dirty) dirty_.erase(u.key);
+    }
+    undo_.resize(mark);
+}
+
+void KeyValueStore::atomically(const std::function<void()>& changes) {
+    assert(on_owner_thread());
+    // Each level keeps its own mark, so a nested call that throws undoes only its own changes.
+    const std::size_t mark = undo_.size();
+    ++atomic_depth_;
+    try {
+        changes();
+    } catch (...) {
+        --atomic_depth_;
+        roll_back(mark);
+        throw;
+    }
+    if (--atomic_depth_ > 0) return;
+    const bool any = !undo_.empty();
+    undo_.clear();
+    // flush() writes every dirty key in one transaction, now and on every retry.
+    if (any) flush(std::nullopt);
 }
 
 void KeyValueStore::flush(std::optional<std::string_view> key) {

@@ -85,6 +85,13 @@ public:
     // Deletes the key, durably like a write; a missing key is left alone.
     void remove(std::string_view key);
 
+    // Every set_* and remove made while `changes` runs reaches the disk as one
+    // commit when it returns, so a kill or power cut leaves all of them or none.
+    // Nested calls join the outermost. Reads inside see the new values. If
+    // `changes` throws, none of its changes are kept and the exception goes on.
+    // A commit that fails follows the usual rules: kept, logged, retried.
+    void atomically(const std::function<void()>& changes);
+
     // A missing key, or one that holds another type, reads as the fallback.
     std::int32_t get_int(std::string_view key, std::int32_t fallback = 0) const;
     float get_float(std::string_view key, float fallback = 0.f) const;
@@ -106,7 +113,17 @@ public:
 private:
     explicit KeyValueStore(std::filesystem::path path);
 
+    // How a key stood before a change inside atomically(), to undo it.
+    struct Undo {
+        std::string key;
+        std::optional<StoreValue> before;  // nullopt: it was not there
+        bool was_dirty;
+    };
+
     void set_value(std::string_view key, StoreValue value);
+    void changed(std::string_view key);  // after the mirror has the new value (or lost the key)
+    void remember(std::string_view key, detail::StoreMirror::const_iterator at);
+    void roll_back(std::size_t mark);
     void flush(std::optional<std::string_view> key);  // key: the one being set, for the log
     void open_file();
     detail::OpenStatus attach(bool at_open, std::string& reason);
@@ -122,6 +139,8 @@ private:
     bool failing_ = false;  // inside a streak of failed writes (logged once)
 
     detail::StoreMirror mirror_;  // every value of this run; only set_* and remove change it
+    int atomic_depth_ = 0;        // > 0 inside atomically(): changes wait for its commit
+    std::vector<Undo> undo_;      // the open atomically()'s changes, oldest first
     bool last_write_failed_ = false;
 };
 

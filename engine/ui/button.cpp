@@ -1,4 +1,5 @@
 #include "engine/ui/button.h"
+#include "engine/core/operations.h"
 
 #include <array>
 
@@ -6,6 +7,29 @@
 #include "engine/core/world.h"
 
 namespace engine {
+
+namespace {
+// A binding's argument as written; a whole number goes to an operation taking a float as one.
+bool read_argument(const Node& binding, const Node& v, const OpInfo& op, DecodeContext& c, Arg* out) {
+    if (v.is_string()) {
+        *out = std::string(v.as_string());
+    } else if (v.is_bool()) {
+        *out = v.as_bool();
+    } else if (v.is_int() && op.arg != ArgKind::real) {
+        std::int64_t i = 0;
+        if (!detail::decode_int(v, c, INT32_MIN, INT32_MAX, &i)) return false;
+        *out = static_cast<int>(i);
+    } else if (v.is_number()) {
+        float f = 0;
+        if (!detail::decode_float(v, c, &f)) return false;
+        *out = f;
+    } else {
+        c.fail(binding, "the argument must be a string, number or bool");
+        return false;
+    }
+    return true;
+}
+}  // namespace
 
 bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
     auto* binding = static_cast<ClickBinding*>(out);
@@ -45,23 +69,7 @@ bool Codec<ClickBinding>::decode(const Node& n, DecodeContext& c, void* out) {
         return false;
     }
     Arg arg;
-    if (a && !Node(*a).is_null()) {
-        Node v(*a);
-        if (v.is_string()) arg = std::string(v.as_string());
-        else if (v.is_bool()) arg = v.as_bool();
-        else if (v.is_int() && op->arg != ArgKind::real) {
-            std::int64_t i = 0;
-            if (!detail::decode_int(v, c, INT32_MIN, INT32_MAX, &i)) return false;
-            arg = static_cast<int>(i);
-        } else if (v.is_number()) {
-            float f = 0;
-            if (!detail::decode_float(v, c, &f)) return false;
-            arg = f;
-        } else {
-            c.fail(n, "the argument must be a string, number or bool");
-            return false;
-        }
-    }
+    if (a && !Node(*a).is_null() && !read_argument(n, Node(*a), *op, c, &arg)) return false;
     op = type->op(op->name, arg);  // the form that takes this argument
     bool ok = true;
     Arg coerced = detail::coerce(arg, op->arg, &ok);
@@ -90,16 +98,16 @@ bool Button::click() {
     for (auto& b : bindings) {
         Object* target = b.target.get();
         if (!target) {
-            world().report_failure(ConfigError("click binding target is gone", nullptr), this, "click");
+            engine::report_failure(ConfigError("click binding target is gone", nullptr), this, "click");
             continue;
         }
         Component* c = target->find_component(*b.component);
         if (!c) {
-            world().report_failure(ConfigError("no " + b.component->name + " on '" + target->path() + "'", nullptr),
+            engine::report_failure(ConfigError("no " + b.component->name + " on '" + target->path() + "'", nullptr),
                                    this, "click");
             continue;
         }
-        world().guarded(c, b.operation->name, [&] { b.operation->call(*c, b.argument); });
+        engine::guarded(c, b.operation->name, [&] { b.operation->call(*c, b.argument); });
     }
     return true;
 }

@@ -1,4 +1,5 @@
 #include "engine/ui/scroll_area.h"
+#include "engine/core/operations.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ void ScrollArea::follow(float from, float dx, float dy, const Rect& area) {
     const float extent = upright ? area.h : area.w;
     if (extent <= 0) return;
     const float pages = (upright ? dy : -dx) / extent;
-    world().guarded(this, "swipe", [&] { scrollbar->set_value(from + pages * page()); });
+    engine::guarded(this, "swipe", [&] { scrollbar->set_value(from + pages * page()); });
 }
 
 void ScrollArea::describe(TypeBuilder<ScrollArea>& t) {

@@ -15,6 +15,7 @@
 //  - a Slider: a track filled up to its value and a handle; a Scrollbar: a
 //    track and a handle at its value (vertical when taller than wide).
 #include <string>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/ui/layout.h"
@@ -24,6 +25,8 @@
 namespace engine {
 
 class Image;
+class KeyFocus;
+struct Pressable;
 
 struct TextStyle {
     int size = 28;
@@ -63,5 +66,7 @@ bool shows_name_label(const Object& o);
 int name_label_size(const std::string& name, const Rect& r);
 // One image in `area`: its picture or flat colour, cut by its fill amount.
 void draw_image(const Image& image, const Rect& area, bool dim, Painter& painter);
+// The ring around the focused button, when it is pressable.
+void draw_focus_ring(const KeyFocus& focus, const std::vector<Pressable>& pressable, Painter& painter);
 
 }  // namespace engine

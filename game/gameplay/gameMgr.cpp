@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
@@ -48,7 +49,7 @@ void gameMgr::start() {
     is_game_Finished = false;
     _Level_Selected->text = " " + std::to_string(ref_selected_level + 1);
     ref_selected_player = Game_Controller::Instance()->active_Car_no;
-    if (engine::Object* hero = world().instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
+    if (engine::Object* hero = engine::scenes(world()).instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
 }
 
 levelSettings* gameMgr::currentEntry() {

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/core/operations.h"
+#include "engine/scene/scene_loader.h"
 #include "game/ads/AdCalls.h"
 
 namespace {
@@ -54,7 +56,7 @@ void loadingScene::start() {
     ref_Scene_name = route.scene;
     if (ref_Scene_name.empty()) {
         // Asking the engine for a scene without a name would only fail later and less clearly.
-        engine::log_warning(world().describe(*this) + ": no scene type set, nothing to load");
+        engine::log_warning(engine::describe(*this) + ": no scene type set, nothing to load");
         return;
     }
     start_routine(load());
@@ -68,7 +70,7 @@ engine::Routine loadingScene::load() {
     wait_started_ = world().time().scaled;
     co_await engine::wait_seconds(kWaitBeforeLoad);
     wait_started_.reset();
-    ref_Loading_Sync = world().load_scene_async(ref_Scene_name);
+    ref_Loading_Sync = engine::scenes(world()).load_scene_async(ref_Scene_name);
     while (!ref_Loading_Sync->done && !ref_Loading_Sync->failed) {
         show_progress(ref_Loading_Sync->progress);
         co_await engine::next_frame();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/store/player_store.h"
 #include "engine/core/world.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/Game_Controller.h"
@@ -126,7 +127,7 @@ void Store_Inventroy::Credit_Order(int order, const std::string& product) {
                             "', which the catalogue does not hold; left for later");
         return;
     }
-    auto& record = engine::world().store();
+    auto& record = engine::player_store();
     const bool journalled = PrefsStore::GetInt(kCreditOrder, 0) == order;
     if (!(journalled && Get_Total_Gold() == PrefsStore::GetInt(kCreditGold, 0))) {
         PrefsStore::SetInt(kCreditGold, capped_add(Get_Total_Gold(), std::max(pack->Product_Quantity, 0)));
@@ -137,7 +138,7 @@ void Store_Inventroy::Credit_Order(int order, const std::string& product) {
 }
 
 void Store_Inventroy::Deliver_Purchases() {
-    for (const auto& order : platform::store_billing().unconsumed(engine::world().store()))
+    for (const auto& order : platform::store_billing().unconsumed(engine::player_store()))
         Credit_Order(order.id, order.product);
 }
 

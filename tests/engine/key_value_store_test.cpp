@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -395,6 +396,102 @@ TEST_F(KeyValueStoreTest, WriteWaitsForAnotherProcessHoldingTheLock) {
     EXPECT_EQ(store->get_int("mine"), 1);
     EXPECT_EQ(store->get_int("holder"), 1);
 }
+
+// What another process would read from the file right now.
+std::map<std::string, std::int32_t> ints_on_disk(const fs::path& p) {
+    std::map<std::string, std::int32_t> out;
+    for (const auto& e : KeyValueStore::inspect(p).entries)
+        if (const auto* i = std::get_if<std::int32_t>(&e.value)) out[e.key] = *i;
+    return out;
+}
+
+TEST_F(KeyValueStoreTest, AtomicallyCommitsEverythingAtOnceOrNothing) {
+    using Ints = std::map<std::string, std::int32_t>;
+    auto store = KeyValueStore::open(db());
+    store->set_int("gold", 100);
+    store->set_int("sword", 0);
+    store->set_int("old", 1);
+    const Ints before = {{"gold", 100}, {"old", 1}, {"sword", 0}};
+
+    store->atomically([&] {
+        store->set_int("gold", 50);
+        store->set_int("sword", 1);
+        store->remove("old");
+        EXPECT_EQ(store->get_int("gold"), 50);  // reads see the change at once
+        EXPECT_FALSE(store->has("old"));
+        EXPECT_EQ(ints_on_disk(db()), before);  // but none of it is on disk yet
+    });
+    const Ints after = {{"gold", 50}, {"sword", 1}};
+    EXPECT_EQ(ints_on_disk(db()), after);
+    EXPECT_FALSE(store->last_write_failed());
+
+    // A throw undoes every change of the call, and the next write does not carry them.
+    EXPECT_THROW(store->atomically([&] {
+        store->set_int("gold", 0);
+        store->set_int("armor", 1);
+        store->remove("sword");
+        throw std::runtime_error("declined");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(store->get_int("gold"), 50);
+    EXPECT_EQ(store->get_int("sword"), 1);
+    EXPECT_FALSE(store->has("armor"));
+    store->set_int("tick", 1);
+    EXPECT_EQ(ints_on_disk(db()), (Ints{{"gold", 50}, {"sword", 1}, {"tick", 1}}));
+
+    // Nested calls join the outermost commit; one that throws takes back only its own changes.
+    store->atomically([&] {
+        store->set_int("gold", 40);
+        try {
+            store->atomically([&] {
+                store->set_int("gold", 0);
+                store->set_int("armor", 1);
+                throw std::runtime_error("inner");
+            });
+        } catch (const std::runtime_error&) {
+        }
+        store->atomically([&] { store->set_int("medikit", 2); });
+        EXPECT_EQ(store->get_int("gold"), 40);
+        EXPECT_FALSE(store->has("armor"));
+        EXPECT_EQ(ints_on_disk(db()), (Ints{{"gold", 50}, {"sword", 1}, {"tick", 1}}));
+    });
+    const Ints nested = {{"gold", 40}, {"medikit", 2}, {"sword", 1}, {"tick", 1}};
+    EXPECT_EQ(ints_on_disk(db()), nested);
+    store.reset();
+    EXPECT_EQ(ints_on_disk(db()), nested);
+}
+
+TEST_F(KeyValueStoreTest, AtomicCommitThatFailsIsKeptLoggedOnceAndSavedWhole) {
+    auto store = KeyValueStore::open(db());
+    store->set_int("gold", 100);
+    {
+        FileSizeCap full;
+        store->atomically([&] {
+            store->set_int("gold", 60);
+            store->set_int("sword", 1);
+        });
+        EXPECT_TRUE(store->last_write_failed());
+        store->atomically([&] { store->set_int("armor", 1); });
+    }
+    EXPECT_EQ(store->get_int("gold"), 60);
+    EXPECT_EQ(store->get_int("sword"), 1);
+    EXPECT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(ints_on_disk(db()), (std::map<std::string, std::int32_t>{{"gold", 100}}));
+
+    // A throw after a failed commit leaves the earlier unsaved values pending, not undone.
+    EXPECT_THROW(store->atomically([&] {
+        store->set_int("sword", 0);
+        throw std::runtime_error("no");
+    }),
+                 std::runtime_error);
+    store->set_int("tick", 1);
+    EXPECT_FALSE(store->last_write_failed());
+    EXPECT_EQ(ints_on_disk(db()),
+              (std::map<std::string, std::int32_t>{{"armor", 1}, {"gold", 60}, {"sword", 1}, {"tick", 1}}));
+}
+
+// A kill at any moment leaves each atomic group whole: store_rounds checks it in every
+// kill and power-loss round (the writer commits odd keys in groups).
 
 // Kill and power-loss rounds: the store_rounds helper, run by ctest (store.kill_rounds,
 // store.powerloss_rounds) and at length by scripts/store-rounds.sh.

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/scene/assets.h"
+#include "engine/core/operations.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
@@ -96,7 +98,7 @@ TEST_F(LayoutTest, BadLayoutAndDrawingValuesRefuseTheFileNamingThePlace) {
     for (const Case& c : cases) {
         engine::log().clear();
         std::string text = scene_of(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}");
-        EXPECT_FALSE(world().load_scene_text_now(text, "bad.json", "Bad")) << c.component;
+        EXPECT_FALSE(engine::scenes(world()).load_scene_text_now(text, "bad.json", "Bad")) << c.component;
         auto lines = test_support::warnings();
         ASSERT_FALSE(lines.empty()) << c.component;
         EXPECT_NE(lines.back().find("bad.json"), std::string::npos) << lines.back();
@@ -145,7 +147,7 @@ TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivot) {
             {"type": "Image", "fields": {"sprite": "no_file", "native_size": true}}]})"));
     EXPECT_EQ(rect_of("Canvas/Badge"), (Rect{625, 350, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 100, 100}));
-    ASSERT_TRUE(world().call(at("Canvas/Later").get<Image>(), "SetNativeSize", {}));
+    ASSERT_TRUE(engine::call(at("Canvas/Later").get<Image>(), "SetNativeSize", {}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Missing"), (Rect{590, 310, 100, 100}));  // no picture file: keeps its size
 }

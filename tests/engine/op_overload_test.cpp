@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "engine/core/operations.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -28,7 +30,7 @@ const Registration<OverloadProbe> registration("OverloadProbe", [](auto& t) {
 
 TEST(OpOverload, BindingsAndCallsPickTheFormOfTheirArgument) {
     World world;
-    ASSERT_TRUE(world.load_scene_text_now(R"({"objects": [
+    ASSERT_TRUE(engine::scenes(world).load_scene_text_now(R"({"objects": [
       {"name": "Probe", "components": [{"type": "OverloadProbe"}]},
       {"name": "ByIndex", "components": [{"type": "Button", "fields": {"on_click": [
          {"target": "Probe", "component": "OverloadProbe", "operation": "Pick", "argument": 3}]}}]},
@@ -39,11 +41,11 @@ TEST(OpOverload, BindingsAndCallsPickTheFormOfTheirArgument) {
     world.find("ByIndex")->get<Button>().click();
     world.find("ByName")->get<Button>().click();
     std::string error;
-    EXPECT_TRUE(world.call(probe, "Pick", Arg(7), &error)) << error;
-    EXPECT_TRUE(world.call(probe, "Pick", Arg(std::string("Back")), &error)) << error;
+    EXPECT_TRUE(engine::call(probe, "Pick", Arg(7), &error)) << error;
+    EXPECT_TRUE(engine::call(probe, "Pick", Arg(std::string("Back")), &error)) << error;
     EXPECT_EQ(probe.calls, (std::vector<std::string>{"int 3", "string Next", "int 7", "string Back"}));
 
-    EXPECT_FALSE(world.call(probe, "Pick", Arg(true), &error));
+    EXPECT_FALSE(engine::call(probe, "Pick", Arg(true), &error));
     EXPECT_NE(error.find("OverloadProbe.Pick takes"), std::string::npos) << error;
 }
 

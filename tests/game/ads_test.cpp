@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/registry.h"
+#include "engine/core/operations.h"
 #include "game/ads/Ad.h"
 #include "game/ads/AdCalls.h"
 #include "game/ads/MediarAdManager.h"
@@ -172,7 +173,7 @@ TEST_F(AdModuleTest, CallbacksByNameLogOneLineEach) {
     };
     for (auto& [op, line] : cases) {
         std::string error;
-        ASSERT_TRUE(world().call(ad(), op, engine::Arg(std::string("default")), &error)) << error;
+        ASSERT_TRUE(engine::call(ad(), op, engine::Arg(std::string("default")), &error)) << error;
         EXPECT_TRUE(logged(line)) << line;
     }
 }

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/operations.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/MainMenuUI.h"
@@ -106,8 +107,8 @@ TEST_F(NavigationTest, RequestingTheShownIndexRerunsItsEnableAndKeepsTheHistory)
 
 TEST_F(NavigationTest, BadIndexIsAConfigurationErrorAndChangesNothing) {
     screens().setScreen(2);
-    world().call(screens(), "setScreen", 9);
-    world().call(screens(), "setScreen", -1);
+    engine::call(screens(), "setScreen", 9);
+    engine::call(screens(), "setScreen", -1);
     auto lines = warnings();
     ASSERT_EQ(lines.size(), 2u);
     for (auto& line : lines) EXPECT_NE(line.find("field 'ref_screens'"), std::string::npos) << line;

@@ -10,8 +10,8 @@
 //       would leave it, before it is checked.
 //
 // Every fourth round shoots a writer that is still creating a new store. A
-// round that finds a lost write, a warning or a set-aside file stops the run
-// with exit code 1.
+// round that finds a lost write, a warning, a set-aside file or an atomic group
+// only partly there stops the run with exit code 1.
 #include <unistd.h>
 
 #include <algorithm>
@@ -148,6 +148,21 @@ private:
 
 // ---- rounds ---------------------------------------------------------------------
 
+// The writer commits each odd k<i> together with group.a = group.b = i: the newest
+// odd k in a file must be what both group keys hold, or a commit landed in part.
+std::optional<std::string> torn_group(const engine::KeyValueStore& store) {
+    long newest_odd = -1;
+    for (const auto& e : store.entries()) {
+        if (e.key.size() < 2 || e.key[0] != 'k') continue;
+        const long n = std::strtol(e.key.c_str() + 1, nullptr, 10);
+        if (n % 2 == 1) newest_odd = std::max(newest_odd, n);
+    }
+    const long a = store.get_int("group.a", -1), b = store.get_int("group.b", -1);
+    if (a == newest_odd && b == newest_odd) return std::nullopt;
+    return "an atomic commit landed in part: group.a = " + std::to_string(a) + ", group.b = " + std::to_string(b) +
+           ", newest odd key k" + std::to_string(newest_odd);
+}
+
 struct Options {
     bool power_loss = false;
     int rounds = 100;
@@ -214,6 +229,7 @@ bool run(const Options& o) {
             for (const auto& [value, where] : acknowledged)
                 if (ok && where == p && store->get_int("k" + std::to_string(value), -1) != value)
                     ok = fail(round, "acknowledged write k" + std::to_string(value) + " is lost from " + p.string());
+            if (auto torn = ok ? torn_group(*store) : std::nullopt) ok = fail(round, *torn + " in " + p.string());
         }
         for (const auto& e : fs::directory_iterator(dir))
             if (ok && e.path().filename().string().find(".corrupt-") != std::string::npos)

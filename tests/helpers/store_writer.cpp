@@ -1,7 +1,9 @@
 // Child process for the store tests.
 //
 //   store_writer <store> [first]   sets k<i> = i for i = first, first+1, ... and
-//                                  prints i on stdout once set_int has returned
+//                                  prints i on stdout once the write has returned;
+//                                  odd i go in one atomic commit with group.a = i
+//                                  and group.b = i
 //   store_writer --hold <store> <ms>
 //                                  holds a write transaction on the file for <ms>,
 //                                  printing "locked" once it has it, then commits
@@ -34,7 +36,16 @@ int write_forever(const char* path, long first) {
     auto store = engine::KeyValueStore::open(path);
     // Bounded so a child whose parent vanished without killing it still ends.
     for (long i = first; i < first + 1'000'000; ++i) {
-        store->set_int("k" + std::to_string(i), static_cast<std::int32_t>(i));
+        const auto value = static_cast<std::int32_t>(i);
+        if (i % 2 == 0) {
+            store->set_int("k" + std::to_string(i), value);
+        } else {
+            store->atomically([&] {
+                store->set_int("group.a", value);
+                store->set_int("k" + std::to_string(i), value);
+                store->set_int("group.b", value);
+            });
+        }
         if (store->last_write_failed()) return 2;
         if (!report(std::to_string(i))) return 3;
     }

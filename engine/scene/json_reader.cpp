@@ -1,4 +1,4 @@
-#include "engine/scene/json_value.h"
+#include "engine/scene/json_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -175,94 +175,6 @@ constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
 
 }  // namespace
 
-// ---- values -----------------------------------------------------------------
-
-static_assert(sizeof(JsonValue) == 24, "a value's fields are packed to 24 bytes");
-
-std::int64_t JsonValue::as_int() const {
-    if (type_ == JsonType::integer && !big_) return u_.integer;
-    if (type_ == JsonType::integer)
-        return u_.real < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
-    return 0;
-}
-
-double JsonValue::as_number() const {
-    if (type_ == JsonType::integer) return big_ ? u_.real : static_cast<double>(u_.integer);
-    return type_ == JsonType::real ? u_.real : 0.0;
-}
-
-const JsonValue* JsonValue::find(std::string_view key) const {
-    if (!is_object()) return nullptr;
-    for (std::uint32_t i = 0; i < count_; ++i)
-        if (same_key(u_.members[i].key, key)) return u_.members[i].value;
-    return nullptr;
-}
-
-namespace {
-void quote(std::string& out, std::string_view s) {
-    out += '"';
-    for (char ch : s) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
-}
-
-// An explicit stack: a document may be as deep as its reader allowed.
-void write_text(const JsonValue& root, std::string& out) {
-    struct Step {
-        const JsonValue* value;
-        std::size_t next;
-    };
-    std::vector<Step> stack;
-    auto open = [&](const JsonValue& v) {
-        switch (v.type()) {
-            case JsonType::null: out += "null"; break;
-            case JsonType::boolean: out += v.as_bool() ? "true" : "false"; break;
-            case JsonType::integer:
-            case JsonType::real: out += v.number_text(); break;
-            case JsonType::string: quote(out, v.as_string()); break;
-            case JsonType::array: out += '['; stack.push_back({&v, 0}); break;
-            case JsonType::object: out += '{'; stack.push_back({&v, 0}); break;
-        }
-    };
-    open(root);
-    while (!stack.empty()) {
-        Step& s = stack.back();
-        const JsonValue& v = *s.value;
-        if (s.next == v.size()) {
-            out += v.is_array() ? ']' : '}';
-            stack.pop_back();
-            continue;
-        }
-        std::size_t i = s.next++;
-        if (i) out += ',';
-        if (v.is_array()) {
-            open(v[i]);
-        } else {
-            quote(out, v.member(i).key);
-            out += ':';
-            open(*v.member(i).value);
-        }
-    }
-}
-}  // namespace
-
-std::string JsonValue::to_text() const {
-    std::string out;
-    write_text(*this, out);
-    return out;
-}
-
 // ---- reader -----------------------------------------------------------------
 
 namespace {
@@ -438,76 +350,88 @@ private:
         return p + word.size();
     }
 
-    char* read_number(char* p) {
-        char* start = p;
-        bool negative = *p == '-';
-        if (negative) ++p;
+    // A number's sign and digits as read; short decimals (most of a scene's
+    // numbers) are kept exactly as mantissa and power of ten.
+    struct Digits {
+        std::uint64_t magnitude = 0;  // the integer part
+        std::uint64_t mantissa = 0;
+        long exponent = 0;
+        bool negative = false, whole = true;
+        bool wide = false;  // the integer part is more than fits 64 bits
+        bool exact = false;
+    };
+
+    [[gnu::always_inline]] char* scan_number(char* p, Digits& n) {
+        n.negative = *p == '-';
+        if (n.negative) ++p;
         if (!is_digit(*p)) return fail(p, "invalid number");
-        bool whole = true;
-        std::uint64_t magnitude = 0;
-        bool wide = false;  // more than fits 64 bits
         if (*p == '0') {
             ++p;
             if (is_digit(*p)) return fail(p, "leading zeros are not allowed");
         } else {
             for (; is_digit(*p); ++p) {
                 auto d = static_cast<std::uint64_t>(*p - '0');
-                if (magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) wide = true;
-                else magnitude = magnitude * 10 + d;
+                if (n.magnitude > (std::numeric_limits<std::uint64_t>::max() - d) / 10) n.wide = true;
+                else n.magnitude = n.magnitude * 10 + d;
             }
         }
-        // Short decimals (most of a scene's numbers) are read exactly here, without from_chars.
-        std::uint64_t mantissa = magnitude;
-        long exponent = 0;
-        bool exact = !wide && magnitude <= max_exact;
+        n.mantissa = n.magnitude;
+        n.exact = !n.wide && n.magnitude <= max_exact;
         if (*p == '.') {
-            whole = false;
+            n.whole = false;
             ++p;
             if (!is_digit(*p)) return fail(p, "expected a digit after '.'");
             for (; is_digit(*p); ++p) {
-                if (!exact) continue;
-                mantissa = mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
-                --exponent;
-                exact = mantissa <= max_exact;
+                if (!n.exact) continue;
+                n.mantissa = n.mantissa * 10 + static_cast<std::uint64_t>(*p - '0');
+                --n.exponent;
+                n.exact = n.mantissa <= max_exact;
             }
         }
         if (*p == 'e' || *p == 'E') {
-            whole = false;
+            n.whole = false;
             ++p;
             bool minus = *p == '-';
             if (*p == '+' || *p == '-') ++p;
             if (!is_digit(*p)) return fail(p, "expected a digit in the exponent");
             long written = 0;
             for (; is_digit(*p); ++p) written = std::min(written * 10 + (*p - '0'), 100000L);
-            exponent += minus ? -written : written;
+            n.exponent += minus ? -written : written;
         }
+        return p;
+    }
+
+    char* read_number(char* p) {
+        char* start = p;
+        Digits n;
+        if (!(p = scan_number(p, n))) return nullptr;
         std::string_view text(start, static_cast<std::size_t>(p - start));
         JsonValue& v = push(JsonType::integer, offset_of(start));
         v.number_ = start;
         v.count_ = static_cast<std::uint32_t>(text.size());
         constexpr std::uint64_t int64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
-        if (whole && !wide && magnitude <= int64_max + (negative ? 1 : 0)) {
-            v.u_.integer = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+        if (n.whole && !n.wide && n.magnitude <= int64_max + (n.negative ? 1 : 0)) {
+            v.u_.integer = n.negative ? static_cast<std::int64_t>(0 - n.magnitude) : static_cast<std::int64_t>(n.magnitude);
             return p;
         }
-        if (!whole && exact && exponent >= -22 && exponent <= 22) {
+        if (!n.whole && n.exact && n.exponent >= -22 && n.exponent <= 22) {
             // Both operands are exact doubles, so the one rounding of * or / is the correct one.
-            double m = static_cast<double>(mantissa);
-            double d = exponent < 0 ? m / powers_of_ten[-exponent] : m * powers_of_ten[exponent];
+            double m = static_cast<double>(n.mantissa);
+            double d = n.exponent < 0 ? m / powers_of_ten[-n.exponent] : m * powers_of_ten[n.exponent];
             v.type_ = JsonType::real;
-            v.u_.real = negative ? -d : d;
+            v.u_.real = n.negative ? -d : d;
             return p;
         }
         double d = 0;
         auto [end, ec] = std::from_chars(start, p, d);
         if (ec == std::errc::result_out_of_range) {
             if (overflows(text)) return fail(start, "number out of range: '" + std::string(text) + "'");
-            d = negative ? -0.0 : 0.0;
+            d = n.negative ? -0.0 : 0.0;
         } else if (ec != std::errc() || end != p) {
             return fail(start, "invalid number");
         }
-        v.type_ = whole ? JsonType::integer : JsonType::real;
-        v.big_ = whole;
+        v.type_ = n.whole ? JsonType::integer : JsonType::real;
+        v.big_ = n.whole;
         v.u_.real = d;
         return p;
     }
