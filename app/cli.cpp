@@ -8,6 +8,7 @@
 #include "app/runner_suite.h"
 #include "app/script.h"
 #include "app/script_lines.h"
+#include "app/balance.h"
 #include "app/soak.h"
 #include "app/temp_file.h"
 #include "app/window/window_game.h"
@@ -107,6 +108,7 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
                  "  duskline test DIR [--jobs N] [--junit FILE]                       run every script of a folder\n"
                  "  duskline prefs list [--prefs PATH]                               print the player's stored values\n"
                  "  duskline soak --scene NAME --inputs N --seed S                   random inputs, invariants checked\n"
+                 "  duskline balance [--levels day|night|all] [--loadout NAME...]    the bot plays every level\n"
                  "  duskline play [--scene NAME] [--prefs PATH] [--record FILE]     play in a window\n",
                  "duskline"};
     cli.footer("Script lines: duskline --help-script");
@@ -133,6 +135,14 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     soak->add_option("--inputs", soak_options.inputs, "How many inputs to play")->default_val(1000);
     soak->add_option("--seed", soak_options.seed, "Picks the inputs")->default_val(1);
     soak->add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
+
+    auto* balance = cli.add_subcommand("balance", "The QA bot plays every fighting level with a loadout");
+    app::BalanceOptions balance_options;
+    balance->add_option("--levels", balance_options.levels, "day, night or all")->default_val("all");
+    balance->add_option("--loadout", balance_options.loadouts,
+                        "starting, rifle, shotgun, sniper, pickup, truck, tank, vest, heavy, middle, best, or "
+                        "WEAPON/VEHICLE/ARMOR/HEALTH (default: starting middle best)");
+    balance->add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
 
     auto* prefs_cmd = cli.add_subcommand("prefs", "Support commands for the player's store");
     prefs_cmd->require_subcommand(1);
@@ -173,6 +183,10 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (soak->parsed()) {
         if (!data.empty()) soak_options.data_dir = data;
         return soak_cli(soak_options, out, err);
+    }
+    if (balance->parsed()) {
+        if (!data.empty()) balance_options.data_dir = data;
+        return app::run_balance(balance_options, out, err);
     }
     if (list->parsed()) {
         std::string path = !list_path.empty() ? list_path : prefs;

@@ -11,13 +11,16 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/player_store.h"
+#include "engine/view/frame_signature.h"
 #include "engine/view/render.h"
 #include "engine/view/world_view.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/InputManager.h"
 
 namespace app {
 
 namespace {
+constexpr std::uint64_t fight_keys_quiet_steps = 30;  // half a second of steps
 
 constexpr int default_width = 1280, default_height = 720;
 
@@ -160,11 +163,14 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
 // ringed button where a pointer would, so it is a click (recorded as a press).
 // Enter or Space with no ring shows it on the first button. False when the
 // key is the game's: the hero's arrows and Space in a fight, Enter and Space
-// with no button to ring.
+// with no button to ring. In a fighting scene Space never presses (Enter and
+// the pointer do), and once a panel covers the fight its keys leave the ring
+// alone for half a second, so an attack still held cannot confirm "Restart".
 bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
     using engine::FocusMove;
     std::optional<FocusMove> move;
     bool hero_may_take = true;
+    const bool fighting_scene = static_cast<bool>(platform::Fight::current);
     switch (k.keysym.sym) {
         case SDLK_TAB:
             move = k.keysym.mod & KMOD_SHIFT ? FocusMove::previous : FocusMove::next;
@@ -179,8 +185,10 @@ bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
         case SDLK_SPACE: break;
         default: return false;
     }
+    if (hero_may_take && fighting_scene && steps_ < fight_keys_quiet_until_) return false;
     const engine::Layout layout = engine::Layout::of(*world_);
     if (hero_may_take && engine::hero_in_play(*world_, layout)) return false;
+    if (fighting_scene && k.keysym.sym == SDLK_SPACE) return false;
     const std::vector<engine::Pressable> pressable = engine::pressable_buttons(layout);
     if (move) {
         focus_.move(pressable, *move);
@@ -231,6 +239,7 @@ void WindowGame::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: key_event(e.key); break;
+        case SDL_WINDOWEVENT: must_present_ = true; break;  // exposed, resized, restored: draw again
         default: break;
     }
 }
@@ -246,6 +255,8 @@ bool WindowGame::frame(double elapsed) {
         ++steps_;
         if (options_.max_frames && steps_ >= options_.max_frames) quit_ = true;
     }
+    if (platform::Fight::current && engine::hero_in_play(*world_, engine::Layout::of(*world_)))
+        fight_keys_quiet_until_ = steps_ + fight_keys_quiet_steps;
     draw_this_step_ = false;
     if (engine::scenes(*world_).current_scene() != shown_scene_) {
         shown_scene_ = engine::scenes(*world_).current_scene();
@@ -256,12 +267,25 @@ bool WindowGame::frame(double elapsed) {
     return !quit_;
 }
 
+// The frame and the focus ring over it.
+void WindowGame::paint(engine::Painter& painter) const {
+    engine::draw_frame(*world_, painter);
+    if (focus_.has_focus()) engine::draw_focus_ring(focus_, engine::pressable_buttons(engine::Layout::of(*world_)), painter);
+}
+
+// Presents only a frame that looks different from the one on screen (or when the
+// window asks for one): an unchanged menu then costs a walk, not a redraw.
 void WindowGame::draw() {
+    engine::FrameSignature signature;
+    paint(signature);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const std::uint64_t look = signature.value() ^ (std::uint64_t(w) << 32 | std::uint32_t(h));
+    if (!must_present_ && presented_ && look == *presented_) return;
+    presented_ = look;
+    must_present_ = false;
     painter_->begin_frame(w, h);
-    engine::draw_frame(*world_, *painter_);
-    if (focus_.has_focus()) engine::draw_focus_ring(focus_, engine::pressable_buttons(engine::Layout::of(*world_)), *painter_);
+    paint(*painter_);
     painter_->end_frame();
     SDL_RenderPresent(renderer_);
 }

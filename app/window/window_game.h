@@ -80,6 +80,7 @@ private:
     void key_event(const SDL_KeyboardEvent& k);
     bool focus_key(const SDL_KeyboardEvent& k);
     void draw();
+    void paint(engine::Painter& painter) const;
 
     PlayOptions options_;
     std::filesystem::path prefs_path_;
@@ -98,7 +99,10 @@ private:
     std::string shown_scene_;                // logged as it changes (the X playthrough waits for it)
     double backlog_ = 0;
     std::uint64_t steps_ = 0;
+    std::uint64_t fight_keys_quiet_until_ = 0;  // step before which the fight's keys leave the ring alone
     bool draw_this_step_ = false;
+    std::optional<std::uint64_t> presented_;  // the look of the frame on screen
+    bool must_present_ = true;
     bool quit_ = false;
 };
 

@@ -44,6 +44,7 @@ protected:
     virtual const Progression& progression() const = 0;
     virtual void register_in(Game_Controller& gc) = 0;
 
+    void awake() override;
     void on_enable() override;
 
 private:
@@ -54,6 +55,7 @@ private:
     int current_level = 0;
     int previous_level = 0;
     int available_levels = 0;
+    std::string unlocked_text;  // the label's own text, shown for an open cell
 };
 
 template <class Grid>

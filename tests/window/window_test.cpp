@@ -20,6 +20,7 @@
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
+#include "game/gameplay/HealthSystem.h"
 #include "platform/fighting/InputManager.h"
 #include "support/test_support.h"
 
@@ -434,9 +435,9 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     }
     ASSERT_EQ(engine::scenes(game->world()).current_scene(), "DayScene");
 
-    // The fight: the briefing's Resume by Space, then the arrows and Space are the hero's, not the ring's.
+    // The fight: the briefing's FIGHT by Enter, then the arrows and Space are the hero's, not the ring's.
     ASSERT_TRUE(frames(*game, 70));
-    press(*game, "Canvas/Briefing/Window/Resume", SDLK_SPACE);
+    press(*game, "Canvas/Briefing/Window/Resume");
     ASSERT_TRUE(frames(*game, 150));
     const std::string ring_before = rung();
     engine::Object* hero = game->world().find_with_tag("Player").at(0);
@@ -450,9 +451,11 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     EXPECT_EQ(rung(), ring_before);
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
 
-    // Tab and Enter still reach the pause button; in the pause panel the arrows are the ring's again.
+    // Tab and Enter still reach the pause button; in the pause panel the arrows are the ring's again
+    // (after the half second in which a key still held from the fight leaves it alone).
     press(*game, "Canvas/PauseButton");
     ASSERT_TRUE(game->world().find("Canvas/PausePanel")->active_in_hierarchy());
+    ASSERT_TRUE(frames(*game, 30));
     tap(SDLK_DOWN);
     ASSERT_TRUE(frames(*game, 1));
     EXPECT_EQ(rung().rfind("Canvas/PausePanel/", 0), 0u) << rung();
@@ -473,6 +476,40 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     std::ostringstream out;
     app::Runner runner(options, out);
     ASSERT_EQ(runner.run_text(script + "expect scene Main_Menu\n").exit_code, 0) << out.str() << script;
+}
+
+// A hero falling with Space held: the failed panel takes none of the fight's
+// keys for half a second, and Space never presses its buttons; Enter does.
+TEST_F(KeysOnlyTest, TheAttackKeyNeverConfirmsAnOutcomePanel) {
+    engine::KeyValueStore::open(dir_.path() / "prefs.db")->set_string("ModeType", "Day");
+    auto game = open({}, "DayScene");
+    ASSERT_TRUE(frames(*game, 70));
+    press(*game, "Canvas/Briefing/Window/Resume");
+    key(SDL_KEYDOWN, SDLK_SPACE);
+    ASSERT_TRUE(frames(*game, 10));
+    game->world().find_with_tag("Player").at(0)->get<HealthSystem>().SubstractHealth(1000);
+    const engine::Object& failed = *game->world().find("Canvas/LevelFailedPanel");
+    const engine::Object& loading = *game->world().find("Canvas/LoadingPanel");
+    for (int i = 0; i < 400 && !failed.active_in_hierarchy(); ++i) ASSERT_TRUE(frames(*game, 1));
+    ASSERT_TRUE(failed.active_in_hierarchy());
+    key(SDL_KEYUP, SDLK_SPACE);
+    for (SDL_Keycode k : {SDLK_DOWN, SDLK_SPACE, SDLK_UP, SDLK_SPACE}) {
+        tap(k);
+        ASSERT_TRUE(frames(*game, 2));
+    }
+    const auto on_panel = [&] {
+        return game->focus().find(engine::pressable_buttons(engine::Layout::of(game->world()))) != nullptr;
+    };
+    EXPECT_FALSE(on_panel()) << "the fight's keys moved the ring at once";
+    ASSERT_TRUE(frames(*game, 30));
+    for (int i = 0; i < 3; ++i) {
+        tap(SDLK_SPACE);
+        ASSERT_TRUE(frames(*game, 2));
+    }
+    EXPECT_FALSE(loading.active_in_hierarchy()) << "Space pressed a panel button";
+    EXPECT_TRUE(failed.active_in_hierarchy());
+    press(*game, "Canvas/LevelFailedPanel/Restart");
+    EXPECT_TRUE(loading.active_in_hierarchy()) << "Enter presses it";
 }
 
 }  // namespace
