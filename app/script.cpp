@@ -63,6 +63,7 @@ public:
     Reader(const std::vector<Token>& tokens, std::size_t at) : tokens_(tokens), at_(at) {}
 
     bool done() const { return at_ == tokens_.size(); }
+    std::size_t left() const { return tokens_.size() - at_; }
     const Token* peek() const { return done() ? nullptr : &tokens_[at_]; }
     std::size_t at() const { return at_; }
     const std::string& error() const { return error_; }
@@ -232,7 +233,8 @@ const Placeholder placeholders[] = {
 // ---- grammars --------------------------------------------------------------------
 
 // One word of a grammar: a literal, a choice `a|b|c`, or a placeholder; a
-// trailing `[X]` is optional and `X...` takes the rest of the line.
+// trailing `[X]` is optional and `X...` takes the rest of the line, or all of
+// it but the last word when one placeholder follows (`[ARG...] VALUE`).
 struct Element {
     enum class Kind { literal, choice, placeholder };
     Kind kind = Kind::literal;
@@ -314,9 +316,14 @@ const std::vector<Grammar>& grammars() {
             while (g.literals < g.elements.size() && g.elements[g.literals].kind == Element::Kind::literal) ++g.literals;
             for (std::size_t i = 0; i < g.elements.size(); ++i) {
                 const Element& e = g.elements[i];
-                if ((e.optional || e.repeated) && i + 1 != g.elements.size())
+                const bool last = i + 1 == g.elements.size();
+                const bool before_last = i + 2 == g.elements.size() && e.repeated &&
+                                         g.elements.back().kind == Element::Kind::placeholder &&
+                                         !g.elements.back().optional && !g.elements.back().repeated;
+                if ((e.optional || e.repeated) && !last && !before_last)
                     throw std::logic_error("script line '" + std::string(spec.grammar) +
-                                           "': only the last word can be optional or repeated");
+                                           "': only the last word, or a repeated one before a last placeholder, "
+                                           "can be optional or repeated");
             }
             if (g.literals == 0) throw std::logic_error("script line '" + std::string(spec.grammar) + "' has no verb");
             out.push_back(std::move(g));
@@ -337,7 +344,8 @@ std::size_t literal_match(const Grammar& g, const std::vector<Token>& tokens) {
 bool fill(const Grammar& g, Reader& r, Command& c) {
     for (std::size_t i = g.literals; i < g.elements.size(); ++i) {
         const Element& e = g.elements[i];
-        if (e.optional && r.done()) {
+        const std::size_t after = g.elements.size() - i - 1;  // words the line keeps for what follows
+        if (e.optional && r.left() <= after) {
             Value v;
             v.given = false;
             c.values.push_back(std::move(v));
@@ -360,8 +368,8 @@ bool fill(const Grammar& g, Reader& r, Command& c) {
         } else if (!e.placeholder->read(r, *e.placeholder, v)) {
             return false;
         }
-        // ARG...: as many as there are.
-        while (e.repeated && !r.done())
+        // ARG...: as many as there are, but for the words kept for what follows.
+        while (e.repeated && r.left() > after)
             if (!e.placeholder->read(r, *e.placeholder, v)) return false;
         c.values.push_back(std::move(v));
     }
