@@ -758,7 +758,7 @@ void KeyValueStore::open_file() {
 
 KeyValueStore::~KeyValueStore() {
     assert(on_owner_thread());
-    if (memory_only_ || save_now()) return;
+    if (memory_only_ || (!waited_in_vain_ && save_now())) return;
     log().warning("prefs: " + std::to_string(dirty_.size()) + " value(s) could not be saved to " + quoted(path_) +
                   " (" + last_error_ + ") and are lost");
 }
@@ -766,6 +766,7 @@ KeyValueStore::~KeyValueStore() {
 bool KeyValueStore::save_now() {
     assert(on_owner_thread());
     if (!memory_only_ && !dirty_.empty() && atomic_depth_ == 0) flush(std::nullopt, kCloseWaitMs);
+    waited_in_vain_ = !dirty_.empty();
     return dirty_.empty();
 }
 
@@ -887,6 +888,7 @@ void KeyValueStore::remove(std::string_view key) {
 }
 
 void KeyValueStore::changed(std::string_view key) {
+    waited_in_vain_ = false;
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
     if (atomic_depth_ == 0) flush(key, kFrameWaitMs);
 }
