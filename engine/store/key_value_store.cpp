@@ -420,22 +420,151 @@ int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
                            nullptr);
 }
 
+// The file itself before SQLite sees it: refused when it is not a plain file of
+// ours; for writing, its folder is made, it is created when missing and kept private.
+bool ready_file(const fs::path& path, bool rw, OpenResult& r) {
+    std::string error;
+    if (rw && !make_private_dirs(path.parent_path(), error)) {
+        r = fail(OpenStatus::failed, error, std::move(r));
+        return false;
+    }
+    const PathState at = look_at(path);
+    if (at.status != OpenStatus::ok) {
+        r = fail(at.status, at.reason, std::move(r));
+        return false;
+    }
+    if (!at.exists && !rw) {
+        r = fail(OpenStatus::failed, "there is no store at " + quoted(path), std::move(r));
+        return false;
+    }
+    if (at.exists && rw) {
+        for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path, side));
+    } else if (!at.exists && !create_private_file(path, error)) {
+        r = fail(OpenStatus::failed, error, std::move(r));
+        return false;
+    }
+    return true;
+}
+
+// The first statement that reads the header: garbage shows up here as SQLITE_NOTADB.
+// Checks come before anything that writes, so a file that is not ours is set aside untouched.
+bool check_integrity(sqlite3* db, const fs::path& path, bool rw, OpenResult& r) {
+    std::string check;
+    if (int rc = query_first(db, "PRAGMA quick_check", check); rc != SQLITE_OK) {
+        r = fail_sqlite(rc, std::move(r), "integrity check failed");
+        return false;
+    }
+    if (check != "ok") {
+        std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
+        r = fail(OpenStatus::corrupt, "integrity check failed: " + check, std::move(r));
+        return false;
+    }
+    // A file that opened read-only although we asked for writing (a read-only file or mount).
+    if (rw && sqlite3_db_readonly(db, "main") == 1) {
+        r = fail(OpenStatus::failed, quoted(path) + " can be read but not written", std::move(r));
+        return false;
+    }
+    return true;
+}
+
+struct StoreHeader {
+    std::int64_t app_id = 0, version = 0, tables = 0;
+    bool empty() const { return app_id == 0 && version == 0 && tables == 0; }
+};
+
+int read_header(sqlite3* db, StoreHeader& h) {
+    int c = query_int(db, "PRAGMA application_id", h.app_id);
+    if (c == SQLITE_OK) c = query_int(db, "PRAGMA user_version", h.version);
+    if (c == SQLITE_OK) c = query_int(db, "SELECT count(*) FROM sqlite_schema", h.tables);
+    return c;
+}
+
+bool use_wal(sqlite3* db, const fs::path& path, OpenResult& r) {
+    std::string mode;
+    if (int rc = query_first(db, "PRAGMA journal_mode = WAL", mode); rc != SQLITE_OK) {
+        r = fail_sqlite(rc, std::move(r), "cannot switch to WAL");
+        return false;
+    }
+    // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
+    // sync at checkpoints, so a power cut could undo writes that had returned.
+    // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
+    // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
+    // overwrite blocks in place, and fdatasync need not also flush a changed file size.
+    // The size limit only trims a WAL that grew while a reader blocked checkpoints.
+    if (int rc = exec(db,
+                      "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
+                      "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576");
+        rc != SQLITE_OK) {
+        r = fail_sqlite(rc, std::move(r), "cannot configure");
+        return false;
+    }
+    if (mode != "wal") log().warning("prefs: " + quoted(path) + " stays in journal mode '" + mode + "' (no WAL here)");
+    return true;
+}
+
+// A brand new file gets the schema. Re-checked under the write lock: another process may be doing the same.
+bool create_schema(sqlite3* db, StoreHeader& header, OpenResult& r) {
+    int rc = exec(db, "BEGIN IMMEDIATE");
+    if (rc != SQLITE_OK) {
+        r = fail_sqlite(rc, std::move(r), "cannot initialise");
+        return false;
+    }
+    rc = read_header(db, header);
+    if (rc == SQLITE_OK && header.empty()) rc = exec(db, kCreateSchema.c_str());
+    if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+        if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
+        r = fail_sqlite(rc, std::move(r), "cannot initialise");
+        return false;
+    }
+    if ((rc = read_header(db, header)) != SQLITE_OK) {
+        r = fail_sqlite(rc, std::move(r), "cannot read schema");
+        return false;
+    }
+    if (header.app_id != kApplicationId || header.version != kSchemaVersion) {
+        r = fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
+        return false;
+    }
+    return true;
+}
+
+// A table that is not ours fails to prepare or load with SQLITE_ERROR: the file is not what it claims.
+// A newer game's store, whatever its layout, is never set aside.
+OpenResult schema_failure(int code, OpenResult&& r, const std::optional<std::string>& newer) {
+    const bool schema = (code & 0xff) == SQLITE_ERROR;
+    OpenResult failed = fail_sqlite(code, std::move(r), "wrong schema");
+    if (schema) failed.status = OpenStatus::corrupt;
+    if (newer) {
+        failed.status = OpenStatus::newer;
+        failed.reason = *newer + ", laid out in a way this one cannot read (" + failed.reason + ")";
+    }
+    return failed;
+}
+
+// The statements every write uses, prepared once.
+bool prepare_writes(StoreConnection& c, OpenResult& r, const std::optional<std::string>& newer) {
+    int rc = SQLITE_OK;
+    // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the table.
+    if ((rc = prepare(c.db, kUpsert, &c.upsert)) != SQLITE_OK) {
+        r = schema_failure(rc, std::move(r), newer);
+        return false;
+    }
+    if ((rc = prepare(c.db, "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
+        (rc = prepare(c.db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
+        (rc = prepare(c.db, "COMMIT", &c.commit)) != SQLITE_OK ||
+        (rc = prepare(c.db, "ROLLBACK", &c.rollback)) != SQLITE_OK) {
+        r = fail_sqlite(rc, std::move(r), "cannot prepare");
+        return false;
+    }
+    return true;
+}
+
 // Opens, checks and loads the store at `path`; read-write opens create it when missing,
 // prepare the write statements and salvage bad rows.
 OpenResult open_connection(const fs::path& path, Access access) {
     const bool rw = access == Access::read_write;
     OpenResult r;
-    std::string error;
-    if (rw && !make_private_dirs(path.parent_path(), error)) return fail(OpenStatus::failed, error, std::move(r));
-
-    const PathState at = look_at(path);
-    if (at.status != OpenStatus::ok) return fail(at.status, at.reason, std::move(r));
-    if (!at.exists && !rw) return fail(OpenStatus::failed, "there is no store at " + quoted(path), std::move(r));
-    if (at.exists && rw) {
-        for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path, side));
-    } else if (!at.exists && !create_private_file(path, error)) {
-        return fail(OpenStatus::failed, error, std::move(r));
-    }
+    if (!ready_file(path, rw, r)) return r;
 
     r.conn = std::make_unique<StoreConnection>();
     sqlite3*& db = r.conn->db;
@@ -443,100 +572,31 @@ OpenResult open_connection(const fs::path& path, Access access) {
     if (rc != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot open");
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    if (!check_integrity(db, path, rw, r)) return r;
 
-    // The first statement that reads the header: garbage shows up here as SQLITE_NOTADB.
-    // Checks come before anything that writes, so a file that is not ours is set aside untouched.
-    std::string check;
-    if ((rc = query_first(db, "PRAGMA quick_check", check)) != SQLITE_OK)
-        return fail_sqlite(rc, std::move(r), "integrity check failed");
-    if (check != "ok") {
-        std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
-        return fail(OpenStatus::corrupt, "integrity check failed: " + check, std::move(r));
-    }
-    // A file that opened read-only although we asked for writing (a read-only file or mount).
-    if (rw && sqlite3_db_readonly(db, "main") == 1)
-        return fail(OpenStatus::failed, quoted(path) + " can be read but not written", std::move(r));
-
-    std::int64_t app_id = 0, version = 0, tables = 0;
-    auto read_header = [&] {
-        int c = query_int(db, "PRAGMA application_id", app_id);
-        if (c == SQLITE_OK) c = query_int(db, "PRAGMA user_version", version);
-        if (c == SQLITE_OK) c = query_int(db, "SELECT count(*) FROM sqlite_schema", tables);
-        return c;
-    };
-    if ((rc = read_header()) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
-    const bool empty = app_id == 0 && version == 0 && tables == 0;
-    if (!empty && app_id != kApplicationId)
+    StoreHeader header;
+    if ((rc = read_header(db, header)) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
+    const bool empty = header.empty();
+    if (!empty && header.app_id != kApplicationId)
         return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
-    const bool newer = !empty && version > kSchemaVersion;
-    const std::string newer_text = "written by a newer version of the game (store version " + std::to_string(version) +
-                                   ", this one knows " + std::to_string(kSchemaVersion) + ")";
-    if (newer && rw) return fail(OpenStatus::newer, newer_text, std::move(r));
-    if (!empty && version < kSchemaVersion)
-        return fail(OpenStatus::corrupt, "unknown schema version " + std::to_string(version), std::move(r));
+    std::optional<std::string> newer;  // why it is only read
+    if (!empty && header.version > kSchemaVersion)
+        newer = "written by a newer version of the game (store version " + std::to_string(header.version) +
+                ", this one knows " + std::to_string(kSchemaVersion) + ")";
+    if (newer && rw) return fail(OpenStatus::newer, *newer, std::move(r));
+    if (!empty && header.version < kSchemaVersion)
+        return fail(OpenStatus::corrupt, "unknown schema version " + std::to_string(header.version), std::move(r));
     if (empty && !rw) {
         r.status = OpenStatus::ok;  // a store that was being created: nothing in it yet
         return r;
     }
-
-    if (rw) {
-        std::string mode;
-        if ((rc = query_first(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot switch to WAL");
-        // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
-        // sync at checkpoints, so a power cut could undo writes that had returned.
-        // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
-        // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
-        // overwrite blocks in place, and fdatasync need not also flush a changed file size.
-        // The size limit only trims a WAL that grew while a reader blocked checkpoints.
-        if ((rc = exec(db,
-                       "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
-                       "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576")) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot configure");
-        if (mode != "wal")
-            log().warning("prefs: " + quoted(path) + " stays in journal mode '" + mode + "' (no WAL here)");
-    }
-
-    if (empty) {
-        // Brand new file. Re-check under the write lock: another process may be doing the same.
-        if ((rc = exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot initialise");
-        rc = read_header();
-        if (rc == SQLITE_OK && app_id == 0 && version == 0 && tables == 0) rc = exec(db, kCreateSchema.c_str());
-        if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
-        if (rc != SQLITE_OK) {
-            if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-            return fail_sqlite(rc, std::move(r), "cannot initialise");
-        }
-        if ((rc = read_header()) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
-        if (app_id != kApplicationId || version != kSchemaVersion)
-            return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
-    }
-
-    StoreConnection& c = *r.conn;
-    // A table that is not ours fails to prepare with SQLITE_ERROR: the file is not what it claims.
-    auto schema_failure = [&](int code) {
-        const bool schema = (code & 0xff) == SQLITE_ERROR;
-        OpenResult failed = fail_sqlite(code, std::move(r), "wrong schema");
-        if (schema) failed.status = OpenStatus::corrupt;
-        if (newer) {  // whatever its layout, never set it aside
-            failed.status = OpenStatus::newer;
-            failed.reason = newer_text + ", laid out in a way this one cannot read (" + failed.reason + ")";
-        }
-        return failed;
-    };
-    if (rw) {
-        // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the table.
-        if ((rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
-        if ((rc = prepare(db, "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
-            (rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
-            (rc = prepare(db, "COMMIT", &c.commit)) != SQLITE_OK ||
-            (rc = prepare(db, "ROLLBACK", &c.rollback)) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot prepare");
-    }
+    if (rw && !use_wal(db, path, r)) return r;
+    if (empty && !create_schema(db, header, r)) return r;
+    if (rw && !prepare_writes(*r.conn, r, newer)) return r;
 
     std::vector<ValuePtr> bad_keys;
     if ((rc = load_rows(db, r, bad_keys)) != SQLITE_OK) {
-        if ((rc & 0xff) == SQLITE_ERROR) return schema_failure(rc);
+        if ((rc & 0xff) == SQLITE_ERROR) return schema_failure(rc, std::move(r), newer);
         return fail_sqlite(rc, std::move(r), "cannot load");
     }
     if (rw && !bad_keys.empty()) salvage(path, db, bad_keys, r);
@@ -544,10 +604,10 @@ OpenResult open_connection(const fs::path& path, Access access) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return fail(OpenStatus::failed, quoted(path) + " vanished while opening", std::move(r));
-    c.dev = st.st_dev;
-    c.ino = st.st_ino;
+    r.conn->dev = st.st_dev;
+    r.conn->ino = st.st_ino;
     r.status = newer ? OpenStatus::newer : OpenStatus::ok;
-    if (newer) r.reason = newer_text;
+    if (newer) r.reason = *newer;
     return r;
 }
 
