@@ -2,17 +2,18 @@
 
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
-#include <fstream>
 #include <iostream>
 
+#include "app/balance.h"
+#include "app/data_folder.h"
 #include "app/runner.h"
 #include "app/runner_suite.h"
 #include "app/script.h"
 #include "app/script_lines.h"
 #include "app/soak.h"
+#include "app/temp_file.h"
 #include "app/window/window_game.h"
+#include "app/window_module.h"
 #include "engine/scene/file_text.h"
 #include "engine/store/key_value_store.h"
 #include "engine/core/log.h"
@@ -25,7 +26,7 @@ bool needs_quotes(const std::string& key) {
     if (key.empty()) return true;
     for (unsigned char c : key)
         if (c <= ' ' || c == '"' || c == '\\' || c == '#' || c == 0x7f) return true;
-    return false;
+    return quote(key).size() != key.size() + 2;  // something in it is escaped (\xHH)
 }
 
 int run_script(const RunnerOptions& options, const std::string& script_path, bool verbose, std::ostream& out,
@@ -36,9 +37,9 @@ int run_script(const RunnerOptions& options, const std::string& script_path, boo
             << script_path << '\n';
         return 2;
     }
-    std::string text;
-    if (!engine::read_file_text(script_path, &text)) {
-        err << "duskline: cannot read the script " << script_path << '\n';
+    std::string text, why;
+    if (!engine::read_file_text(script_path, &text, &why)) {
+        err << "duskline: cannot read the script " << script_path << ": " << why << '\n';
         return 1;
     }
     if (verbose) engine::log().set_echo(&err);
@@ -54,27 +55,24 @@ int run_script(const RunnerOptions& options, const std::string& script_path, boo
 // The replay goes to a file as it is played, so a sanitizer abort still leaves it;
 // it is printed only when an invariant breaks.
 int soak_cli(const SoakOptions& options, std::ostream& out, std::ostream& err) {
-    const auto replay_path =
-        std::filesystem::temp_directory_path() / ("duskline-soak-" + std::to_string(::getpid()) + ".dls");
-    SoakResult result;
-    {
-        std::ofstream replay(replay_path, std::ios::trunc);
-        err << "soak: " << options.inputs << " inputs from " << options.scene << ", seed " << options.seed
-            << "; the lines played so far are in " << replay_path.string() << '\n';
-        result = run_soak(options, replay);
+    std::string why;
+    const auto replay = TempFile::create("duskline-soak-", ".dls", &why);
+    if (!replay) {
+        err << "duskline: soak: " << why << '\n';
+        return 2;
     }
+    err << "soak: " << options.inputs << " inputs from " << options.scene << ", seed " << options.seed
+        << "; the lines played so far are in " << replay->path().string() << '\n';
+    const SoakResult result = run_soak(options, replay->out());
     std::string reached;
     for (const auto& s : result.scenes) reached += (reached.empty() ? "" : ", ") + s;
     if (result.broken.empty()) {
-        std::filesystem::remove(replay_path);
         out << "soak: " << result.inputs << " inputs, every invariant held; scenes reached: " << reached << '\n';
         return 0;
     }
     err << "soak: broken at input " << result.inputs << " in scene '" << result.scene << "': " << result.broken
         << "\nscenes reached: " << reached << "\nthe script below replays it:\n";
-    std::ifstream replay(replay_path);
-    out << replay.rdbuf();
-    std::filesystem::remove(replay_path);
+    out << replay->text();
     return 1;
 }
 
@@ -107,25 +105,31 @@ int list_prefs(const std::filesystem::path& path, std::ostream& out, std::ostrea
 }
 
 int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
-    CLI::App cli{"duskline: the game, headless.\n"
+    CLI::App cli{"duskline: the game, in a window or headless.\n"
+                 "  duskline play [--scene NAME] [--prefs PATH] [--record FILE]     play in a window\n"
                  "  duskline --headless --scene NAME --script FILE [--prefs PATH]   run an automation script\n"
-                 "  duskline test DIR [--jobs N] [--junit FILE]                       run every script of a folder\n"
-                 "  duskline prefs list [--prefs PATH]                               print the player's stored values\n"
-                 "  duskline soak --scene NAME --inputs N --seed S                   random inputs, invariants checked\n"
-                 "  duskline play [--scene NAME] [--prefs PATH] [--record FILE]     play in a window\n",
+                 "  duskline test DIR [--jobs N] [--junit FILE]                     run every script of a folder\n"
+                 "  duskline soak --scene NAME --inputs N --seed S                  random inputs, invariants checked\n"
+                 "  duskline balance [--levels day|night|all] [--loadout NAME...]   the bot plays every level\n"
+                 "  duskline prefs list [--prefs PATH]                              print the player's stored values\n"
+                 "  duskline --version | --help-script\n",
                  "duskline"};
-    cli.footer("Script lines: duskline --help-script");
+    cli.footer("Scenes and assets come from --data DIR, else $DUSKLINE_DATA, else ../share/duskline beside the\n"
+               "executable (an installed game), else the source tree it was built in.\n"
+               "Script lines: duskline --help-script");
+    cli.set_version_flag("--version", "duskline " DUSKLINE_VERSION, "Print the version and exit");
     cli.require_subcommand(0, 1);
 
     bool headless = false, fresh = false, verbose = false, help_script = false;
     std::string scene, script, prefs, data;
     double timeout = 0;
-    cli.add_flag("--headless", headless, "Run without a window (the only mode for now)");
+    cli.add_flag("--headless", headless, "Run a script without a window (with --scene and --script)");
     cli.add_option("--scene", scene, "Start scene, by its name in scenes/build_list.json");
     cli.add_option("--script", script, "Automation script to run");
     auto* prefs_option =
         cli.add_option("--prefs", prefs, "Store file (default: the player's, in the user's data folder)");
-    cli.add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
+    const std::string data_help = "Folder holding scenes/ and assets/ (default: $DUSKLINE_DATA, else the installed data, else the source tree)";
+    cli.add_option("--data", data, data_help);
     cli.add_flag("--fresh-prefs", fresh, "Delete the store file given with --prefs before starting");
     cli.add_flag("--verbose", verbose, "Echo the engine log to stderr");
     cli.add_flag("--help-script", help_script, "Print every script line with its help");
@@ -137,7 +141,15 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     soak->add_option("--scene", soak_options.scene, "Start scene")->required();
     soak->add_option("--inputs", soak_options.inputs, "How many inputs to play")->default_val(1000);
     soak->add_option("--seed", soak_options.seed, "Picks the inputs")->default_val(1);
-    soak->add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
+    soak->add_option("--data", data, data_help);
+
+    auto* balance = cli.add_subcommand("balance", "The QA bot plays every fighting level with a loadout");
+    app::BalanceOptions balance_options;
+    balance->add_option("--levels", balance_options.levels, "day, night or all")->default_val("all");
+    balance->add_option("--loadout", balance_options.loadouts,
+                        "starting, rifle, shotgun, sniper, pickup, truck, tank, vest, heavy, middle, best, or "
+                        "WEAPON/VEHICLE/ARMOR/HEALTH (default: starting middle best)");
+    balance->add_option("--data", data, data_help);
 
     auto* prefs_cmd = cli.add_subcommand("prefs", "Support commands for the player's store");
     prefs_cmd->require_subcommand(1);
@@ -150,7 +162,7 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     std::string play_prefs, play_data, play_record, play_shot;
     play_cmd->add_option("--scene", play_options.scene, "Start scene (default: Splash)");
     play_cmd->add_option("--prefs", play_prefs, "Store file (default: the player's)");
-    play_cmd->add_option("--data", play_data, "Folder holding scenes/ and assets/");
+    play_cmd->add_option("--data", play_data, data_help);
     play_cmd->add_option("--record", play_record, "Write what you do as a runner script to FILE");
     play_cmd->add_option("--frames", play_options.max_frames, "Quit after this many frames (0: never)");
     play_cmd->add_option("--screenshot", play_shot, "When the game ends, write its last frame to FILE (PNG)");
@@ -163,7 +175,7 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     test->add_option("--junit", junit, "Write a JUnit XML report to this file");
     test->add_option("--timeout", suite.timeout, "Wall-clock seconds per script (default: 60)")
         ->check(CLI::Range(0.001, 1e6));
-    test->add_option("--data", data, "Folder holding scenes/ and assets/ (default: the source tree)");
+    test->add_option("--data", data, data_help);
 
     try {
         cli.parse(argc, argv);
@@ -175,9 +187,23 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         out << script_help();
         return 0;
     }
+    // Every command but `prefs list` plays the game's data; none starts without it.
+    std::filesystem::path data_dir;
+    auto find_data = [&](const std::string& given) {
+        std::string why;
+        data_dir = find_data_folder(this_executable_search(given), &why);
+        if (data_dir.empty()) err << "duskline: " << why << '\n';
+        return !data_dir.empty();
+    };
     if (soak->parsed()) {
-        if (!data.empty()) soak_options.data_dir = data;
+        if (!find_data(data)) return 2;
+        soak_options.data_dir = data_dir;
         return soak_cli(soak_options, out, err);
+    }
+    if (balance->parsed()) {
+        if (!find_data(data)) return 2;
+        balance_options.data_dir = data_dir;
+        return app::run_balance(balance_options, out, err);
     }
     if (list->parsed()) {
         std::string path = !list_path.empty() ? list_path : prefs;
@@ -187,16 +213,18 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         play_options.prefs = play_prefs;
         play_options.record = play_record;
         play_options.screenshot = play_shot;
-        if (!play_data.empty()) play_options.data_dir = play_data;
+        if (!find_data(play_data)) return 2;
+        play_options.data_dir = data_dir;
         if (verbose) engine::log().set_echo(&err);
-        int code = play(play_options, err);
+        int code = play_in_window(play_options, err);
         if (verbose) engine::log().set_echo(nullptr);
         return code;
     }
     if (test->parsed()) {
         suite.dir = suite_dir;
         suite.junit = junit;
-        suite.data_dir = data;
+        if (!find_data(data)) return 2;
+        suite.data_dir = data_dir;  // every run reads the same folder
         return run_suite(suite, out, err);
     }
     if (!headless || scene.empty() || script.empty()) {
@@ -215,9 +243,10 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         err << "duskline: --fresh-prefs needs --prefs PATH; it will not delete the player's own store\n";
         return 2;
     }
+    if (!find_data(data)) return 2;
     RunnerOptions options;
     options.scene = scene;
-    if (!data.empty()) options.data_dir = data;
+    options.data_dir = data_dir;
     options.prefs = prefs;
     options.fresh_prefs = fresh;
     options.timeout = timeout;

@@ -149,7 +149,10 @@ std::string seconds_text(double s) {
     return buf;
 }
 
-void write_junit(const std::vector<Script>& scripts, const fs::path& path, double total) {
+// Within the JUnit schema CI servers validate (tests/fixtures/junit/junit-10.xsd):
+// a test case has no file attribute, so the folder is a property of the suite
+// (each case's file is <folder>/<name>.dls) and a failure's text starts with its file.
+void write_junit(const std::vector<Script>& scripts, const fs::path& dir, const fs::path& path, double total) {
     int failures = 0;
     for (const auto& s : scripts) failures += s.passed ? 0 : 1;
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -157,16 +160,18 @@ void write_junit(const std::vector<Script>& scripts, const fs::path& path, doubl
         << "<testsuites name=\"duskline\" tests=\"" << scripts.size() << "\" failures=\"" << failures
         << "\" errors=\"0\" time=\"" << seconds_text(total) << "\">\n"
         << "  <testsuite name=\"scripts\" tests=\"" << scripts.size() << "\" failures=\"" << failures
-        << "\" errors=\"0\" skipped=\"0\" time=\"" << seconds_text(total) << "\">\n";
+        << "\" errors=\"0\" skipped=\"0\" time=\"" << seconds_text(total) << "\">\n"
+        << "    <properties>\n      <property name=\"folder\" value=\""
+        << xml_escape(fs::absolute(dir).lexically_normal().string()) << "\"/>\n    </properties>\n";
     for (const auto& s : scripts) {
         out << "    <testcase classname=\"scripts." << xml_escape(s.scene) << "\" name=\"" << xml_escape(s.name)
-            << "\" file=\"" << xml_escape(s.path.string()) << "\" time=\"" << seconds_text(s.seconds) << "\"";
+            << "\" time=\"" << seconds_text(s.seconds) << "\"";
         if (s.passed) {
             out << "/>\n";
             continue;
         }
         out << ">\n      <failure message=\"" << xml_escape(s.failure) << "\" type=\"ScriptFailure\">"
-            << xml_escape(read_all(s.output)) << "</failure>\n    </testcase>\n";
+            << xml_escape(s.path.string() + "\n" + read_all(s.output)) << "</failure>\n    </testcase>\n";
     }
     out << "  </testsuite>\n</testsuites>\n";
 }
@@ -254,7 +259,7 @@ int run_suite(const SuiteOptions& given, std::ostream& out, std::ostream& err) {
     int failed = 0;
     for (const auto& s : scripts) failed += s.passed ? 0 : 1;
     out << scripts.size() - failed << " passed, " << failed << " failed\n";
-    if (!options.junit.empty()) write_junit(scripts, options.junit, total);
+    if (!options.junit.empty()) write_junit(scripts, options.dir, options.junit, total);
     fs::remove_all(scratch, ec);
     return failed ? 1 : 0;
 }

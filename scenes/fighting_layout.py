@@ -4,7 +4,7 @@ make_fighting_scenes.py lays the scenes out with it as it writes them, so a
 regeneration keeps the layout."""
 
 
-from scene_layout import GOLD, at, fill_label, label, mid, shade  # noqa: F401
+from scene_layout import GOLD, at, fill_label, label, mid, panel_face, shade  # noqa: F401
 
 
 def overlay(color):
@@ -14,7 +14,9 @@ def overlay(color):
 
 def panel(path, buttons, top=-140):
     """A shaded panel: its title and a column of buttons under it."""
-    entries = {path: shade(), f"{path}/Title": {**mid(0, top, 700, 90), **label(56)}}
+    bottom = top + 120 + 90 * (len(buttons) - 1) + 36
+    entries = {path: shade(), f"{path}/Panel": panel_face(0, (top - 60 + bottom + 24) // 2, 760, bottom + 24 - top + 60),
+               f"{path}/Title": {**mid(0, top, 700, 90), **label(56)}}
     for i, name in enumerate(buttons):
         entries[f"{path}/{name}"] = mid(0, top + 120 + 90 * i, 260, 72)
     return entries
@@ -24,12 +26,12 @@ def dialog(path, buttons):
     """The Game_Play_Dialoge_Handler's window: heading, description, status
     icons, and its buttons in a row, their labels inside them."""
     window = f"{path}/Window"
-    entries = {window: shade(),
+    spacing = min(300, 1200 // len(buttons))
+    entries = {window: shade(), f"{window}/Panel": panel_face(0, -20, max(960, spacing * len(buttons) + 40), 480),
                f"{window}/Heading": {**mid(0, -200, 800, 80), **label(48)},
                f"{window}/Description": {**mid(0, -110, 800, 100), **label(28)}}
     for icon in ("Completed", "Failed", "Paused"):
         entries[f"{window}/{icon}"] = mid(0, -10, 96, 96)
-    spacing = min(300, 1200 // len(buttons))
     for i, name in enumerate(buttons):
         entries[f"{window}/{name}"] = mid(int((i - (len(buttons) - 1) / 2) * spacing), 150, spacing - 40, 90)
         entries[f"{window}/{name}/Label"] = fill_label(24)
@@ -48,10 +50,10 @@ def captioned(path, x, caption_width, color=None):
             path: {**at(x + caption_width, 8, 110, 56), **label(30, "middle_left", color)}}
 
 
-def amount(prefix, y):
-    # A result panel's line: what is counted, right-aligned, then the coins.
-    return {f"{prefix}_Caption": {**mid(-110, y, 300, 50), **label(32, "middle_right")},
-            f"{prefix}_Coins": {**mid(150, y, 200, 50), **label(32, "middle_left", GOLD)}}
+def amount(prefix, y, size=32, value="_Coins"):
+    # A panel's line: what is counted, right-aligned, then the number (coins in gold).
+    return {f"{prefix}_Caption": {**mid(-110, y, 300, 50), **label(size, "middle_right")},
+            f"{prefix}{value}": {**mid(150, y, 200, 50), **label(size, "middle_left", GOLD if value else None)}}
 
 
 def d_pad(parent):
@@ -69,22 +71,26 @@ DAY_SCENE = {
     "Canvas/HUD/Timeshow": {**at(724, 8, 200, 56), **label(30, "middle_left")},
     "Canvas/Enemy_Down_Text": {**mid(0, -200, 600, 60), **label(40)},
     "Canvas/Go_Caption": {**mid(0, -120, 400, 100), **label(72)},
+    "Canvas/Callout_Caption": {**mid(0, -120, 600, 80), **label(48)},
     **d_pad("Canvas/Gameplay_Buttons/Touch"),
     "Canvas/Gameplay_Buttons/Touch/Attack": at(1100, 540, 140, 140),
     "Canvas/PauseButton": at(1180, 8, 88, 56),
     "Canvas/PauseButton/Label": fill_label(20),
     "Canvas/PausePanel": shade(),
-    "Canvas/PausePanel/Title": {**mid(0, -120, 600, 80), **label(48)},
+    "Canvas/PausePanel/Panel": panel_face(0, 20, 520, 440),
+    "Canvas/PausePanel/Title": {**mid(0, -120, 480, 80), **label(48)},
     "Canvas/PausePanel/Resume": mid(0, -10, 260, 72),
     "Canvas/PausePanel/Restart": mid(0, 80, 260, 72),
     "Canvas/PausePanel/Home": mid(0, 170, 260, 72),
     "Canvas/LevelCompletePanel": shade(),
+    "Canvas/LevelCompletePanel/Panel": panel_face(0, -20, 760, 400),
     "Canvas/LevelCompletePanel/Title": {**mid(0, -160, 700, 90), **label(56)},
     **amount("Canvas/LevelCompletePanel/Completed", -70),
     **amount("Canvas/LevelCompletePanel/Total", -20),
     "Canvas/LevelCompletePanel/Next": mid(-150, 110, 260, 80),
     "Canvas/LevelCompletePanel/Home": mid(150, 110, 260, 80),
     "Canvas/LevelFailedPanel": shade(),
+    "Canvas/LevelFailedPanel/Panel": panel_face(0, -30, 760, 340),
     "Canvas/LevelFailedPanel/Title": {**mid(0, -140, 700, 90), **label(56)},
     **amount("Canvas/LevelFailedPanel/Total", -50),
     "Canvas/LevelFailedPanel/Restart": mid(-150, 80, 260, 80),
@@ -133,20 +139,21 @@ MAIN = {
     "Canvas/MainPanel/Cash": {**at(24, 16, 300, 56), **label(32, "middle_left", GOLD)},
     **{f"Canvas/MainPanel/{name}": mid(0, -60 + 100 * i, 320, 80) for i, name in enumerate(("Play", "Upgrade", "HotGames"))},
     _UP: shade(0.9),
-    f"{_UP}/Level": {**mid(0, -220, 600, 60), **label(40)},
-    f"{_UP}/Health": {**mid(0, -150, 600, 50), **label(32)},
+    f"{_UP}/Panel": panel_face(0, -60, 720, 440),
+    **amount(f"{_UP}/Level", -220, 40, value=""),
+    **amount(f"{_UP}/Health", -150, 32, value=""),
     f"{_UP}/HealthBar": mid(0, -95, 500, 32),
-    f"{_UP}/Coins": {**mid(0, -40, 600, 50), **label(32, color=GOLD)},
+    **amount(f"{_UP}/Coins", -40, 32, value=""),
     f"{_UP}/UpgradeHealth": mid(-150, 80, 260, 80),
     f"{_UP}/Back": mid(150, 80, 260, 80),
-    f"{_UP}/Message": mid(0, 0, 640, 300),
+    f"{_UP}/Message": panel_face(0, 0, 640, 300, [0.2, 0.23, 0.31, 1], blocks=True),
     f"{_UP}/Message/Text": {**mid(0, -50, 600, 100), **label(28)},
     f"{_UP}/Message/Close": mid(0, 80, 220, 72),
     "Canvas/HotGames": shade(),
-    "Canvas/HotGames/Frame": mid(0, -40, 900, 400),
+    "Canvas/HotGames/Frame": panel_face(0, -20, 900, 480),
     "Canvas/HotGames/Frame/Title": {**mid(0, -140, 800, 80), **label(48)},
     **{f"Canvas/HotGames/Frame/{name}": mid(-280 + 280 * i, 40, 240, 90)
        for i, name in enumerate(("Halvern", "Trisk", "Maplow"))},
-    "Canvas/HotGames/Back": mid(0, 260, 260, 72),
+    "Canvas/HotGames/Back": mid(0, 160, 260, 72),
     **loading("Canvas/LoadingPanel"),
 }

@@ -27,17 +27,46 @@ from scene_layout import lay_out_scene as lay_out  # noqa: E402
 
 HERE = Path(__file__).resolve().parent
 
-# At least as many as the menu's day and night grids have cells.
-DAY_LEVELS = 12
+# At least as many as the menu's day and night grids have cells; the day
+# levels also hold every mission's levels (3 missions of 5, one after another).
+DAY_LEVELS = 15
 NIGHT_LEVELS = 12
 # The vehicle picker's entries, in its order: active_Car_no picks the hero.
 HEROES = ["Jeep", "Pickup", "Truck", "Tank"]
 
-# The balance: a hero with the starting 10 health points beats the first
-# levels when the bot plays it, and loses when it stands still.
+# The fight's tables (FightRules). The armory's weapons and the picker's
+# vehicles, in their shops' order; armour pieces each stop a share of every
+# strike; raiders of two kinds grow with the level and hit harder at night,
+# where the hero also sees less far. `duskline balance` plays them all.
+WEAPONS = [
+    {"name": "Pistol", "damage": 6, "reach": 1.8, "cooldown": 0.5},
+    {"name": "Rifle", "damage": 6, "reach": 2.4, "cooldown": 0.45},
+    {"name": "Shotgun", "damage": 11, "reach": 1.8, "cooldown": 0.55},
+    {"name": "Sniper", "damage": 16, "reach": 4.5, "cooldown": 0.6},
+]
+VEHICLES = [
+    {"name": "Jeep", "speed": 4, "health": 0},
+    {"name": "Pickup", "speed": 4.3, "health": 10},
+    {"name": "Truck", "speed": 4, "health": 25},
+    {"name": "Tank", "speed": 3.8, "health": 50},
+]
+RAIDERS = [
+    {"kind": "melee", "health": 20, "damage": 0.35, "speed": 2, "reach": 1.5, "cooldown": 1.2},
+    {"kind": "ranged", "health": 14, "damage": 0.3, "speed": 1.8, "reach": 4, "cooldown": 1.6},
+]
+RULES = {"armorCut": 0.3, "armorCutMax": 0.75, "healthPerLevel": 0.12, "speedPerLevel": 0.03,
+         "strikePerLevel": 0.15, "nightStrike": 1.35, "nightSight": 5, "missionStep": 3}
+
+# What a hero template starts from before its loadout fits it out, and the
+# timed challenge's fighters.
 HERO = {"moveSpeed": 4, "attackRange": 1.6, "attackDamage": 10, "attackCooldown": 0.5}
 ENEMY = {"moveSpeed": 2, "attackRange": 1.5, "attackDamage": 1, "attackCooldown": 1.0}
 ENEMY_HP = 20
+
+
+def kind_of(level, i):
+    """From the third level on, every third raider shoots from afar."""
+    return "ranged" if level >= 2 and i % 3 == 2 else "melee"
 
 
 def enemies_in(level):
@@ -96,12 +125,12 @@ def health_bar(fighter_path):
                position=(0, 2.2, 0))
 
 
-def enemy(path, name, position, number):
+def enemy(path, name, position, number, kind):
     return obj(name, [
         comp("Collider", radius=0.5),
         comp("Renderer"),
         comp("NavAgent", speed=ENEMY["moveSpeed"]),
-        comp("Fighter", **ENEMY),
+        comp("Fighter", **ENEMY, kind=kind),
         comp("EnemyChaser"),
         comp("HealthSystem", playerType="ENEMY", MaxHp=ENEMY_HP, CurrentHp=ENEMY_HP, PlayerName=f"Raider {number}"),
     ], [health_bar(f"{path}/{name}")], active=False, position=position)
@@ -119,7 +148,8 @@ def level(mode, index):
     count = enemies_in(index)
     # Enemies stand in a line ahead of the start, so they arrive one by one;
     # coins and the crate lie behind it, off the bot's way.
-    enemies = [enemy(f"{path}/Enemies", f"Enemy_{i + 1}", (6 + 4 * i, 0, 1 if i % 2 else -1), i + 1) for i in range(count)]
+    enemies = [enemy(f"{path}/Enemies", f"Enemy_{i + 1}", (6 + 4 * i, 0, 1 if i % 2 else -1), i + 1, kind_of(index, i))
+               for i in range(count)]
     node = obj(f"{mode}_{index + 1}", children=[
         obj("Start", position=(0, 0, 0)),
         obj("Props", children=[
@@ -165,7 +195,7 @@ def decorations_day():
         # Calls out once when the hero first passes by.
         obj("Go_Sound_Prop", [
             comp("AudioSource"),
-            comp("Sound", _Enemy_Down_Txt="Canvas/Go_Caption", Go_Sound=["enemy_down_a", "enemy_down_b", "enemy_down_c"]),
+            comp("Sound", _Enemy_Down_Txt="Canvas/Callout_Caption", Go_Sound=["enemy_down_a", "enemy_down_b", "enemy_down_c"]),
         ], position=(4, 0, 0)),
     ]
 
@@ -185,6 +215,7 @@ def hero_template(vehicle):
         comp("Renderer"),
         comp("Fighter", **HERO),
         comp("HealthSystem", playerType="HERO", PlayerName=vehicle),
+        comp("HeroOutfit"),
         comp("HeroControl"),
         comp("HeroBot"),
     ], [health_bar(".")], tag="Player", position=(0, 0, -20))
@@ -203,6 +234,7 @@ def canvas():
                              text("Coins_Caption", "COINS"), obj("Coins", [comp("Text", text="0"), comp("get_variable")])]),
         text("Enemy_Down_Text", "ENEMY DOWN"),
         text("Go_Caption", "GO!", active=False),
+        text("Callout_Caption", "HERE THEY COME!", active=False),
         obj("Gameplay_Buttons", children=[
             obj("Touch", children=[
                 button(d, "Services", "InputManager", "TouchMove", d, arrow(d)) for d in ARROWS
@@ -221,6 +253,7 @@ def canvas():
         # The panels come after the fight's controls: drawn over them, they keep
         # the pointer from them; the loading panel covers everything.
         obj("PausePanel", children=[
+            face(),
             text("Title", "PAUSED"),
             button("Resume", "UIManager", "uiManager", "PauseResumeGame", 2),
             *leave_buttons("Restart", "Home"),
@@ -229,6 +262,7 @@ def canvas():
             comp("Animator"),
             comp("Dialoge_Animator", dialoge_Anim="itself", ref_Animators=["PanelPopIn", "PanelSlideIn"]),
         ], [
+            face(),
             text("Title", "LEVEL COMPLETE"),
             text("Completed_Caption", "Coins won"),
             text("Completed_Coins", ""),
@@ -238,6 +272,7 @@ def canvas():
             *leave_buttons("Home"),
         ], active=False),
         obj("LevelFailedPanel", children=[
+            face(),
             text("Title", "LEVEL FAILED"),
             text("Total_Caption", "Total coins"),
             text("Total_Coins", ""),
@@ -245,8 +280,10 @@ def canvas():
         ], active=False),
         # Opens a second into the level: fight on, try the timed challenge, or
         # go to the upgrade menu.
+        # The fight waits for it: FIGHT closes it and starts the fight.
         dialog("Canvas/Briefing", "main", "Raiders ahead", "Defeat every raider to clear the level.",
-               [("FIGHT", "Resume"), ("TIMED CHALLENGE", "Next"), ("UPGRADE", "Home")]),
+               [("FIGHT", "Resume"), ("TIMED CHALLENGE", "Next"), ("UPGRADE", "Home")],
+               also={"Resume": [("Services", "Fight", "Begin", None)]}),
         obj("LoadingPanel", [
             comp("loadingScene", slider="Canvas/LoadingPanel/Slider", progressText="Canvas/LoadingPanel/Progress"),
         ], [obj("Slider", [comp("Slider")]), text("Progress", "0%")], active=False),
@@ -257,7 +294,7 @@ def scene():
     day = [level("Day", i) for i in range(DAY_LEVELS)]
     night = [level("Night", i) for i in range(NIGHT_LEVELS)]
     objects = [
-        obj("Services", [comp("InputManager")], [
+        obj("Services", [comp("InputManager"), comp("Fight", goCaption="Canvas/Go_Caption")], [
             obj("Music", [comp("AudioSource"), comp("MusicPlayer", tracks=[{"name": "Music", "clip": "level_music"}])]),
             obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[
                 {"name": "Hit", "clip": "hit"}, {"name": "Coin", "clip": "coin_pickup"}, {"name": "Heal", "clip": "coin_pickup"}])]),
@@ -284,7 +321,8 @@ def scene():
             Environments=["Environments/Day", "Environments/Night"],
             ref_Total_Players=[f"Hero_{v}" for v in HEROES], ref_Player="PlayerRig",
             totalEnemiesText="Canvas/HUD/Enemies",
-            levelObjectsDay=[e for _, e in day], levelObjectsNight=[e for _, e in night])]),
+            levelObjectsDay=[e for _, e in day], levelObjectsNight=[e for _, e in night]),
+            comp("FightRules", weapons=WEAPONS, vehicles=VEHICLES, raiders=RAIDERS, **RULES)]),
     ]
     templates = [hero_template(v) for v in HEROES] + [
         obj("Coin_Sparkle", [comp("Text", text="+50")]),
@@ -293,9 +331,11 @@ def scene():
     return {"objects": objects, "templates": templates}
 
 
-def dialog(path, next_scene, heading, description, buttons):
+def dialog(path, next_scene, heading, description, buttons, also=None):
     """A Game_Play_Dialoge_Handler on `path` with its window, icons and buttons
-    (label, button name); it opens one second into the scene as it stands."""
+    (label, button name); it opens one second into the scene as it stands.
+    `also` gives a button, by name, more bindings run after the dialog's."""
+    also = also or {}
     window = f"{path}/Window"
     return obj(path.rsplit("/", 1)[-1], [comp("Game_Play_Dialoge_Handler",
         next_Scene=next_scene, ref_Dialoge_Status="none",
@@ -303,13 +343,20 @@ def dialog(path, next_scene, heading, description, buttons):
         ref_Dialoge=window, ref_Level_Completed=f"{window}/Completed", ref_Level_Failed=f"{window}/Failed",
         ref_Level_Paused=f"{window}/Paused")], [
         obj("Window", children=[
+            face(),
             text("Heading", heading), text("Description", description),
             obj("Completed", [comp("Image", sprite="checkbox_on")], active=False),
             obj("Failed", [comp("Image", sprite="checkbox_off")], active=False),
             obj("Paused", [comp("Image", sprite="control_off")], active=False),
-        ] + [button(name, path, "Game_Play_Dialoge_Handler", "ButtonClick", name, [text("Label", label)])
+        ] + [hud_button(name, (path, "Game_Play_Dialoge_Handler", "ButtonClick", name), *also.get(name, ()),
+                        children=[text("Label", label)])
              for label, name in buttons], active=False),
     ])
+
+
+def face():
+    # The opaque panel a dialog's texts and buttons stand on (laid out with the dialog).
+    return obj("Panel", [comp("Image")])
 
 
 def fill_bar(name):
@@ -336,7 +383,8 @@ def gameplay_scene():
     reset = (hud, "UIController", "ResetTime", None)
     enemies = [f"Arena/Raider_{i + 1}" for i in range(CHALLENGE_ENEMIES)]
     return {"objects": [
-        obj("Services", [comp("InputManager")], [
+        # No briefing holds this fight; leaving freezes it.
+        obj("Services", [comp("InputManager"), comp("Fight", heldAtStart=False)], [
             obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[{"name": "Hit", "clip": "hit"}])]),
         ]),
         obj("Arena", children=[challenge_fighter("Hero", (0, 0, 0), True)] + [
@@ -379,20 +427,24 @@ def gameplay_scene():
             obj("Panels", [comp("GamePlayCanvasPanel", ref_LoadingScreen="Canvas/FillBar",
                                 ref_gameStatusPanel=[f"{panels}/Pause", f"{panels}/Complete", f"{panels}/Failed"])], [
                 obj("Pause", [comp("PausePanel")], [
+                    face(),
                     text("Title", "PAUSED"),
-                    hud_button("Resume", (panels, "GamePlayCanvasPanel", "ButtonClicked", "Resume")),
                     # Frozen: time runs again first, so the button's routine can finish.
+                    hud_button("Resume", (panels, "GamePlayCanvasPanel", "ResetTime", None),
+                               (panels, "GamePlayCanvasPanel", "ButtonClicked", "Resume")),
                     hud_button("Restart", (panels, "GamePlayCanvasPanel", "ResetTime", None),
                                (panels, "GamePlayCanvasPanel", "ButtonClicked", "Restart")),
                     hud_button("Home", (panels, "GamePlayCanvasPanel", "ResetTime", None),
                                (panels, "GamePlayCanvasPanel", "ButtonClicked", "Home")),
                 ], active=False),
                 obj("Complete", [comp("GameCompletePanel")], [
+                    face(),
                     text("Title", "CHALLENGE COMPLETE"),
                     hud_button("Next", reset, (hud, "UIController", "ButtonClicked", "Next")),
                     hud_button("Home", reset, (hud, "UIController", "ButtonClicked", "Home")),
                 ], active=False),
                 obj("Failed", [comp("LevelFailedPanel"), comp("GameOverPanel")], [
+                    face(),
                     text("Title", "CHALLENGE FAILED"),
                     hud_button("Restart", reset, (hud, "UIController", "ButtonClicked", "Restart")),
                     hud_button("Home", reset, (hud, "UIController", "ButtonClicked", "Home")),
@@ -427,6 +479,9 @@ def main_scene():
                 button("HotGames", menu, "menuMgr", "_hot_Games"),
             ]),
             obj("UpgradePanel", children=[
+                face(),
+                # Each value beside what it counts.
+                text("Level_Caption", "Level"), text("Health_Caption", "Health"), text("Coins_Caption", "Coins"),
                 text("Health", ""), text("Level", ""), text("Coins", ""),
                 obj("HealthBar", [comp("Image", sprite="health_fill", fill_amount=0)]),
                 button("UpgradeHealth", menu, "upgradeCharacter", "upgradeHealth"),

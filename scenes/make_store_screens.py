@@ -32,11 +32,12 @@ def B(target, comp, op, arg=None):
     b = {"target": target, "component": comp, "operation": op}
     if arg is not None: b["argument"] = arg
     return b
-def BTN(name, binds, sprite=None, active=True, children=None):
+def BTN(name, binds, sprite=None, active=True, children=None, back=False):
+    # back: the button that closes its dialog, which the back key presses.
     o = {"name": name}
     if not active: o["active"] = False
     o["components"] = [{"type": "Image", "fields": {"sprite": sprite}} if sprite else {"type": "Image"},
-                       {"type": "Button", "fields": {"on_click": binds}}]
+                       {"type": "Button", "fields": {"on_click": binds}}] + ([{"type": "CloseOnBack"}] if back else [])
     if children: o["children"] = children
     return o
 def G(name, children, active=True, components=None):
@@ -82,8 +83,16 @@ def TILE(name, binds, sprite, caption, active=True, children=None):
     if children: patches.append({"path": ".", "add_children": children})
     return COPY("Store_Tile", name, patches)
 
+def gold(screen):
+    # Where Gold is spent or bought, the balance shows (GoldCounter keeps it current).
+    return G("Gold", [I("Icon", "reward_gold"), T("Amount", "0")],
+             components=[{"type": "GoldCounter", "fields": {"amount": f"{screen}/Gold/Amount"}}])
+
 def loading(parent):
-    return COPY("Play_Loading", "Loading")
+    # Covers the whole canvas wherever its parent sits.
+    x, y = store_layout.LOADING_AT[parent]
+    return COPY("Play_Loading", "Loading", [
+        {"path": ".", "component": "RectTransform", "fields": {"position": [-x, -y]}}])
 
 def wallet():
     return {"name": "Store_Inventory", "components": [{"type": "Store_Inventroy", "fields": {
@@ -114,19 +123,21 @@ def store():
                                  "ref_weapon_id": i, "ref_weapon_sprite": sp} for i, (n, p, sp) in enumerate(WEAPONS)],
         "ref_Medikit_Details": [{"ref_medikit_name": n, "ref_medikit_id": i, "ref_medikit_price": p, "ref_medikit_sprite": sp,
                                  "ref_medikit_image": f"{S}/Panel_Medikit/Medikit_{i}"} for i, (n, p, q, sp) in enumerate(MEDIKITS)],
+        "ref_Armor_Details": [{"ref_medikit_name": n, "ref_medikit_id": i, "ref_medikit_price": p, "ref_medikit_sprite": sp,
+                               "ref_medikit_image": f"{S}/Panel_Armor/Armor_{i}"} for i, (n, p, q, sp) in enumerate(ARMOR)],
         "ref_buy_Popup": f"{S}/Weapon_Popup", "ref_fail_buy_Popup": f"{S}/Weapon_Popup/Fail",
         "ref_comp_buy_Popup": f"{S}/Weapon_Popup/Done"}}
     ui_b = lambda op, arg=None: B(S, "Store_ScreenUI", op, arg)
     sel_b = lambda op, arg=None: B(S, "Store_Selection_Handler", op, arg)
     return G("Store", [
-        T("Title", "Store"),
+        T("Title", "Store"), gold(S),
         G("Tabs", [
             BTN("Medikit", [ui_b("ButtonClicked", 0), sel_b("Clicks_Handler", "Medikit")], "tab_normal"),
             BTN("Weapons", [ui_b("ButtonClicked", 1), sel_b("Clicks_Handler", "Weapon")], "tab_normal"),
-            BTN("Armor", [ui_b("ButtonClicked", 2)], "tab_normal")]),
+            BTN("Armor", [ui_b("ButtonClicked", 2), sel_b("Clicks_Handler", "Armor")], "tab_normal")]),
         G("Panel_Medikit", [TILE(f"Medikit_{i}", [sel_b("click_Medikit", i)], sp, n) for i, (n, p, q, sp) in enumerate(MEDIKITS)], active=False),
         G("Panel_Weapons", [TILE(f"Weapon_{i}", [sel_b("Click_weapon", i)], sp, n) for i, (n, p, sp) in enumerate(WEAPONS)]),
-        G("Panel_Armor", [TILE(f"Armor_{i}", [ui_b("SubItemClicked", i)], sp, f"{n}: {p} Gold")
+        G("Panel_Armor", [TILE(f"Armor_{i}", [sel_b("click_Armor", i)], sp, f"{n}: {p} Gold")
                           for i, (n, p, q, sp) in enumerate(ARMOR)], active=False),
         G("Preview", [T("Name", ""), I("Picture"),
                       G("Buy_Objects", [T("Price", ""), BTN("Buy", [sel_b("Buy_Click")])], active=False)]),
@@ -135,11 +146,11 @@ def store():
         BTN("To_Armory", [B("Canvas/Screens", "UIScreens", "setScreen", 6)], children=[T("Label", "Armory")]),
         {"name": "Loading", "active": False},
         G("Purchase_Dialog", [
-            G("Congrats", [T("Message", "Purchase Successful!"), BTN("OK", [ui_b("BasicButtonClicked", "Cancel")])], active=False),
-            G("Not_Enough_Cash", [T("Message", "Not Enough Gold!"), BTN("Cancel", [ui_b("BasicButtonClicked", "Cancel")]),
+            G("Congrats", [T("Message", "Purchase Successful!"), BTN("OK", [ui_b("BasicButtonClicked", "Cancel")], back=True)], active=False),
+            G("Not_Enough_Cash", [T("Message", "Not Enough Gold!"), BTN("Cancel", [ui_b("BasicButtonClicked", "Cancel")], back=True),
                                   BTN("Get_Gold", [ui_b("BasicButtonClicked", "Store")], children=[T("Label", "Get gold")])], active=False)], active=False),
-        G("Weapon_Popup", [T("Fail", "Not Enough Gold!", active=False), T("Done", "Weapon Bought!", active=False),
-                           BTN("Close", [B(f"{S}/Weapon_Popup", "closePanel", "exitPanel"), sel_b("Basic_Store_Settings")])],
+        G("Weapon_Popup", [I("Panel"), T("Fail", "Not Enough Gold!", active=False), T("Done", "Weapon Bought!", active=False),
+                           BTN("Close", [B(f"{S}/Weapon_Popup", "closePanel", "exitPanel"), sel_b("Basic_Store_Settings")], back=True)],
           active=False, components=[{"type": "closePanel", "fields": {"panel": f"{S}/Weapon_Popup"}}]),
     ], active=False, components=[ui, sel, {"type": "Store_Selection_Controller"}])
 
@@ -150,9 +161,9 @@ def catalogue():
                           "Product_Quantity": f"{P}/Pack_{i}/Quantity"} for i in range(len(PACKS))],
         "ref_Billing_Dialouge": f"{P}/Billing_Dialog", "ref_Billing_Heading": f"{P}/Billing_Dialog/Heading",
         "ref_Billing_Description": f"{P}/Billing_Dialog/Description"}}
-    return G("Purchase_Catalogue", [T("Title", "Gold packs")] + [
+    return G("Purchase_Catalogue", [T("Title", "Gold packs"), gold(P)] + [
         COPY("Gold_Pack", f"Pack_{i}", [CLICK([B(P, "InApp_Purchases", "ItemClicked", i)], path="Buy")]) for i in range(len(PACKS))] + [
-        G("Billing_Dialog", [T("Heading", ""), T("Description", ""), BTN("OK", [B(P, "InApp_Purchases", "CloseBillingDialouge")])], active=False)],
+        G("Billing_Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(P, "InApp_Purchases", "CloseBillingDialouge")], back=True)], active=False)],
         active=False, components=[comp])
 
 def armory():
@@ -174,7 +185,7 @@ def armory():
         "IsPurchaseSuccesDialouge": f"{A}/Rack/Dialog", "DialougeHeadingText": f"{A}/Rack/Dialog/Heading",
         "DialougeDescriptionText": f"{A}/Rack/Dialog/Description"}}
     return G("Armory", [
-        T("Title", "Armory"),
+        T("Title", "Armory"), gold(A),
         G("Tabs", [BTN("Medikit", [shop("MainButtonClicked", 0), shop("Button_Clicked", "Medikit")], "tab_normal"),
                    BTN("Weapons", [shop("MainButtonClicked", 1), shop("Button_Clicked", "Weapons")], "tab_normal")]),
         G("Display", [{"name": "Medikits"}, {"name": "Weapons"}]),
@@ -183,15 +194,16 @@ def armory():
         BTN("Next", [shop("Button_Clicked", "Next")]),
         BTN("Buy", [shop("Button_Clicked", "Buy")]),
         BTN("Start", [shop("Button_Clicked", "Start")]),
-        loading(A),
         G("Carousel", [BTN("Prev", [B(f"{A}/Carousel", "Change_Weapons_Button", "Back_button")], children=[T("Label", "◀")]),
                        BTN("Next", [B(f"{A}/Carousel", "Change_Weapons_Button", "Next_button")], children=[T("Label", "▶")])] +
           [TILE(f"Gun_{i}", [shop("WeaponNo", i)], WEAPONS[i][2], WEAPONS[i][0], active=i == 0) for i in range(3)], components=[carousel]),
         G("Rack", [TILE(f"Gun_{i}", [B(f"{A}/Rack", "Weapons_Screen", "ButtonClicked", i)], sp, n) for i, (n, p, sp) in enumerate(WEAPONS)] + [
-            G("Dialog", [T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")])],
+            G("Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")], back=True)],
               active=False, components=[{"type": "closePanel", "fields": {"panel": f"{A}/Rack/Dialog"}}])], components=[rack]),
-        G("Dialog", [T("Heading", ""), T("Description", ""), BTN("Yes", [shop("Button_Clicked", "Yes")]),
-                     BTN("No", [shop("Button_Clicked", "No")]), BTN("Close", [shop("Button_Clicked", "No")])], active=False),
+        # The loading panel covers all of the screen: it comes after the rest of it.
+        loading("Armory"),
+        G("Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("Yes", [shop("Button_Clicked", "Yes")]),
+                     BTN("No", [shop("Button_Clicked", "No")], back=True), BTN("Close", [shop("Button_Clicked", "No")], back=True)], active=False),
     ], active=False, components=[comp])
 
 def vehicles():
@@ -212,11 +224,12 @@ def vehicles():
         BTN("Play", [pick("other_buttons_Clicks", "Play")]),
         BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")], children=[T("Label", "Get gold")]),
         BTN("Video", [pick("other_buttons_Clicks", "Video")]),
+        gold(V),
         {"name": "Light"},
-        loading(V),
-        G("Buy_Popup", [T("Success", "Vehicle Bought!", active=False),
+        loading("Vehicles"),
+        G("Buy_Popup", [I("Panel"), T("Success", "Vehicle Bought!", active=False),
                         G("Fail", [T("Message", "Not Enough Gold!"), BTN("Get_Gold", [pick("other_buttons_Clicks", "Store")], children=[T("Label", "Get gold")])], active=False),
-                        BTN("OK", [pick("other_buttons_Clicks", "Cancel")])], active=False),
+                        BTN("OK", [pick("other_buttons_Clicks", "Cancel")], back=True)], active=False),
     ], components=[comp])
 
 def daily():
@@ -235,10 +248,10 @@ def daily():
     frame = G("Frame", [T("Title", "Daily reward")] +
               [COPY("Daily_Day", f"Day_{i + 1}", [CLICK([rew("ButtonId", i), rew("StartCounter", 24)])])
                for i in range(len(DAYS))] +
-              [T("Claim_Text", "Claim your reward!"), T("Timer_Text", "", active=False), BTN("Back", [rew("ButtonClicked", "Back")])],
+              [T("Claim_Text", "Claim your reward!"), T("Timer_Text", "", active=False), BTN("Back", [rew("ButtonClicked", "Back")], back=True)],
               components=[{"type": "Animator"}])
     return G("Daily", [frame, G("Reward_Dialog", [T("Heading", ""), T("Description", ""), I("Picture"),
-                                                  BTN("OK", [rew("ButtonClicked", "OK")])], active=False)],
+                                                  BTN("OK", [rew("ButtonClicked", "OK")], back=True)], active=False)],
              active=False, components=[comp])
 
 # ---- splice into the scene file by text span, so other blocks keep their bytes ----
@@ -385,7 +398,7 @@ def main(path):
         text = put(text, "Canvas/Screens/" + name, lay_out(block, store_layout.BLOCKS.get(name, {})))
     text = put(text, "Canvas/Dialogs/Daily", daily())
     profile = find(scan(text), "Canvas/Screens/Profile")
-    text = put(text, "Canvas/Screens/Profile/Vehicles", vehicles(), after="Canvas/Screens/Profile/" + profile.children[-1].name)
+    text = put(text, "Canvas/Screens/Profile/Vehicles", lay_out(vehicles(), store_layout.BLOCKS["Vehicles"]), after="Canvas/Screens/Profile/" + profile.children[-1].name)
     json.loads(text)
     open(path, "w").write(text)
 

@@ -36,6 +36,20 @@ def cover(x, y):
             "Image": shade()["Image"]}
 
 
+PANEL = [0.14, 0.16, 0.22, 1]
+
+
+def panel_face(x, y, w, h, color=PANEL, blocks=False):
+    # A dialog's opaque panel, from its centre: its texts and buttons lie on it. The dialog's
+    # shade already keeps the pointer from the screen beneath; a popup over a dialog blocks itself.
+    return {**mid(x, y, w, h), "Image": {"color": color, "blocks_pointer": blocks}}
+
+
+def cover_opaque(x, y, color=(0.07, 0.08, 0.11, 1)):
+    # The whole canvas, opaque (a loading panel stands for its screen), from a parent at x y.
+    return {**cover(x, y), "Image": {"color": list(color)}}
+
+
 def grid(cell, spacing=(16, 16), padding=0, columns=0):
     # Places the children without a RectTransform (template copies) in cells.
     return {"GridLayout": {"cell_size": list(cell), "spacing": list(spacing), "padding": padding, "columns": columns}}

@@ -1,17 +1,29 @@
 """Where the store generator's blocks sit on the canvas (see scene_layout.py):
 per block, paths inside it ("." the block itself). A menu screen is the canvas
 under the top bar: 1280x576, its top left at 0 72."""
-from scene_layout import GOLD, at, cover, fill_label, grid, label, mid
+from scene_layout import GOLD, at, cover, cover_opaque, fill_label, grid, label, mid, panel_face
 
 SCREEN_TOP = 72
 
 
 def dialog_texts(y=-100):
-    return {"Heading": {**mid(0, y, 800, 70), **label(40)}, "Description": {**mid(0, y + 90, 800, 80), **label(28)}}
+    # On a panel of DIALOG_PANEL, the buttons in a row under them at y + 200.
+    return {"Panel": panel_face(0, 0, 880, 340),
+            "Heading": {**mid(0, y, 800, 70), **label(40)}, "Description": {**mid(0, y + 90, 800, 80), **label(28)}}
+
+
+def gold_counter(x, y):
+    # The Gold balance: the coin picture, then the amount in gold.
+    return {".": at(x, y, 216, 56), "Icon": at(0, 8, 40, 40), "Amount": {**at(48, 0, 168, 56), **label(32, "middle_left", GOLD)}}
+
+
+def loading_panel(x, y):
+    # Covers the canvas from a parent at x y: the bar and its percentage in the middle.
+    return {".": cover_opaque(x, y), "Bar": mid(0, 0, 640, 28), "Percent": {**mid(0, 50, 300, 48), **label(30)}}
 
 
 def in_block(prefix, entries):
-    return {f"{prefix}/{path}": fields for path, fields in entries.items()}
+    return {(prefix if path == "." else f"{prefix}/{path}"): fields for path, fields in entries.items()}
 
 
 ITEM, RACK = (24, 88), (880, 88)
@@ -28,7 +40,11 @@ def face(color):
 # The store's three shelves: weapons, medikits and armor.
 SHELF = {"RectTransform": {"anchors": [0, 0], "pivot": [0, 0], "position": [24, 88], "size": [760, 300]},
          **grid((240, 140), (16, 16), 0, 3)}
-STORE = {f"Panel_{kind}": SHELF for kind in ("Medikit", "Weapons", "Armor")}
+GOLD_AT = {"Store": (1040, 8), "Armory": (1040, 8), "Purchase_Catalogue": (1040, 8), "Vehicles": (372, 440)}
+
+STORE = {**{f"Panel_{kind}": SHELF for kind in ("Medikit", "Weapons", "Armor")},
+         "Weapon_Popup/Panel": panel_face(0, 0, 680, 280)}
+VEHICLES = {"Buy_Popup/Panel": panel_face(0, 0, 680, 340)}
 ARMORY = {
     "Title": {**at(24, 8, 300, 56), **label(36, "middle_left")},
     "Tabs": at(340, 8, 400, 56),
@@ -81,5 +97,9 @@ STORE_TILE = {
                 "Image": {"color": [0.02, 0.03, 0.05, 0.6], "blocks_pointer": False}, **label(20)},
 }
 
-BLOCKS = {"Armory": ARMORY, "Purchase_Catalogue": GOLD_PACKS, "Store": STORE}
-TEMPLATES = {"Gold_Pack": GOLD_PACK, "Store_Tile": STORE_TILE}
+BLOCKS = {"Armory": ARMORY, "Purchase_Catalogue": GOLD_PACKS, "Store": STORE, "Vehicles": VEHICLES}
+for _name, _at in GOLD_AT.items():
+    BLOCKS[_name].update(in_block("Gold", gold_counter(*_at)))
+TEMPLATES = {"Gold_Pack": GOLD_PACK, "Store_Tile": STORE_TILE, "Play_Loading": loading_panel(0, 0)}
+# Where each copy of Play_Loading sits (its parent's top left on the canvas).
+LOADING_AT = {"Armory": (0, SCREEN_TOP), "Vehicles": (700, SCREEN_TOP)}

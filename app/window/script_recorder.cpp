@@ -30,7 +30,10 @@ ScriptRecorder::ScriptRecorder(const std::filesystem::path& path, const std::str
 ScriptRecorder::~ScriptRecorder() { flush(); }
 
 void ScriptRecorder::frame() {
-    if (!pending_move_.empty()) flush();
+    if (!pending_move_.empty() || !pending_text_.empty()) {
+        flush();
+        out_.flush();
+    }
     ++frames_;
 }
 
@@ -49,6 +52,13 @@ void ScriptRecorder::key(bool down, const std::string& name) {
     line(std::string(down ? "key down " : "key up ") + target_text(name));
 }
 
+void ScriptRecorder::text(const engine::Object& label, const std::string& text) {
+    std::string path = label.path();
+    if (!pending_text_.empty() && pending_label_ != path) flush();
+    pending_text_ = "set text " + target_text(path) + " " + quote(text);
+    pending_label_ = std::move(path);
+}
+
 void ScriptRecorder::line(const std::string& text) {
     flush();
     out_ << text << '\n';
@@ -59,7 +69,9 @@ void ScriptRecorder::flush() {
     if (frames_) out_ << "frames " << frames_ << '\n';
     frames_ = 0;
     if (!pending_move_.empty()) out_ << pending_move_ << '\n';
+    if (!pending_text_.empty()) out_ << pending_text_ << '\n';
     pending_move_.clear();
+    pending_text_.clear();
 }
 
 }  // namespace app

@@ -205,6 +205,14 @@ const SdlPainter::TextTexture* SdlPainter::text_texture(const std::string& text,
     return &it->second;
 }
 
+float SdlPainter::text_width(const std::string& text, int size) {
+    // Measured at the size drawn, so a caret lands between the glyphs shown.
+    TTF_Font* f = font(std::max(1, int(std::lround(size * fit_.scale))));
+    int w = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, nullptr) != 0) return Painter::text_width(text, size);
+    return float(w) / fit_.scale;
+}
+
 void SdlPainter::text(const std::string& text, const engine::Rect& area, const engine::TextStyle& style) {
     const int pixel_size = std::max(1, int(std::lround(style.size * fit_.scale)));
     const SDL_FRect box = fit_.to_output(area);

@@ -48,6 +48,7 @@ public:
     void picture(const engine::Sprite& sprite, const engine::Rect& area, const engine::Rect& source,
                  const engine::Color& tint) override;
     void text(const std::string& text, const engine::Rect& area, const engine::TextStyle& style) override;
+    float text_width(const std::string& text, int size) override;
 
 private:
     struct TextTexture {

@@ -11,13 +11,16 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/store/player_store.h"
+#include "engine/view/frame_signature.h"
 #include "engine/view/render.h"
 #include "engine/view/world_view.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/InputManager.h"
 
 namespace app {
 
 namespace {
+constexpr std::uint64_t fight_keys_quiet_steps = 30;  // half a second of steps
 
 constexpr int default_width = 1280, default_height = 720;
 
@@ -95,13 +98,16 @@ WindowGame::WindowGame(PlayOptions options)
         if (draw_this_step_) draw();
     });
     if (!engine::scenes(*world_).load_scene_now(options_.scene)) throw std::runtime_error("cannot load the scene '" + options_.scene + "'");
+    typing_ = std::make_unique<TextEntry>();
     if (!options_.record.empty()) {
         recorder_ = std::make_unique<ScriptRecorder>(options_.record, options_.scene, world_->clock().now());
         recorder_->input(input_name(platform::InputManager::inputType));
-        pointer_.set_click_listener([this](engine::Button& b) {
-            if (!pointer_recorded_) recorder_->press(b.object());  // else its pointer lines replay the click
-        });
+        typing_->set_change_listener([this](const engine::Text& label) { recorder_->text(label.object(), label.text); });
     }
+    pointer_.set_click_listener([this](engine::Button& b) {
+        if (recorder_ && !pointer_recorded_) recorder_->press(b.object());  // else its pointer lines replay the click
+        if (auto* field = dynamic_cast<engine::InputField*>(&b)) type_into(*field);
+    });
     engine::log_info("window: " + options_.scene + " in a " + std::to_string(default_width) + "x" +
                      std::to_string(default_height) + " window, " + SDL_GetCurrentVideoDriver() + " video");
 }
@@ -141,7 +147,7 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
     if (down) {
         report_input(platform::InputManager::touch);
         focus_.clear();
-        pointer_.down(*world_, cx, cy);
+        if (pointer_.down(*world_, cx, cy).button != typing_->field()) typing_->leave();
         // Clicks are recorded as presses by path; a drag, and any press in a scroll
         // area (it may yet turn into a swipe), by where the pointer went.
         pointer_recorded_ = pointer_.dragging() || pointer_.in_area();
@@ -160,11 +166,14 @@ void WindowGame::pointer_event(bool down, bool up, int x, int y) {
 // ringed button where a pointer would, so it is a click (recorded as a press).
 // Enter or Space with no ring shows it on the first button. False when the
 // key is the game's: the hero's arrows and Space in a fight, Enter and Space
-// with no button to ring.
+// with no button to ring. In a fighting scene Space never presses (Enter and
+// the pointer do), and once a panel covers the fight its keys leave the ring
+// alone for half a second, so an attack still held cannot confirm "Restart".
 bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
     using engine::FocusMove;
     std::optional<FocusMove> move;
     bool hero_may_take = true;
+    const bool fighting_scene = static_cast<bool>(platform::Fight::current);
     switch (k.keysym.sym) {
         case SDLK_TAB:
             move = k.keysym.mod & KMOD_SHIFT ? FocusMove::previous : FocusMove::next;
@@ -179,8 +188,10 @@ bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
         case SDLK_SPACE: break;
         default: return false;
     }
+    if (hero_may_take && fighting_scene && steps_ < fight_keys_quiet_until_) return false;
     const engine::Layout layout = engine::Layout::of(*world_);
     if (hero_may_take && engine::hero_in_play(*world_, layout)) return false;
+    if (fighting_scene && k.keysym.sym == SDLK_SPACE) return false;
     const std::vector<engine::Pressable> pressable = engine::pressable_buttons(layout);
     if (move) {
         focus_.move(pressable, *move);
@@ -199,10 +210,40 @@ bool WindowGame::focus_key(const SDL_KeyboardEvent& k) {
     return true;
 }
 
+void WindowGame::type_into(engine::InputField& field) {
+    SDL_Rect where{};
+    const engine::Layout layout = engine::Layout::of(*world_);
+    if (const engine::Placed* p = layout.find(&field.object())) {
+        to_window(p->rect.x, p->rect.y, &where.x, &where.y);
+        to_window(p->rect.right(), p->rect.bottom(), &where.w, &where.h);
+        where.w -= where.x, where.h -= where.y;
+    }
+    typing_->focus(field, where);
+}
+
+// Where a pointer would, so it is a click in every respect; not while the pointer is held.
+void WindowGame::press(const engine::Button& button) {
+    if (pointer_.held()) return;
+    for (const engine::Pressable& at : engine::pressable_buttons(engine::Layout::of(*world_)))
+        if (at.button == &button) {
+            pointer_.down(*world_, at.x, at.y);
+            pointer_.up(*world_, at.x, at.y);
+            return;
+        }
+}
+
 void WindowGame::key_event(const SDL_KeyboardEvent& k) {
     const SDL_Keycode sym = k.keysym.sym;
     const bool down = k.type == SDL_KEYDOWN;
     if (down) report_input(platform::InputManager::keyboard);
+    if (down && typing_->field()) {
+        const TextEntry::Key key = typing_->key_down(k);
+        if (key.press) press(*key.press);
+        if (key.taken) {
+            focus_keys_held_.insert(sym);
+            return;
+        }
+    }
     if (down && focus_key(k)) {
         focus_keys_held_.insert(sym);
         return;
@@ -231,12 +272,16 @@ void WindowGame::handle(const SDL_Event& e) {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: key_event(e.key); break;
+        case SDL_WINDOWEVENT: must_present_ = true; break;  // exposed, resized, restored: draw again
+        case SDL_TEXTINPUT: typing_->text_input(e.text.text); break;
+        case SDL_TEXTEDITING: typing_->text_editing(e.edit.text, e.edit.start); break;
         default: break;
     }
 }
 
 bool WindowGame::frame(double elapsed) {
     SDL_Event e;
+    typing_->follow();
     while (!quit_ && SDL_PollEvent(&e)) handle(e);
     const int steps = steps_due(elapsed, &backlog_);
     for (int i = 0; i < steps && !world_->platform().quit_requested(); ++i) {
@@ -246,6 +291,8 @@ bool WindowGame::frame(double elapsed) {
         ++steps_;
         if (options_.max_frames && steps_ >= options_.max_frames) quit_ = true;
     }
+    if (platform::Fight::current && engine::hero_in_play(*world_, engine::Layout::of(*world_)))
+        fight_keys_quiet_until_ = steps_ + fight_keys_quiet_steps;
     draw_this_step_ = false;
     if (engine::scenes(*world_).current_scene() != shown_scene_) {
         shown_scene_ = engine::scenes(*world_).current_scene();
@@ -256,12 +303,25 @@ bool WindowGame::frame(double elapsed) {
     return !quit_;
 }
 
+// The frame and the focus ring over it.
+void WindowGame::paint(engine::Painter& painter) const {
+    engine::draw_frame(*world_, painter);
+    if (focus_.has_focus()) engine::draw_focus_ring(focus_, engine::pressable_buttons(engine::Layout::of(*world_)), painter);
+}
+
+// Presents only a frame that looks different from the one on screen (or when the
+// window asks for one): an unchanged menu then costs a walk, not a redraw.
 void WindowGame::draw() {
+    engine::FrameSignature signature;
+    paint(signature);
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const std::uint64_t look = signature.value() ^ (std::uint64_t(w) << 32 | std::uint32_t(h));
+    if (!must_present_ && presented_ && look == *presented_) return;
+    presented_ = look;
+    must_present_ = false;
     painter_->begin_frame(w, h);
-    engine::draw_frame(*world_, *painter_);
-    if (focus_.has_focus()) engine::draw_focus_ring(focus_, engine::pressable_buttons(engine::Layout::of(*world_)), *painter_);
+    paint(*painter_);
     painter_->end_frame();
     SDL_RenderPresent(renderer_);
 }

@@ -9,7 +9,8 @@
 // move a ring among the buttons a pointer could press, Enter or Space presses
 // the ringed one as a click would. While a fight is playing the arrows and
 // Space stay the hero's; Tab and Enter still work the ring (the pause button).
-// The pointer going down hides the ring.
+// The pointer going down hides the ring. A click on an input field gives it
+// the keyboard (text_entry.h) until Enter, Escape, Tab or a press elsewhere.
 // Closing the window quits the way the exit dialog's "YES" does.
 // The fighting template's input manager reports the device last used: touch
 // after the pointer goes down (a mouse too, so that a mouse-only player gets
@@ -26,6 +27,7 @@
 #include "app/window/sdl_painter.h"
 #include "app/window/script_recorder.h"
 #include "app/store_guard.h"
+#include "app/window/text_entry.h"
 #include "engine/ui/focus.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/pointer.h"
@@ -79,7 +81,10 @@ private:
     void pointer_event(bool down, bool up, int x, int y);
     void key_event(const SDL_KeyboardEvent& k);
     bool focus_key(const SDL_KeyboardEvent& k);
+    void type_into(engine::InputField& field);
+    void press(const engine::Button& button);
     void draw();
+    void paint(engine::Painter& painter) const;
 
     PlayOptions options_;
     std::filesystem::path prefs_path_;
@@ -91,14 +96,18 @@ private:
     std::unique_ptr<engine::KeyValueStore> store_;
     std::unique_ptr<engine::World> world_;
     std::unique_ptr<ScriptRecorder> recorder_;
+    std::unique_ptr<TextEntry> typing_;
     engine::PointerRouter pointer_;
     bool pointer_recorded_ = false;  // this press goes into the recording as pointer lines
     engine::KeyFocus focus_;
-    std::set<SDL_Keycode> focus_keys_held_;  // downs the ring took: their ups are its too
+    std::set<SDL_Keycode> focus_keys_held_;  // downs the ring or a field took: their ups are theirs too
     std::string shown_scene_;                // logged as it changes (the X playthrough waits for it)
     double backlog_ = 0;
     std::uint64_t steps_ = 0;
+    std::uint64_t fight_keys_quiet_until_ = 0;  // step before which the fight's keys leave the ring alone
     bool draw_this_step_ = false;
+    std::optional<std::uint64_t> presented_;  // the look of the frame on screen
+    bool must_present_ = true;
     bool quit_ = false;
 };
 

@@ -11,17 +11,25 @@ AssetCatalog& AssetCatalog::instance() {
     return catalog;
 }
 
+void AssetCatalog::refuse(const std::filesystem::path& manifest, const std::string& why) {
+    *this = AssetCatalog();
+    problem_ = "the asset manifest " + manifest.string() + ": " + why;
+    log_warning(problem_);
+}
+
 bool AssetCatalog::load(const std::filesystem::path& manifest) {
-    std::string text;
-    if (!read_file_text(manifest, &text)) {
-        log_warning("cannot read asset manifest " + manifest.string());
+    // The manifest replaces what an earlier data folder's said, also when it cannot be read.
+    *this = AssetCatalog();
+    auto refused = [&](const std::string& why) {
+        refuse(manifest, why);
         return false;
-    }
-    auto doc = read_json(text, nullptr);
-    if (!doc || !doc->root().is_object()) {
-        log_warning(manifest.string() + ": not a JSON object");
-        return false;
-    }
+    };
+    std::string text, why;
+    if (!read_file_text(manifest, &text, &why)) return refused("cannot be read: " + why);
+    JsonError bad;
+    auto doc = read_json(text, &bad);
+    if (!doc) return refused(json_line_and_column(text, bad.offset) + ": " + bad.reason);
+    if (!doc->root().is_object()) return refused("not a JSON object");
     auto names = [&](const char* key, AssetKind kind) {
         const JsonValue* list = doc->root().find(key);
         if (!list) return true;
@@ -40,10 +48,8 @@ bool AssetCatalog::load(const std::filesystem::path& manifest) {
         return false;
     };
     if (!names("pictures", AssetKind::picture) || !names("audio", AssetKind::audio) ||
-        !names("materials", AssetKind::material)) {
-        log_warning(manifest.string() + ": pictures, audio and materials must list names");
-        return false;
-    }
+        !names("materials", AssetKind::material))
+        return refused("pictures, audio and materials must list names");
     return true;
 }
 

@@ -178,7 +178,8 @@ private:
         if (!lookup_ || !*lookup_) return fail(&extends, "no build list to find scene '" + name + "' in");
         if (!(*lookup_)(name, &path, &why)) return fail(&extends, why);
         std::string text;
-        if (!read_file_text(path, &text)) return fail(&extends, path.string() + ": cannot be read");
+        std::string unread;
+        if (!read_file_text(path, &text, &unread)) return fail(&extends, path.string() + ": cannot be read: " + unread);
         if (!file({}, path.string(), name, std::move(text))) {
             *error_ += " (extended by " + label + ")";
             return false;

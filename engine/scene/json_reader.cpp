@@ -425,7 +425,7 @@ private:
         double d = 0;
         auto [end, ec] = std::from_chars(start, p, d);
         if (ec == std::errc::result_out_of_range) {
-            if (overflows(text)) return fail(start, "number out of range: '" + std::string(text) + "'");
+            if (overflows(text)) return fail(start, "number out of range: " + quote_for_message(text));
             d = n.negative ? -0.0 : 0.0;
         } else if (ec != std::errc() || end != p) {
             return fail(start, "invalid number");
@@ -505,8 +505,9 @@ private:
         if (cp >= 0xDC00 && cp <= 0xDFFF) return fail(at, "unpaired surrogate");
         if (cp >= 0xD800 && cp <= 0xDBFF) {
             std::uint32_t low = 0;
-            if (end_ - p < 6 || p[0] != '\\' || p[1] != 'u' || !hex4(p + 2, &low) || low < 0xDC00 || low > 0xDFFF)
-                return fail(at, "unpaired surrogate");
+            const bool escaped = end_ - p >= 2 && p[0] == '\\' && p[1] == 'u';
+            if (escaped && !hex4(p + 2, &low)) return fail(p, "invalid \\u escape");  // a bad escape, whatever it pairs with
+            if (!escaped || low < 0xDC00 || low > 0xDFFF) return fail(at, "unpaired surrogate");
             p += 6;
             cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
         }
@@ -589,7 +590,7 @@ private:
         std::string_view key = keys[later];
         error_->kind = JsonError::Kind::repeated_key;
         error_->offset = static_cast<std::size_t>(key.data() - begin_) - 1;  // its opening quote
-        error_->reason = "key '" + std::string(key) + "' is written twice in one object";
+        error_->reason = "key " + quote_for_message(key) + " is written twice in one object";
         return false;
     }
 
@@ -775,6 +776,14 @@ std::string json_line_and_column(std::string_view text, std::size_t offset) {
             line_start = i + 1;
         }
     return "line " + std::to_string(line) + ", column " + std::to_string(offset - line_start + 1);
+}
+
+std::string quote_for_message(std::string_view text) {
+    constexpr std::size_t shown = 32;
+    if (text.size() <= shown) return "'" + std::string(text) + "'";
+    std::size_t cut = shown;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return "'" + std::string(text.substr(0, cut)) + "\u2026' (" + std::to_string(text.size()) + " bytes)";
 }
 
 }  // namespace engine

@@ -61,4 +61,9 @@ std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* 
 // "line L, column C" of a byte offset (both from 1, columns in bytes).
 std::string json_line_and_column(std::string_view text, std::size_t offset);
 
+// Text of a file quoted in a message, in single quotes: whole when short, else
+// its start and its length ('123456789012345678901234…' (1048576 bytes)), so a
+// huge number or key still makes a one-line message.
+std::string quote_for_message(std::string_view text);
+
 }  // namespace engine

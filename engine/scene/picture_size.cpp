@@ -1,10 +1,11 @@
 #include "engine/scene/picture_size.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
-#include <fstream>
 #include <map>
+#include <string>
+
+#include "engine/scene/file_text.h"
 
 namespace engine {
 
@@ -16,11 +17,11 @@ std::uint32_t big_endian(const unsigned char* p) {
 
 std::optional<PixelSize> read_png_header(const std::filesystem::path& path) {
     // Signature (8), then the IHDR chunk: length (4), "IHDR" (4), width (4), height (4).
-    std::array<unsigned char, 24> head{};
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) return std::nullopt;
+    std::string text;  // a pipe or device in place of a picture is no picture, not a wait
+    if (!read_file_start(path, 24, &text) || text.size() < 24) return std::nullopt;
+    const auto* head = reinterpret_cast<const unsigned char*>(text.data());
     static constexpr unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!std::equal(std::begin(signature), std::end(signature), head.begin())) return std::nullopt;
+    if (!std::equal(std::begin(signature), std::end(signature), head)) return std::nullopt;
     if (head[12] != 'I' || head[13] != 'H' || head[14] != 'D' || head[15] != 'R') return std::nullopt;
     std::uint32_t w = big_endian(&head[16]), h = big_endian(&head[20]);
     if (w == 0 || h == 0 || w > 1u << 16 || h > 1u << 16) return std::nullopt;

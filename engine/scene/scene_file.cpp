@@ -102,7 +102,10 @@ public:
 
     bool building() const override { return world_ != nullptr; }
     void fail(const Node& at, const std::string& message) override {
-        if (error_.empty()) error_ = sources_.where(&at.json()) + ": " + message;
+        if (!error_.empty()) return;
+        error_ = sources_.where(&at.json()) + ": " + message;
+        const std::string& unread = AssetCatalog::instance().problem();
+        if (unknown_asset_ && !unread.empty()) error_ += " (" + unread + ")";
     }
 
     bool resolve_object(const Node& at, ObjectRef* out) override {
@@ -127,7 +130,8 @@ public:
     }
 
     bool asset_exists(AssetKind kind, const std::string& name) override {
-        return AssetCatalog::instance().has(kind, name);
+        unknown_asset_ = !AssetCatalog::instance().has(kind, name);  // the failure that follows says why, if known
+        return !unknown_asset_;
     }
 
 protected:
@@ -320,13 +324,15 @@ private:
     std::size_t next_resolved_ = 0, next_kept_ = 0;  // building
     std::uint32_t current_ = none;
     Scope scope_ = 0;
+    bool unknown_asset_ = false;
     std::string error_;
 };
 
 namespace {
 bool read_text(const std::filesystem::path& path, std::string* text, std::string* error) {
-    if (read_file_text(path, text)) return true;
-    *error = path.string() + ": cannot be read";
+    std::string why;
+    if (read_file_text(path, text, &why)) return true;
+    *error = path.string() + ": cannot be read: " + why;
     return false;
 }
 }  // namespace
@@ -405,12 +411,18 @@ Object* SceneFile::build_template(World& world, std::string_view name, Object* p
     return builder.first_root();
 }
 
-bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path) {
+bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path, std::string* unresolved) {
+    auto cannot_resolve = [&](const std::error_code& ec) {
+        if (unresolved)
+            *unresolved = ec == std::errc::too_many_symbolic_link_levels ? "is a symbolic link loop"
+                                                                          : "cannot be resolved: " + ec.message();
+        return false;
+    };
     std::error_code ec;
     auto root = std::filesystem::weakly_canonical(folder, ec);
-    if (ec) return false;
+    if (ec) return cannot_resolve(ec);
     auto target = std::filesystem::weakly_canonical(path, ec);
-    if (ec) return false;
+    if (ec) return cannot_resolve(ec);
     auto [r, t] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
     return r == root.end();
 }
@@ -452,8 +464,10 @@ bool read_build_list(const std::filesystem::path& path,
             if (earlier == name->as_string()) return refuse(*name, "scene '" + earlier + "' is listed twice");
         std::filesystem::path relative = file->as_string();
         bool climbs = std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
-        if (relative.is_absolute() || climbs || !inside_folder(folder, folder / relative))
-            return refuse(*file, "'" + std::string(file->as_string()) + "' leaves the data folder's scenes/");
+        std::string unresolved;
+        if (relative.is_absolute() || climbs || !inside_folder(folder, folder / relative, &unresolved))
+            return refuse(*file, "'" + std::string(file->as_string()) + "' " +
+                                     (unresolved.empty() ? "leaves the data folder's scenes/" : unresolved));
         list.emplace_back(name->as_string(), std::move(relative));
     }
     *out = std::move(list);

@@ -101,7 +101,10 @@ private:
 bool read_build_list(const std::filesystem::path& path,
                      std::vector<std::pair<std::string, std::filesystem::path>>* out, std::string* error);
 
-// True when `path`, with symlinks resolved, lies inside `folder`.
-bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path);
+// True when `path`, with symlinks resolved, lies inside `folder`. A path that
+// cannot be resolved (a symlink loop) counts as outside; `unresolved`, if given,
+// then says why ("is a symbolic link loop"), so the message can name the real cause.
+bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path,
+                   std::string* unresolved = nullptr);
 
 }  // namespace engine

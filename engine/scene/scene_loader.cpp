@@ -35,13 +35,15 @@ void SceneLoader::read_data_folder() {
                         (std::filesystem::exists(dir, ec) ? "is not a folder" : "does not exist");
         return;
     }
+    // Whatever is at these names is read or refused with its cause; only nothing at all is "missing".
     auto manifest = dir / "assets" / "manifest.json";
-    if (std::filesystem::exists(manifest, ec)) {
-        if (inside_folder(dir, manifest)) AssetCatalog::instance().load(manifest);
-        else log_warning(manifest.string() + " leaves the data folder; no assets read");
+    if (std::filesystem::exists(std::filesystem::symlink_status(manifest, ec))) {
+        std::string unresolved;
+        if (inside_folder(dir, manifest, &unresolved)) AssetCatalog::instance().load(manifest);
+        else AssetCatalog::instance().refuse(manifest, unresolved.empty() ? "leaves the data folder" : unresolved);
     }
     auto list = dir / "scenes" / "build_list.json";
-    if (std::filesystem::exists(list, ec)) load_build_list();
+    if (std::filesystem::exists(std::filesystem::symlink_status(list, ec))) load_build_list();
     else data_problem_ = list.string() + " is missing";
 }
 
@@ -79,8 +81,10 @@ bool SceneLoader::scene_path(std::string_view name, std::filesystem::path* out, 
     if (out->is_absolute()) return true;  // given in code, not read from the data
     auto folder = world_.config().data_dir / "scenes";
     *out = folder / *out;
-    if (!inside_folder(folder, *out)) {  // checked when the list was read; a link may have changed since
-        *error = "scene '" + std::string(name) + "': " + out->string() + " leaves the data folder's scenes/";
+    std::string unresolved;
+    if (!inside_folder(folder, *out, &unresolved)) {  // checked when the list was read; a link may have changed since
+        *error = "scene '" + std::string(name) + "': " + out->string() + " " +
+                 (unresolved.empty() ? "leaves the data folder's scenes/" : unresolved);
         return false;
     }
     return true;

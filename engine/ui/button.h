@@ -31,8 +31,14 @@ public:
 
     // False when the click was not taken (hidden, not interactable).
     bool click();
+    // Held down by the pointer now (it draws darker until let go).
+    bool held() const { return held_; }
+    void set_held(bool held) { held_ = held; }
     void add_binding(Component& target, std::string_view operation, Arg argument = {});
     static void describe(TypeBuilder<Button>& t);
+
+private:
+    bool held_ = false;
 };
 
 }  // namespace engine

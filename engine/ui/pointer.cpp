@@ -58,7 +58,7 @@ PointerTarget PointerRouter::down(World& world, float x, float y) {
     held_ = true;
     world.input().set_pointer(true);
     PointerTarget t = pointer_target(Layout::of(world), x, y);
-    pressed_ = t.button;
+    hold(t.button);
     slider_ = t.slider;
     scrollbar_ = t.scrollbar;
     drag_rect_ = t.rect;
@@ -81,11 +81,11 @@ void PointerRouter::move(World&, float x, float y) {
 Ref<Button> PointerRouter::up(World& world, float x, float y) {
     // Letting go moves nothing (a slider stays where the last move put it too),
     // but let go beyond the slop it is no click.
-    if (area_ && beyond_slop(x, y)) pressed_ = nullptr;
+    if (area_ && beyond_slop(x, y)) hold(nullptr);
     held_ = false;
     world.input().set_pointer(false);
     Button* pressed = pressed_.get();
-    pressed_ = nullptr;
+    hold(nullptr);
     slider_ = nullptr;
     scrollbar_ = nullptr;
     area_ = nullptr;
@@ -110,8 +110,15 @@ void PointerRouter::swipe(float x, float y) {
     if (!area) return;
     if (!swiping_ && !beyond_slop(x, y)) return;
     swiping_ = true;
-    pressed_ = nullptr;  // a swipe, not a click
+    hold(nullptr);  // a swipe, not a click
     area->follow(area_from_, x - down_x_, y - down_y_, area_rect_);
+}
+
+// The button under a held pointer shows it is held (drawn darker).
+void PointerRouter::hold(Button* button) {
+    if (Button* before = pressed_.get()) before->set_held(false);
+    pressed_ = button;
+    if (button) button->set_held(true);
 }
 
 bool PointerRouter::beyond_slop(float x, float y) const { return std::hypot(x - down_x_, y - down_y_) > click_slop; }

@@ -62,6 +62,7 @@ public:
 
 private:
     void drag(float x, float y);
+    void hold(Button* button);
     void swipe(float x, float y);
     bool beyond_slop(float x, float y) const;
     std::function<void(Button&)> listener_;

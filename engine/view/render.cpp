@@ -4,21 +4,16 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/focus.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/slider.h"
+#include "engine/view/field_view.h"
 
 namespace engine {
 
 namespace {
 
-// A name label grows with its button and shrinks to fit its width (DejaVu
-// Sans takes up to about 0.7 of its size per letter).
-int label_size(const std::string& name, const Rect& r) {
-    const float by_height = r.h * 0.4f;
-    const float by_width = r.w / (0.72f * float(std::max<std::size_t>(name.size(), 1)));
-    return std::clamp(int(std::min(by_height, by_width)), 12, 36);
-}
 constexpr float handle_thickness = 14;
 
 bool has_own_label(const Object& o) {
@@ -43,7 +38,7 @@ float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f
 // A button's name as its label: dark on a light flat colour, else light with a shadow.
 void draw_name_label(const Object& o, const Rect& r, bool dim, Painter& painter) {
     const Image* image = o.enabled_component<Image>();
-    const int size = label_size(o.name(), r);
+    const int size = name_label_size(o.name(), r);
     if (image && image->sprite.empty() && luminance(image->color) > 0.6f) {
         painter.text(o.name(), r, {size, TextAlignment::middle_center, palette::dark_label});
         return;
@@ -71,16 +66,22 @@ void draw_object(const Placed& p, Painter& painter) {
     const Object& o = *p.object;
     const Button* button = o.enabled_component<Button>();
     const bool dim = is_dimmed_button(o);
+    const bool held = button && button->held() && !dim;
     if (const Image* image = o.enabled_component<Image>())
         draw_image(*image, p.rect, dim, painter);
     else if (button) {
         painter.fill(p.rect, dim ? dimmed(palette::plate) : palette::plate);
         painter.outline(p.rect, dim ? dimmed(palette::plate_edge) : palette::plate_edge);
     }
-    if (button && !has_own_label(o)) draw_name_label(o, p.rect, dim, painter);
-    if (const Text* text = o.enabled_component<Text>(); text && !text->text.empty() && text->color.a > 0)
-        painter.text(text->text, p.rect,
-                     {text->font_size.value, text->alignment, on_dimmed_button(o) ? dimmed(text->color) : text->color});
+    if (held) painter.fill(p.rect, palette::held);  // darker while the pointer holds it
+    if (shows_name_label(o)) draw_name_label(o, p.rect, dim, painter);
+    if (const Text* text = o.enabled_component<Text>()) {
+        const Color color = on_dimmed_button(o) ? dimmed(text->color) : text->color;
+        if (const InputField* field = InputField::showing(o))
+            draw_field_text(*field, *text, p.rect, color, painter);
+        else if (!text->text.empty() && text->color.a > 0)
+            painter.text(text->text, p.rect, {text->font_size.value, text->alignment, color});
+    }
     if (const Slider* slider = o.enabled_component<Slider>())
         draw_track(p.rect, slider->value(), false, true, painter);
     if (const Scrollbar* bar = o.enabled_component<Scrollbar>())
@@ -88,6 +89,16 @@ void draw_object(const Placed& p, Painter& painter) {
 }
 
 }  // namespace
+
+// A name label grows with its button and shrinks to fit its width (DejaVu
+// Sans takes up to about 0.7 of its size per letter).
+int name_label_size(const std::string& name, const Rect& r) {
+    const float by_height = r.h * 0.4f;
+    const float by_width = r.w / (0.72f * float(std::max<std::size_t>(name.size(), 1)));
+    return std::clamp(int(std::min(by_height, by_width)), 12, 36);
+}
+
+bool shows_name_label(const Object& o) { return o.enabled_component<Button>() && !has_own_label(o); }
 
 void draw_image(const Image& image, const Rect& r, bool dim, Painter& painter) {
     const float fill = image.fill_amount();
@@ -109,6 +120,10 @@ void draw_image(const Image& image, const Rect& r, bool dim, Painter& painter) {
         painter.fill(area, tint);
     else
         painter.picture(image.sprite, area, source, tint);
+}
+
+float Painter::text_width(const std::string& text, int size) {
+    return 0.6f * float(size) * float(code_point_count(text));
 }
 
 Color dimmed(const Color& c) { return {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a}; }

@@ -9,8 +9,10 @@
 //    (horizontal) or from the bottom (vertical);
 //  - a Button without an Image: a plain plate; a Button with neither its own
 //    Text nor a child's: its object's name as the label (dark on a light flat
-//    colour, else light with a shadow); one not interactable is drawn dimmed;
-//  - a Text: its lines in its rectangle, with its size, alignment and colour;
+//    colour, else light with a shadow); one not interactable is drawn dimmed,
+//    one the pointer holds down darker;
+//  - a Text: its lines in its rectangle, with its size, alignment and colour
+//    (an input field's on one line, with its caret while edited: field_view.h);
 //  - a Slider: a track filled up to its value and a handle; a Scrollbar: a
 //    track and a handle at its value (vertical when taller than wide).
 #include <string>
@@ -41,6 +43,8 @@ public:
     // `source` is the part of the picture to show, in fractions of its size.
     virtual void picture(const Sprite& sprite, const Rect& area, const Rect& source, const Color& tint) = 0;
     virtual void text(const std::string& text, const Rect& area, const TextStyle& style) = 0;
+    // How wide the text is on one line, in reference pixels; a painter without a font guesses.
+    virtual float text_width(const std::string& text, int size);
 };
 
 // Colours of what the engine draws itself.
@@ -53,12 +57,16 @@ inline constexpr Color handle{0.92f, 0.93f, 0.95f, 1};
 inline constexpr Color label{1, 1, 1, 1};
 inline constexpr Color dark_label{0.08f, 0.09f, 0.12f, 1};
 inline constexpr Color shadow{0, 0, 0, 0.6f};
+inline constexpr Color held{0, 0, 0, 0.35f};  // laid over a button the pointer holds
 }  // namespace palette
 
 // A dimmed colour, as a button that is not interactable shows.
 Color dimmed(const Color& c);
 
 void draw_layout(const Layout& layout, Painter& painter);
+// A button with no Text of its own shows its object's name, at this size in `r`.
+bool shows_name_label(const Object& o);
+int name_label_size(const std::string& name, const Rect& r);
 // One image in `area`: its picture or flat colour, cut by its fill amount.
 void draw_image(const Image& image, const Rect& area, bool dim, Painter& painter);
 // The ring around the focused button, when it is pressable.

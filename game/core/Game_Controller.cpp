@@ -1,5 +1,6 @@
 #include "game/core/Game_Controller.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -43,6 +44,20 @@ void Game_Controller::unlock_Next_Level_Night() {
     unlock_next("unlockLevelsNight", selected_Level_Night, available_level_night, totalLevels);
 }
 
+void Game_Controller::unlock_Next_Mission_Level() {
+    const std::string key = "Mission" + std::to_string(selected_Mission) + "Levels";
+    const int open = PrefsStore::GetInt(key, 1);
+    engine::log_info(key + ": open " + std::to_string(open) + ", won " + std::to_string(selected_Level) + " of " +
+                     std::to_string(totalLevels));
+    if (selected_Level == open && open < totalLevels) PrefsStore::SetInt(key, open + 1);
+}
+
+int Game_Controller::mission_Level() const { return std::clamp(selected_Level, 1, std::max(totalLevels, 1)); }
+
+int Game_Controller::mission_Fight() const {
+    return (std::max(selected_Mission, 1) - 1) * std::max(totalLevels, 1) + mission_Level() - 1;
+}
+
 namespace {
 const engine::Registration<Game_Controller> registration("Game_Controller", [](auto& t) {
     // Reference fields are written by the components themselves; registered so
@@ -71,8 +86,10 @@ const engine::Registration<Game_Controller> registration("Game_Controller", [](a
         .field("selected_mode", &Game_Controller::selected_mode)
         .field("selected_Control", &Game_Controller::selected_Control)
         .field("Current_Screen", &Game_Controller::Current_Screen)
+        .field("isMissionLevel", &Game_Controller::isMissionLevel)
         .op("unlock_Next_Level", &Game_Controller::unlock_Next_Level)
         .op("unlock_Next_Level_Night", &Game_Controller::unlock_Next_Level_Night)
+        .op("unlock_Next_Mission_Level", &Game_Controller::unlock_Next_Mission_Level)
         .static_field("_instance", &Game_Controller::_instance)
         .on_reset([] { SingletonManager::host = nullptr; });
 });

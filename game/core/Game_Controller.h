@@ -53,10 +53,21 @@ public:
     int selected_mode = 0;
     int selected_Control = 0;
     int Current_Screen = 0;
+    // True while the selection is a mission's level (chosen in the mission
+    // level list, `selected_Level` then numbered from 1 within the mission).
+    bool isMissionLevel = false;
 
     // A won level's unlock: the level after the front of progress opens; a
     // selection at or past the level count snaps to the count. Stored
     // progress is never lowered.
     void unlock_Next_Level();
     void unlock_Next_Level_Night();
+    // A won mission level: winning the mission's highest open level opens
+    // the next one ("Mission" + N + "Levels"), up to the mission's list.
+    void unlock_Next_Mission_Level();
+    // The mission level in play, within the mission's list (the last one
+    // again after its "Next"), and the day fight it is: the missions' levels
+    // follow one another through the day levels.
+    int mission_Level() const;
+    int mission_Fight() const;
 };

@@ -6,6 +6,8 @@
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
+#include "engine/ui/close_on_back.h"
+#include "engine/ui/focus.h"
 #include "game/ads/AdCalls.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/ActionHandler.h"
@@ -87,9 +89,23 @@ void TopBarUI::start() {
     UpdateTopbar();
 }
 
+// Whether a dialog covers the bar: its shown exit or back button is on screen but cannot be pressed.
+bool TopBarUI::covered(const engine::Layout& layout) const {
+    const engine::Object* shown = ExitButton->active_self() ? ExitButton.get() : BackButton.get();
+    if (!layout.find(shown) || !shown->find_component<engine::Button>()) return false;  // nothing to judge by
+    for (const engine::Pressable& p : engine::pressable_buttons(layout))
+        if (&p.button->object() == shown) return false;
+    return true;
+}
+
 void TopBarUI::update() {
     // Once per press: a key held over several frames must not walk back through several screens.
     if (!engine::world().input().key_went_down("Escape")) return;
+    // An open dialog takes the back key first: it closes, or waits for the player's choice.
+    if (const engine::Layout layout = engine::Layout::of(engine::world()); covered(layout)) {
+        if (engine::Button* close = engine::back_key_button(layout)) close->click();
+        return;
+    }
     auto gc = Game_Controller::Instance();
     gc->ref_soundController->_BtnSound();
     if (ExitButton->active_self())

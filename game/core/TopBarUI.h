@@ -1,10 +1,13 @@
 #pragma once
 // The bar above the menu screens: coin balance, exit/back button, the common
-// dialogs, and the device's back key.
+// dialogs, and the device's back key. With a dialog open over the bar, the back
+// key is the dialog's (engine/ui/close_on_back.h); only with none does it step
+// back or ask for the exit dialog.
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text_label.h"
 
 class TopBarUI : public engine::Component {
@@ -27,4 +30,7 @@ protected:
     void on_disable() override;
     void start() override;
     void update() override;
+
+private:
+    bool covered(const engine::Layout& layout) const;
 };

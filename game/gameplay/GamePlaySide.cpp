@@ -1,6 +1,7 @@
 #include "game/gameplay/GamePlaySide.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/object.h"
 #include "game/gameplay/Game_Play_Dialoge_Handler.h"
@@ -16,6 +17,7 @@ void GamePlaySide::start() {
     ammosLeft = totalAmmos;
     hud->set_Ammos_Status(bulletsLeft, ammosLeft);
     heroHealth = health(hero).fraction();
+    barFill = hud->ref_HealthBar->fill_amount();
     enemyHp.clear();
     for (auto& e : enemies) enemyHp.push_back(health(e).hp);
 }
@@ -27,10 +29,19 @@ void GamePlaySide::update() {
 }
 
 void GamePlaySide::watchHero() {
-    if (health(hero).isDead()) return decide(false);
-    float now = health(hero).fraction();
+    auto& h = health(hero);
+    if (h.isDead()) return decide(false);
+    // The HUD's bar rising is a medikit: the hero gets that health back, so
+    // the bar and the hero never part.
+    const float fill = hud->ref_HealthBar->fill_amount();
+    if (fill > barFill) {
+        const int on_bar = static_cast<int>(std::lround(fill * static_cast<float>(h.maxHp)));
+        if (on_bar > h.hp) h.AddHealth(on_bar - h.hp);
+    }
+    float now = h.fraction();
     if (now < heroHealth) hud->damage_HealthBAR((heroHealth - now) * 100);
     heroHealth = now;
+    barFill = hud->ref_HealthBar->fill_amount();
 }
 
 void GamePlaySide::watchEnemies() {
@@ -76,6 +87,7 @@ void GamePlaySide::describe(engine::TypeBuilder<GamePlaySide>& t) {
         .field("magazine", &GamePlaySide::magazine)
         .field("totalAmmos", &GamePlaySide::totalAmmos)
         .field("heroHealth", &GamePlaySide::heroHealth)
+        .field("barFill", &GamePlaySide::barFill)
         .field("bulletsLeft", &GamePlaySide::bulletsLeft)
         .field("ammosLeft", &GamePlaySide::ammosLeft)
         .field("decided", &GamePlaySide::decided);

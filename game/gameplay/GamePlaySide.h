@@ -33,6 +33,7 @@ private:
     void spendBullet();
     void decide(bool won);
     float heroHealth = 1;
+    float barFill = 1;  // the HUD bar's fill as last seen
     std::vector<int> enemyHp;
     int bulletsLeft = 0;
     int ammosLeft = 0;

@@ -5,6 +5,7 @@
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/LevelScene.h"
 #include "game/persistence/PrefsStore.h"
+#include "platform/fighting/Fight.h"
 
 namespace {
 constexpr double kOpen = 1;
@@ -65,6 +66,12 @@ void Game_Play_Dialoge_Handler::loadAsync(const std::string& scene) { ref_Loadin
 
 void Game_Play_Dialoge_Handler::startnextScene() { loadAsync(next_Scene); }
 
+// Leaving: the fight left behind must not decide anything while the next scene loads.
+void Game_Play_Dialoge_Handler::leave() {
+    platform::Fight::freeze_current();
+    resume();
+}
+
 void Game_Play_Dialoge_Handler::resume() {
     _Set_Dialoge_Deactive();
     world().set_time_scale(1);
@@ -74,13 +81,13 @@ void Game_Play_Dialoge_Handler::resume() {
 void Game_Play_Dialoge_Handler::ButtonClick(std::string btn_name) {
     gameplay_click();
     if (btn_name == "Next") {
-        resume();
+        leave();
         loadAsync(kGamePlay);
     } else if (btn_name == "Home") {
-        resume();
+        leave();
         if (ads_off()) invoke("startnextScene", kHome);
     } else if (btn_name == "Restart") {
-        resume();
+        leave();
         if (ads_off()) loadAsync(kGamePlay);
     } else if (btn_name == "Resume") {
         resume();

@@ -40,5 +40,6 @@ private:
     void show(const char* heading, const char* description, const engine::ObjectRef& icon);
     void loadAsync(const std::string& scene);
     void resume();
+    void leave();
     std::shared_ptr<engine::AsyncLoad> ref_Loading_Sync;
 };

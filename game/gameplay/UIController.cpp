@@ -11,6 +11,7 @@
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/LevelScene.h"
 #include "game/persistence/PrefsStore.h"
+#include "platform/fighting/Fight.h"
 
 namespace {
 constexpr engine::Color kGreen{0, 1, 0, 1};
@@ -162,16 +163,19 @@ void UIController::ButtonClicked(std::string name) {
          }},
         {"Home",
          [](UIController& c) {
+             platform::Fight::freeze_current();
              c.ResetTime();
              c.ref_LoadingScreen->set_active(true);
          }},
         {"Restart",
          [](UIController& c) {
+             platform::Fight::freeze_current();
              c.ResetTime();
              reload_current_scene();
          }},
         {"Next",
          [](UIController& c) {
+             platform::Fight::freeze_current();
              c.ResetTime();
              c.ref_LoadingScreen->set_active(true);
              Game_Controller::Instance()->selected_Level += 1;

@@ -8,6 +8,7 @@
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
+#include "game/gameplay/FightRules.h"
 #include "game/gameplay/uiManager.h"
 #include "game/persistence/PrefsStore.h"
 #include "platform/fighting/InputManager.h"
@@ -28,10 +29,13 @@ void gameMgr::awake() {
         return;
     }
     auto gc = Game_Controller::Instance();
-    ref_selected_level = mode() == "Day" ? gc->selected_Level : gc->selected_Level_Night;
+    if (gc->isMissionLevel)
+        ref_selected_level = gc->mission_Fight();
+    else
+        ref_selected_level = mode() == "Day" ? gc->selected_Level : gc->selected_Level_Night;
     // "Next" after the last level raises the index past the lists: play the
     // last level again rather than an empty one.
-    int last = static_cast<int>(std::min(levelObjectsDay.size(), levelObjectsNight.size())) - 1;
+    int last = (mode() == "Night" ? levelObjectsNight : levelObjectsDay).length() - 1;
     if (last >= 0 && ref_selected_level > last) {
         engine::log_warning("level index " + std::to_string(ref_selected_level) + " is past the " +
                             std::to_string(last + 1) + " levels of " + object().path() + "; playing the last");
@@ -47,8 +51,15 @@ void gameMgr::start() {
     invoke("_Game_Started", kStartDelay);
     activateLevelObjects();
     is_game_Finished = false;
-    _Level_Selected->text = " " + std::to_string(ref_selected_level + 1);
-    ref_selected_player = Game_Controller::Instance()->active_Car_no;
+    // A mission level shows its own number within the mission.
+    auto gc = Game_Controller::Instance();
+    _Level_Selected->text = " " + std::to_string(gc->isMissionLevel ? gc->mission_Level() : ref_selected_level + 1);
+    ref_selected_player = gc->active_Car_no;
+    if (const FightRules* rules = FightRules::current.get()) {
+        // The chosen vehicle if owned; the raiders as strong as the level.
+        ref_selected_player = rules->playable_vehicle();
+        if (levelSettings* entry = currentEntry()) rules->arm_raiders(*entry, rules->strength(ref_selected_level), mode() == "Night");
+    }
     if (engine::Object* hero = engine::scenes(world()).instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
 }
 
@@ -93,7 +104,14 @@ void gameMgr::initializeMusic() { audioPlayer->get<platform::MusicPlayer>().Play
 
 void gameMgr::_Game_Started() { is_Game_Started = true; }
 
+// The HUD counts the raiders still standing.
+void gameMgr::showEnemiesLeft() {
+    if (levelSettings* entry = currentEntry())
+        totalEnemiesText->text = std::to_string(std::max(entry->totalEnemies - totalEnemiesDefeated, 0));
+}
+
 void gameMgr::checkLevelStatus() {
+    showEnemiesLeft();
     // One result per level: the first decides, later deaths change nothing.
     if (is_game_Finished) return;
     if (heroDied) {

@@ -64,6 +64,7 @@ private:
     void determineControls();
     void changePosition();
     void initializeMusic();
+    void showEnemiesLeft();
     // The entry of the running level in the current mode's list; null when
     // the mode is neither day nor night.
     levelSettings* currentEntry();

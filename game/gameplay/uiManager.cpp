@@ -11,6 +11,7 @@
 #include "game/persistence/CappedBalance.h"
 #include "game/persistence/PrefsStore.h"
 #include "game/progression/loadingScene.h"
+#include "platform/fighting/Fight.h"
 
 namespace {
 constexpr double kFightStart = 1;
@@ -32,6 +33,15 @@ void uiManager::awake() {
 
 void uiManager::start() { invoke("startmusic", kFightStart); }
 
+// The back key pauses a running level and, pressed again, resumes it.
+void uiManager::update() {
+    if (!world().input().key_went_down("Escape") || levelEnded || leaving) return;
+    if (pausePanel->active_self())
+        PauseResumeGame(2);
+    else if (platform::Fight::on(world()))
+        PauseResumeGame(1);
+}
+
 void uiManager::startmusic() { adsrc->play_one_shot(Fight_Start); }
 
 void uiManager::PauseResumeGame(int x) {
@@ -48,6 +58,10 @@ void uiManager::PauseResumeGame(int x) {
 }
 
 void uiManager::leave(const std::string& scene_type) {
+    // The level is over for the player: nothing may win, lose or pay behind
+    // the loading screen.
+    leaving = true;
+    platform::Fight::freeze_current();
     world().set_time_scale(1);
     gameplay_click();
     loadingScreen->set_active(true);
@@ -70,15 +84,18 @@ void uiManager::loadNextLevel() {
 void uiManager::unlockNextLevel() {
     std::string mode = PrefsStore::GetString("ModeType");
     auto gc = Game_Controller::Instance();
-    if (mode == "Day")
+    if (gc->isMissionLevel)
+        gc->unlock_Next_Mission_Level();
+    else if (mode == "Day")
         gc->unlock_Next_Level();
     else if (mode == "Night")
         gc->unlock_Next_Level_Night();
 }
 
 void uiManager::GameEnd(int x) {
-    // One end per level: a second report must not pay or unlock again.
-    if (levelEnded) {
+    // One end per level: a second report must not pay or unlock again; a
+    // level being left reports none.
+    if (levelEnded || leaving) {
         engine::log_info("level already ended; result " + std::to_string(x) + " ignored");
         return;
     }
@@ -86,7 +103,11 @@ void uiManager::GameEnd(int x) {
     pauseButton->set_active(false);
     if (x != won && x != lost) return;
     levelEnded = true;
-    coins = AddToStoredBalance("coins", x == won ? completedCoins : failedCoins);
+    // The coins and the unlock are one commit: a kill leaves both or neither.
+    PrefsStore::Atomically([&] {
+        coins = AddToStoredBalance("coins", x == won ? completedCoins : failedCoins);
+        if (x == won) unlockNextLevel();
+    });
     engine::Text* total = nullptr;
     if (x == lost) {
         invoke("_Failed_Sound", kResultSound);
@@ -94,7 +115,6 @@ void uiManager::GameEnd(int x) {
         total = &*totalCoinsLevelFailedPanel;
     } else {
         completed_coins->text = std::to_string(completedCoins);
-        unlockNextLevel();
         invoke("_Complete_Sound", kResultSound);
         invoke("levelCompletedPanelVisible", kResultPanel);
         total = &*totalCoinsLevelCompletePanel;
@@ -141,6 +161,7 @@ void uiManager::describe(engine::TypeBuilder<uiManager>& t) {
         .field("failedCoins", &uiManager::failedCoins)
         .field("coins", &uiManager::coins)
         .field("levelEnded", &uiManager::levelEnded)
+        .field("leaving", &uiManager::leaving)
         .op("PauseResumeGame", &uiManager::PauseResumeGame)
         .op("LoadScene", &uiManager::LoadScene)
         .op("loadNextLevel", &uiManager::loadNextLevel)

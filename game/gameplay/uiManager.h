@@ -43,6 +43,7 @@ public:
 protected:
     void awake() override;
     void start() override;
+    void update() override;
 
 private:
     void startmusic();
@@ -60,4 +61,5 @@ private:
     int failedCoins = 0;
     int coins = 0;
     bool levelEnded = false;
+    bool leaving = false;
 };

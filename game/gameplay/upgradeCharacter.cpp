@@ -45,10 +45,12 @@ void upgradeCharacter::message(const char* text) {
 void upgradeCharacter::upgradeHealth() {
     if (playerCurrentHealth >= kMaxHealth) return message(kMaxStats);
     if (coins < kPrice) return message(kNoCoins);
-    coins -= kPrice;
-    PrefsStore::SetInt("coins", coins);
-    playerCurrentHealth = AddToStoredBalance("playerHealth", kHealthStep, 10);
-    playerCurrentLevel = AddToStoredBalance("playerLevel", 1, 1);
+    PrefsStore::Atomically([this] {  // paid and upgraded in one commit
+        coins -= kPrice;
+        PrefsStore::SetInt("coins", coins);
+        playerCurrentHealth = AddToStoredBalance("playerHealth", kHealthStep, 10);
+        playerCurrentLevel = AddToStoredBalance("playerLevel", 1, 1);
+    });
     showStats();
     animateBar();
 }

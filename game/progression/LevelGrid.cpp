@@ -25,8 +25,9 @@ int LevelGrid::getAvailableLevels() {
 
 void LevelGrid::ButtonClicked(int levelNO) {
     ButtonRoutine::press_index(*this, levelNO, +[](LevelGrid& g, int level) {
-        // A locked level is selected too; only the continue button refuses it.
-        Game_Controller::Instance().get()->*g.progression().selected = level;
+        // A locked cell is shown with its message but never becomes the
+        // selection: the store's continue must not lead into it either.
+        if (level <= g.available_levels) Game_Controller::Instance().get()->*g.progression().selected = level;
         g.Change_Sprite(level);
     });
 }
@@ -43,13 +44,20 @@ void LevelGrid::ButtonClicked(std::string name) {
     ButtonRoutine::press(*this, std::move(name), actions);
 }
 
+void LevelGrid::awake() { unlocked_text = ref_L_Des_Text->text; }
+
 void LevelGrid::on_enable() {
     auto gc = Game_Controller::Instance();
     register_in(*gc);
-    current_level = gc.get()->*progression().selected;
+    gc->isMissionLevel = false;  // a campaign level is chosen here
     gc->totalLevels = getTotalLevels();
     gc->Current_Screen = kLevelScreen;
     gc.get()->*progression().available = getAvailableLevels();
+    // A selection carried in past the progress (a mission's level number)
+    // is no open cell: the front of progress stands for it.
+    int& selected = gc.get()->*progression().selected;
+    selected = std::min(selected, available_levels);
+    current_level = selected;
     Change_Sprite(current_level);
 }
 
@@ -64,6 +72,7 @@ void LevelGrid::Change_Sprite(int levelno) {
         ref_L_Des_Text->text = kLockedMessage;
     } else {
         SceneBits::set_interactable(*ref_Countinue_Btn, true);
+        ref_L_Des_Text->text = unlocked_text;  // the locked message no longer holds
     }
     engine::log_info("level " + std::to_string(previous_level) + " -> " + std::to_string(levelno));
 }

@@ -44,6 +44,7 @@ protected:
     virtual const Progression& progression() const = 0;
     virtual void register_in(Game_Controller& gc) = 0;
 
+    void awake() override;
     void on_enable() override;
 
 private:
@@ -54,6 +55,7 @@ private:
     int current_level = 0;
     int previous_level = 0;
     int available_levels = 0;
+    std::string unlocked_text;  // the label's own text, shown for an open cell
 };
 
 template <class Grid>
@@ -71,6 +73,8 @@ void LevelGrid::describe(engine::TypeBuilder<Grid>& t) {
         .field("ref_Countinue_Btn", &LevelGrid::ref_Countinue_Btn)
         .op("Change_Sprite", &LevelGrid::Change_Sprite)
         .op("unlockedLevels", &LevelGrid::unlockedLevels)
+        .op("getAvailableLevels", &LevelGrid::getAvailableLevels)
+        .op("getTotalLevels", &LevelGrid::getTotalLevels)
         .op("ButtonClicked", static_cast<void (LevelGrid::*)(int)>(&LevelGrid::ButtonClicked))
         .op("ButtonClicked", static_cast<void (LevelGrid::*)(std::string)>(&LevelGrid::ButtonClicked));
 }

@@ -33,6 +33,7 @@ void Level_SelectionUI::on_enable() {
     current_level_Cliked = 1;
     auto gc = Game_Controller::Instance();
     gc->selected_Level = 1;
+    gc->isMissionLevel = true;  // the number chosen here is the mission's own
     gc->Current_Screen = kLevelScreen;
     selectedMission = gc->selected_Mission;
     availableLevels = getAvailableLevels(selectedMission);
@@ -92,6 +93,7 @@ void Level_SelectionUI::describe(engine::TypeBuilder<Level_SelectionUI>& t) {
         .op("ButtonClicked", &Level_SelectionUI::ButtonClicked)
         .op("BasicButtonClick", &Level_SelectionUI::BasicButtonClick)
         .op("unlockedLevels", &Level_SelectionUI::unlockedLevels)
+        .op("getAvailableLevels", &Level_SelectionUI::getAvailableLevels)
         .op("changeSprite", &Level_SelectionUI::changeSprite);
 }
 

@@ -66,9 +66,11 @@ void Mission_SelectionUI::buy(Missions_Meta& mission, int missionNO) {
     }
     mission.is_Available = true;
     mission.ref_lockImg->set_active(false);
-    // Remembered before the Gold goes: an interrupted purchase must not cost Gold for nothing.
-    PrefsStore::SetInt(boughtKey(missionNO), 1);
-    wallet.Consume_Total_Gold(mission.price);
+    // Bought and paid in one commit: an interrupted purchase leaves both or neither.
+    PrefsStore::Atomically([&] {
+        PrefsStore::SetInt(boughtKey(missionNO), 1);
+        wallet.Consume_Total_Gold(mission.price);
+    });
     show_popup("Congratulation", "You have successfully unlocked the next Mission.");
 }
 

@@ -1,6 +1,7 @@
 #include "game/progression/loadingScene.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/log.h"
@@ -61,8 +62,14 @@ void loadingScene::start() {
     start_routine(load());
 }
 
+// The player waits through the 3 s and the load as one: the bar crosses its
+// first part with the wait and the rest with the load's own progress.
+constexpr float kWaitShare = 0.9f;
+
 engine::Routine loadingScene::load() {
+    wait_started_ = world().time().scaled;
     co_await engine::wait_seconds(kWaitBeforeLoad);
+    wait_started_.reset();
     ref_Loading_Sync = engine::scenes(world()).load_scene_async(ref_Scene_name);
     while (!ref_Loading_Sync->done && !ref_Loading_Sync->failed) {
         show_progress(ref_Loading_Sync->progress);
@@ -70,10 +77,24 @@ engine::Routine loadingScene::load() {
     }
 }
 
-void loadingScene::show_progress(float p) {
-    const float v = progressValue(p);
+void loadingScene::update() {
+    if (wait_started_) show_wait(float((world().time().scaled - *wait_started_) / kWaitBeforeLoad));
+}
+
+void loadingScene::show(float v, std::string label) {
     slider->set_value(v);
-    progressText->text = progressLabel(v);
+    progressText->text = std::move(label);
+}
+
+// Whole percents while waiting: the wait is a clock, not a measurement.
+void loadingScene::show_wait(float share) {
+    const float v = kWaitShare * std::clamp(share, 0.f, 1.f);
+    show(v, std::to_string(std::lround(v * 100)) + "%");
+}
+
+void loadingScene::show_progress(float p) {
+    const float v = 1 - (1 - kWaitShare) * (1 - progressValue(p));  // exactly 1 once loaded
+    show(v, progressLabel(v));
     engine::log_info("loading '" + ref_Scene_name + "': " + progressText->text);
 }
 

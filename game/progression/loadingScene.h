@@ -1,10 +1,12 @@
 #pragma once
 // The loading panel: showing it is the whole request. On its first run it
 // turns the scene type into a scene and an advertisement, waits 3 s of
-// scaled time, then loads the scene asynchronously while the slider and the
-// "NN%" label follow the progress.
+// scaled time, then loads the scene asynchronously. The slider and the "NN%"
+// label follow the whole road: the wait fills most of the bar, the load's
+// progress the rest.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -33,11 +35,15 @@ public:
 
 protected:
     void start() override;
+    void update() override;
 
 private:
     engine::Routine load();
+    void show(float v, std::string label);
+    void show_wait(float share);
     void show_progress(float p);
 
     std::shared_ptr<engine::AsyncLoad> ref_Loading_Sync;
     std::string ref_Scene_name;
+    std::optional<double> wait_started_;  // scaled time the 3 s began, while they run
 };

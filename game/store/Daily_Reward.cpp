@@ -49,11 +49,26 @@ void Daily_Reward::start() {
     TempFutureDate = read_due_time(stringFutureDate);
     FutureDate = TempFutureDate;
     CurrentDate = engine::world().clock().now();
+    cap_due_time();
     CheckDailyBonus();
+}
+
+// A due time more than a day ahead was set under a wrong clock (or is junk
+// that parses): it counts as a day from now, kept so a restart does not
+// start the day again. A wrong clock costs a player one day at most.
+void Daily_Reward::cap_due_time() {
+    const engine::DateTime latest = CurrentDate.plus_seconds(longestWait);
+    if (FutureDate <= latest) return;
+    engine::log_warning("daily reward: due time " + FutureDate.to_string() + " is more than a day ahead of " +
+                        CurrentDate.to_string() + "; due at " + latest.to_string());
+    stringFutureDate = latest.to_string();
+    PrefsStore::SetString(kFutureDate, stringFutureDate);
+    TempFutureDate = FutureDate = latest;
 }
 
 void Daily_Reward::update() {
     CurrentDate = engine::world().clock().now();
+    cap_due_time();  // the clock may have been put back while the panel is open
     const std::int64_t remaining = FutureDate.seconds_since(CurrentDate);
     if (CurrentDate > FutureDate) {
         canClaimReward = true;
@@ -64,12 +79,16 @@ void Daily_Reward::update() {
     if (isRewardedDialougeActive) {
         claim_reward_text->object().set_active(false);
         timer_text->object().set_active(true);
-        // Whole days of a longer wait are not shown.
-        timer_text->text = "Remaining Time :          " + std::to_string(remaining / 3600 % 24) + ":" +
-                           std::to_string(remaining / 60 % 60) + ":" + std::to_string(remaining % 60);
+        timer_text->text = "Remaining Time :          " + countdown(remaining);
         canClaimReward = false;
     }
     engine::log_info("daily reward: " + std::to_string(remaining) + " s to wait");
+}
+
+std::string Daily_Reward::countdown(std::int64_t seconds) {
+    const std::int64_t days = seconds / 86400;
+    return (days > 0 ? std::to_string(days) + "d " : std::string()) + std::to_string(seconds / 3600 % 24) + ":" +
+           std::to_string(seconds / 60 % 60) + ":" + std::to_string(seconds % 60);
 }
 
 void Daily_Reward::ButtonId(int iD) {
@@ -87,16 +106,20 @@ void Daily_Reward::StartCounter(int hours) {
     // Paid once per wait: a second press before "OK" (the countdown is
     // paused until then) must find the claim gone.
     canClaimReward = false;
-    PrefsStore::SetString(kFutureDate, "");
-    const engine::DateTime due = engine::world().clock().now().plus_seconds(std::int64_t{hours} * 3600);
-    i_Years = due.year, i_Months = due.month, i_Days = due.day;
-    i_Hours = due.hour, i_Minutes = due.minute, i_Seconds = due.second;
-    s_Years = std::to_string(i_Years), s_Months = std::to_string(i_Months), s_Days = std::to_string(i_Days);
-    s_Hours = std::to_string(i_Hours), s_Minutes = std::to_string(i_Minutes), s_Seconds = std::to_string(i_Seconds);
-    SetDate({i_Years, i_Months, i_Days, i_Hours, i_Minutes, i_Seconds});
-    HandlingTheBonuses();
+    // The wait, the calendar step and the payout are one commit: a kill
+    // never starts the wait without paying, nor pays without starting it.
+    PrefsStore::Atomically([&] {
+        PrefsStore::SetString(kFutureDate, "");
+        const engine::DateTime due = engine::world().clock().now().plus_seconds(std::int64_t{hours} * 3600);
+        i_Years = due.year, i_Months = due.month, i_Days = due.day;
+        i_Hours = due.hour, i_Minutes = due.minute, i_Seconds = due.second;
+        s_Years = std::to_string(i_Years), s_Months = std::to_string(i_Months), s_Days = std::to_string(i_Days);
+        s_Hours = std::to_string(i_Hours), s_Minutes = std::to_string(i_Minutes), s_Seconds = std::to_string(i_Seconds);
+        SetDate({i_Years, i_Months, i_Days, i_Hours, i_Minutes, i_Seconds});
+        HandlingTheBonuses();
+        addInventory(ref_Get_Daily_Bonus[at(button_Clicked_Id)].selected_Item);
+    });
     CheckDailyBonus();
-    addInventory(ref_Get_Daily_Bonus[at(button_Clicked_Id)].selected_Item);
     if (AdCalls::instance) AdCalls::instance->RewardVideo();
 }
 
@@ -227,6 +250,7 @@ void Daily_Reward::describe(engine::TypeBuilder<Daily_Reward>& t) {
         .op("StartCounter", &D::StartCounter)
         .op("ButtonClicked", &D::ButtonClicked)
         .op("Set_Reward_Item", &D::Set_Reward_Item)
+        .op("Get_Reward_Item", &D::Get_Reward_Item)
         .op("CheckDailyBonus", &D::CheckDailyBonus)
         .op("changeSprite", &D::changeSprite)
         .op("HandlingTheBonuses", &D::HandlingTheBonuses)

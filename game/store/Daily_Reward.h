@@ -59,6 +59,10 @@ public:
 
     // The due time a missing or unreadable "FutureDate" stands for: claimable at once.
     static constexpr engine::DateTime earliest{1, 1, 1, 0, 0, 0};
+    // The longest wait a stored due time can ask for, in seconds.
+    static constexpr std::int64_t longestWait = 24 * 3600;
+    // "H:M:S", after "Nd " when the wait holds whole days.
+    static std::string countdown(std::int64_t seconds);
 
     static void describe(engine::TypeBuilder<Daily_Reward>& t);
 
@@ -75,4 +79,5 @@ private:
     void addInventory(item_Type ItemName);
     void _Disable();
     static engine::DateTime read_due_time(const std::string& text);
+    void cap_due_time();
 };

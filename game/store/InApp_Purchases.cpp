@@ -1,5 +1,6 @@
 #include "game/store/InApp_Purchases.h"
 
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/store/player_store.h"
 #include "engine/core/world.h"
@@ -35,9 +36,16 @@ void InApp_Purchases::buy_pack(int Product_Id) {
         wallet.Set_Total_Gold(pack.Product_Quantity);
         return;
     }
+    // The payment sheet is modal: while one is open, no tap starts another
+    // payment (two quick taps would otherwise pay twice).
+    auto& billing = platform::store_billing();
+    if (billing.sheet_open()) {
+        engine::log_info("store billing: a payment sheet is open; '" + pack.Product_Name + "' not started");
+        return;
+    }
     // Paid on the device through store billing; the wallet credits the
     // approved order when the payment sheet closes (or at the next start).
-    platform::store_billing().purchase(engine::player_store(w), pack.Product_Name, w.time().unscaled);
+    billing.purchase(engine::player_store(w), pack.Product_Name, w.time().unscaled);
 }
 
 void InApp_Purchases::Billing_Answered(platform::BillingAnswer answer, int gold) {

@@ -25,6 +25,9 @@ void Store_Controller::on_enable() {
 
 void Store_Controller::on_disable() {
     if (ref_3D_Camera) ref_3D_Camera->set_active(false);
+    // Leaving the armory closes its dialog, as leaving the store closes the
+    // store's: a quote kept open would be confirmed later, on another balance.
+    if (ref_Dialoge_PopUp) ref_Dialoge_PopUp->set_active(false);
 }
 
 void Store_Controller::start() {
@@ -126,11 +129,8 @@ void Store_Controller::CheckWeaponLock() {
     ref_Item_Price->set_enabled(!owned);
     ref_Buy_Button->set_active(!owned);
     set_start_interactable(owned);
-    if (owned) {
-        auto gc = Game_Controller::Instance();
-        gc->active_weapon_no = CurrentWeapon;
-        gc->active_Car_no = CurrentWeapon;
-    }
+    // The weapon only: the vehicle is the picker's choice, never a weapon's index.
+    if (owned) Game_Controller::Instance()->active_weapon_no = CurrentWeapon;
     ref_Item_Name->text = weapon.ref_weapon_name;
     ref_Item_Price->text = std::to_string(weapon.ref_weapon_price);
     if (!is_Store_ObjectBase) ref_Item_Image->set_native_size();
@@ -156,30 +156,45 @@ void Store_Controller::ButItem() {
         ref_Dialoge_PopUp->set_active(true);
         return;
     }
-    const bool affordable = ref_store_inventory->Get_Total_Gold() >= itemPrice;
-    if (affordable) {
-        ref_Dialoge_Heading->text = "Are You Sure!";
-        ref_Dialoge_Des->text = "This Item Price is " + std::to_string(itemPrice) + tail;
-    } else {
-        ref_Dialoge_Heading->text = "We Are Sorry!";
-        ref_Dialoge_Des->text = "You Don't Have Enough Cash To Buy It.";
+    if (refused_for_cash()) {
+        ref_Dialoge_PopUp->set_active(true);
+        return;
     }
-    ref_Purchase_Btn->set_active(affordable);
-    ref_Cancel_Btn->set_active(!affordable);
+    ref_Dialoge_Heading->text = "Are You Sure!";
+    ref_Dialoge_Des->text = "This Item Price is " + std::to_string(itemPrice) + tail;
+    ref_Purchase_Btn->set_active(true);
+    ref_Cancel_Btn->set_active(false);
     ref_Dialoge_PopUp->set_active(true);
 }
 
+bool Store_Controller::refused_for_cash() {
+    if (ref_store_inventory->Get_Total_Gold() >= itemPrice) return false;
+    ref_Dialoge_Heading->text = "We Are Sorry!";
+    ref_Dialoge_Des->text = "You Don't Have Enough Cash To Buy It.";
+    ref_Purchase_Btn->set_active(false);
+    ref_Cancel_Btn->set_active(true);
+    return true;
+}
+
 void Store_Controller::updateItemStatus() {
+    // The balance as it is now, not as it was quoted.
+    if (refused_for_cash()) return;
     if (CurrentPannel == weaponPanel) {
         // The weapon quoted, even if paging moved on while the dialog was open.
         const std::string& name = ref_weapons_Details[at(quotedWeapon)].ref_weapon_name;
-        ref_store_inventory->Consume_Total_Gold(itemPrice);
-        PrefsStore::SetInt(name, 1);
+        if (PrefsStore::GetInt(name, 0) != 1) {
+            PrefsStore::Atomically([&] {
+                ref_store_inventory->Consume_Total_Gold(itemPrice);
+                PrefsStore::SetInt(name, 1);
+            });
+        }
         ref_Dialoge_Heading->text = "Congratulations!";
         ref_Dialoge_Des->text = "You Successfully Bought " + name + " . \n Please Use it Wisely. Good Luck!";
     } else if (CurrentPannel == medikitPanel) {
-        ref_store_inventory->Consume_Total_Gold(itemPrice);
-        ref_store_inventory->Set_Madikit(medikitQuantity);
+        PrefsStore::Atomically([&] {
+            ref_store_inventory->Consume_Total_Gold(itemPrice);
+            ref_store_inventory->Set_Madikit(medikitQuantity);
+        });
         ref_Dialoge_Heading->text = "Congratulations!";
         ref_Dialoge_Des->text = "You Successfully Bought " + std::to_string(medikitQuantity) +
                                 " Medikit . \n Please Use it Wisely. Good Luck!";

@@ -77,6 +77,8 @@ private:
     void medikitEffect();
     void ButItem();
     void updateItemStatus();
+    // Shows the refusal when the balance is below `itemPrice`; true if it did.
+    bool refused_for_cash();
     void set_start_interactable(bool interactable);
 
     int quotedWeapon = 0;  // the weapon whose price the open dialog quotes

@@ -93,9 +93,12 @@ void Store_Inventroy::ItemClicked(int Parent_Index, int Child_Index) {
     if (Parent_Index == weaponsCategory) {
         if (gold >= item.price && Get_Weapon_Status(Child_Index) == 0) {
             engine::log_info("purchased successfully");
-            Set_WeaponsList(Child_Index);
-            Consume_Total_Gold(item.price);
-            PrefsStore::SetInt(item.inventory_Sub_name, 1);
+            // Paid and owned in one commit: a kill leaves both or neither.
+            PrefsStore::Atomically([&] {
+                Set_WeaponsList(Child_Index);
+                Consume_Total_Gold(item.price);
+                PrefsStore::SetInt(item.inventory_Sub_name, 1);
+            });
             Constants::isValidPurchase = true;
         } else if (gold >= item.price) {
             return;  // owned and affordable: nothing to buy, no dialog
@@ -104,8 +107,10 @@ void Store_Inventroy::ItemClicked(int Parent_Index, int Child_Index) {
             Constants::isValidPurchase = false;
         }
     } else if (gold >= item.price) {
-        Consume_Total_Gold(item.price);
-        Set_Inventory(category._PlayerPrefesKey, item.quantity);
+        PrefsStore::Atomically([&] {
+            Consume_Total_Gold(item.price);
+            Set_Inventory(category._PlayerPrefesKey, item.quantity);
+        });
         Constants::isValidPurchase = true;
     } else {
         Constants::isValidPurchase = false;
@@ -128,13 +133,17 @@ void Store_Inventroy::Credit_Order(int order, const std::string& product) {
         return;
     }
     auto& record = engine::player_store();
-    const bool journalled = PrefsStore::GetInt(kCreditOrder, 0) == order;
-    if (!(journalled && Get_Total_Gold() == PrefsStore::GetInt(kCreditGold, 0))) {
-        PrefsStore::SetInt(kCreditGold, capped_add(Get_Total_Gold(), std::max(pack->Product_Quantity, 0)));
-        PrefsStore::SetInt(kCreditOrder, order);
-        Set_Total_Gold(pack->Product_Quantity);
-    }
-    platform::store_billing().consume(record, order);
+    // The credit and the consume are one commit now; the journal still tells
+    // a credit that an older version left half done.
+    PrefsStore::Atomically([&] {
+        const bool journalled = PrefsStore::GetInt(kCreditOrder, 0) == order;
+        if (!(journalled && Get_Total_Gold() == PrefsStore::GetInt(kCreditGold, 0))) {
+            PrefsStore::SetInt(kCreditGold, capped_add(Get_Total_Gold(), std::max(pack->Product_Quantity, 0)));
+            PrefsStore::SetInt(kCreditOrder, order);
+            Set_Total_Gold(pack->Product_Quantity);
+        }
+        platform::store_billing().consume(record, order);
+    });
 }
 
 void Store_Inventroy::Deliver_Purchases() {
@@ -144,8 +153,11 @@ void Store_Inventroy::Deliver_Purchases() {
 
 void Store_Inventroy::start() {
     if (PrefsStore::GetInt("First_Time", 0) == 0) {
-        Set_Madikit(1);
-        PrefsStore::SetInt("First_Time", 1);
+        // One commit: a kill between the two must not give the medikit twice.
+        PrefsStore::Atomically([this] {
+            Set_Madikit(1);
+            PrefsStore::SetInt("First_Time", 1);
+        });
     }
     Game_Controller::Instance()->ref_Store_Inventory = this;
     UpdateUI();
@@ -175,6 +187,14 @@ void Store_Inventroy::describe(engine::TypeBuilder<Store_Inventroy>& t) {
     t.field("Parent_Index", &Store_Inventroy::Parent_Index)
         .field("ref_Inventory_Types", &Store_Inventroy::ref_Inventory_Types)
         .field("ref_IAP_Data", &Store_Inventroy::ref_IAP_Data)
+        .op("Get_Total_Gold", &Store_Inventroy::Get_Total_Gold)
+        .op("isValidPurchase", &Store_Inventroy::isValidPurchase)
+        .op("Get_Total_Gems", &Store_Inventroy::Get_Total_Gems)
+        .op("Get_Madikit", &Store_Inventroy::Get_Madikit)
+        .op("Consume_Madikit", &Store_Inventroy::Consume_Madikit)
+        .op("Get_Armor", &Store_Inventroy::Get_Armor)
+        .op("Get_Weapon_Status", &Store_Inventroy::Get_Weapon_Status)
+        .op("Is_Weapons_Already_Purchased", &Store_Inventroy::Is_Weapons_Already_Purchased)
         .op("Set_Total_Gold", &Store_Inventroy::Set_Total_Gold)
         .op("Consume_Total_Gold", &Store_Inventroy::Consume_Total_Gold)
         .op("Set_Total_Gems", &Store_Inventroy::Set_Total_Gems)

@@ -20,7 +20,13 @@ void Store_ScreenUI::ButtonClicked(int ItemIndex) {
 }
 
 void Store_ScreenUI::SubItemClicked(int Index) {
-    ButtonRoutine::press_index<Store_ScreenUI>(*this, Index, [](Store_ScreenUI& s, int i) { s.buy_item(i); });
+    ButtonRoutine::press_index<Store_ScreenUI>(*this, Index,
+                                               [](Store_ScreenUI& s, int i) { s.buy_item(s.currentpannel, i); });
+}
+
+void Store_ScreenUI::BuyItemIn(int category, int Index) {
+    start_routine(ButtonRoutine::by_index(ButtonRoutine::Click::always, Index,
+                                          [this, category](int i) { buy_item(category, i); }));
 }
 
 void Store_ScreenUI::BasicButtonClicked(std::string name) {
@@ -64,8 +70,8 @@ void Store_ScreenUI::open_category(int index) {
     ref_Pannles[static_cast<std::size_t>(currentpannel)]->set_active(true);
 }
 
-void Store_ScreenUI::buy_item(int index) {
-    Game_Controller::Instance()->ref_Store_Inventory->ItemClicked(currentpannel, index);
+void Store_ScreenUI::buy_item(int category, int index) {
+    Game_Controller::Instance()->ref_Store_Inventory->ItemClicked(category, index);
     engine::log_info("the child index is equal to = " + std::to_string(index));
 }
 

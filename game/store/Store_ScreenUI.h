@@ -23,6 +23,8 @@ public:
 
     void ButtonClicked(int ItemIndex);
     void SubItemClicked(int Index);
+    // The same purchase of an item of `category`, whichever panel is open when the wait ends.
+    void BuyItemIn(int category, int Index);
     void BasicButtonClicked(std::string name);
     void continueBtn();
     void popUP_Status(bool status);
@@ -37,5 +39,5 @@ protected:
 
 private:
     void open_category(int index);
-    void buy_item(int index);
+    void buy_item(int category, int index);
 };

@@ -39,7 +39,14 @@ void Store_Selection_Handler::Clicks_Handler(std::string Btn_name) {
     if (Btn_name == "Weapon")
         weapon_mode();
     else if (Btn_name == "Medikit")
-        medikit_mode();
+        consumable_mode(medikitCategory);
+    else if (Btn_name == "Armor")
+        consumable_mode(armorCategory);
+}
+
+Store_Selection_Handler::Shelf Store_Selection_Handler::shelf(int category) {
+    if (category == armorCategory) return {ref_Armor_Details, previous_armor, current_armor};
+    return {ref_Medikit_Details, previous_medikit, current_medikit};
 }
 
 void Store_Selection_Handler::weapon_mode() {
@@ -52,16 +59,30 @@ void Store_Selection_Handler::weapon_mode() {
     Buy_Objects->set_active(false);
 }
 
-void Store_Selection_Handler::medikit_mode() {
+// The preview starts on the category's first tile, and that tile is what
+// "Buy" buys: the shown item and price are the charged ones. Continue stays:
+// a player browsing medikits or armor may still go on to the level.
+void Store_Selection_Handler::consumable_mode(int category) {
     isweaponactive = false;
+    consumable = category;
     Buy_Objects->set_active(true);
-    Continue_Btn->set_active(false);
-    const auto& tile = ref_Medikit_Details[0];
+    Continue_Btn->set_active(true);
+    Shelf s = shelf(category);
+    TileTint::paint(s.tiles[at(s.previous)].ref_medikit_image, TileTint::owned);
+    pick(category, 0);
+}
+
+void Store_Selection_Handler::pick(int category, int index) {
+    Shelf s = shelf(category);
+    const auto& tile = s.tiles[at(index)];
+    const auto& item = ref_store_Setting->ref_Inventory_Types[at(category)].ref_Inventory_Sub_Types[at(tile.ref_medikit_id)];
     preview(tile.ref_medikit_name, tile.ref_medikit_sprite);
-    object_price->text = std::to_string(tile.ref_medikit_price);
-    tint_medikit(previous_medikit, TileTint::owned);
-    tint_medikit(current_medikit, TileTint::owned);
-    tint_medikit(0, TileTint::selected);
+    temp_medikit_no = tile.ref_medikit_id;
+    object_price->text = std::to_string(item.price);
+    s.previous = s.current;
+    TileTint::paint(s.tiles[at(s.previous)].ref_medikit_image, TileTint::owned);
+    s.current = index;
+    TileTint::paint(tile.ref_medikit_image, TileTint::selected);
 }
 
 void Store_Selection_Handler::Click_weapon(int weapon_no) {
@@ -87,14 +108,12 @@ void Store_Selection_Handler::Click_weapon(int weapon_no) {
 
 void Store_Selection_Handler::click_Medikit(int medikitno) {
     ButtonRoutine::click(ButtonRoutine::Click::always);
-    const auto& tile = ref_Medikit_Details[at(medikitno)];
-    preview(tile.ref_medikit_name, tile.ref_medikit_sprite);
-    temp_medikit_no = tile.ref_medikit_id;
-    object_price->text = std::to_string(tile.ref_medikit_price);
-    previous_medikit = current_medikit;
-    tint_medikit(previous_medikit, TileTint::owned);
-    current_medikit = medikitno;
-    tint_medikit(current_medikit, TileTint::selected);
+    pick(medikitCategory, medikitno);
+}
+
+void Store_Selection_Handler::click_Armor(int armorno) {
+    ButtonRoutine::click(ButtonRoutine::Click::always);
+    pick(armorCategory, armorno);
 }
 
 void Store_Selection_Handler::click_Weapon_Effect() {
@@ -125,7 +144,8 @@ void Store_Selection_Handler::Buy_Click() {
         // an owned weapon is not sold again.
         if (!weapon_owned(temp_weapon_no)) buy_weapon();
     } else {
-        object().get<Store_ScreenUI>().SubItemClicked(temp_medikit_no);
+        // The category of the preview, whichever tab's wait is still running.
+        object().get<Store_ScreenUI>().BuyItemIn(consumable, temp_medikit_no);
     }
     engine::log_info("Weapon clicked and its ready to buy");
 }
@@ -135,9 +155,11 @@ void Store_Selection_Handler::buy_weapon() {
     Store_Inventroy& wallet = *Game_Controller::Instance()->ref_Store_Inventory;
     const bool paid = wallet.Get_Total_Gold() >= price;
     if (paid) {
-        wallet.Set_WeaponsList(temp_weapon_no);
-        wallet.Consume_Total_Gold(price);
-        PrefsStore::SetInt(weapon_item_name(wallet, temp_weapon_no), 1);
+        PrefsStore::Atomically([&] {
+            wallet.Set_WeaponsList(temp_weapon_no);
+            wallet.Consume_Total_Gold(price);
+            PrefsStore::SetInt(weapon_item_name(wallet, temp_weapon_no), 1);
+        });
     }
     ref_buy_Popup->set_active(true);
     ref_fail_buy_Popup->set_active(!paid);
@@ -170,6 +192,7 @@ void Store_Selection_Handler::describe(engine::TypeBuilder<Store_Selection_Handl
         .field("Continue_Btn", &S::Continue_Btn)
         .field("ref_weapons_Details", &S::ref_weapons_Details)
         .field("ref_Medikit_Details", &S::ref_Medikit_Details)
+        .field("ref_Armor_Details", &S::ref_Armor_Details)
         .field("previous_medikit", &S::previous_medikit)
         .field("current_medikit", &S::current_medikit)
         .field("ref_buy_Popup", &S::ref_buy_Popup)
@@ -178,6 +201,7 @@ void Store_Selection_Handler::describe(engine::TypeBuilder<Store_Selection_Handl
         .op("Clicks_Handler", &S::Clicks_Handler)
         .op("Click_weapon", &S::Click_weapon)
         .op("click_Medikit", &S::click_Medikit)
+        .op("click_Armor", &S::click_Armor)
         .op("Buy_Click", &S::Buy_Click)
         .op("Basic_Store_Settings", &S::Basic_Store_Settings)
         .op("click_Weapon_Effect", &S::click_Weapon_Effect);

@@ -1,7 +1,8 @@
 #pragma once
 // The store screen's item area: weapon mode previews weapons and buys them
-// straight from the wallet; medikit mode previews medikits and buys them
-// through the store screen's own purchase (same scene object).
+// straight from the wallet; medikit and armor mode preview an item of their
+// category and buy it through the store screen's own purchase (same scene
+// object), at the wallet's price, which is the price the preview shows.
 #include <string>
 
 #include "engine/core/component.h"
@@ -42,6 +43,8 @@ public:
     engine::ObjectRef Continue_Btn;
     engine::Array<weapons_Details> ref_weapons_Details;
     engine::Array<Medikit_Details> ref_Medikit_Details;
+    // The armor tiles, shaped as the medikit ones; ids are items of the armor category.
+    engine::Array<Medikit_Details> ref_Armor_Details;
     int previous_medikit = 0;
     int current_medikit = 0;
     engine::ObjectRef ref_buy_Popup;
@@ -51,6 +54,7 @@ public:
     void Clicks_Handler(std::string Btn_name);
     void Click_weapon(int weapon_no);
     void click_Medikit(int medikitno);
+    void click_Armor(int armorno);
     void Buy_Click();
     void Basic_Store_Settings();
 
@@ -60,7 +64,19 @@ protected:
     void on_enable() override;
     void start() override;
 
+    static constexpr int medikitCategory = 0;
+    static constexpr int armorCategory = 2;
+
 private:
+    // One consumable category's tiles and which of them is selected.
+    struct Shelf {
+        engine::Array<Medikit_Details>& tiles;
+        int& previous;
+        int& current;
+    };
+    Shelf shelf(int category);
+    void consumable_mode(int category);
+    void pick(int category, int index);
     bool weapon_owned(int index);
     void click_Weapon_Effect();
     void preview(const std::string& name, const engine::Sprite& sprite);
@@ -68,7 +84,10 @@ private:
     void tint_medikit(int index, const engine::Color& tint);
     void weapon_mode();
     void buy_weapon();
-    void medikit_mode();
+
+    int consumable = medikitCategory;  // the category medikit/armor mode buys from
+    int previous_armor = 0;
+    int current_armor = 0;
 };
 
 // An empty component of the store screen.

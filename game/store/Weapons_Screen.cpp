@@ -5,12 +5,23 @@
 #include "game/persistence/PrefsStore.h"
 
 void Weapons_Screen::ButtonClicked(int gunClick) {
-    ButtonRoutine::press_index<Weapons_Screen>(*this, gunClick, [](Weapons_Screen& s, int i) {
-        (void)s.ref_Weapons_Meta[static_cast<std::size_t>(i)];  // a button without an entry ends here
-        s.DialougeHeadingText->text = "Not Enough Cash";
-        s.DialougeDescriptionText->text = "You Dont Have Enough Cash To Buy!";
-        s.IsPurchaseSuccesDialouge->set_active(true);
-    });
+    ButtonRoutine::press_index<Weapons_Screen>(*this, gunClick, [](Weapons_Screen& s, int i) { s.tell(i); });
+}
+
+void Weapons_Screen::tell(int gunClick) {
+    // A button without an entry ends here.
+    const Weapons_Meta& weapon = ref_Weapons_Meta[static_cast<std::size_t>(gunClick)];
+    if (PrefsStore::GetInt(weapon.Weapon_Name, 0) == 1) {
+        DialougeHeadingText->text = "Already Yours";
+        DialougeDescriptionText->text = "You Already Own The " + weapon.Weapon_Name + ".";
+    } else if (PrefsStore::GetInt("Gold", 0) < weapon.Weapon_Price) {
+        DialougeHeadingText->text = "Not Enough Cash";
+        DialougeDescriptionText->text = "You Dont Have Enough Cash To Buy!";
+    } else {
+        DialougeHeadingText->text = "Not Yours Yet";
+        DialougeDescriptionText->text = "Show The " + weapon.Weapon_Name + " Above And Press Buy.";
+    }
+    IsPurchaseSuccesDialouge->set_active(true);
 }
 
 void Weapons_Screen::BasicButtonClicked(int gunClick) {
@@ -28,7 +39,8 @@ void Weapons_Screen::describe(engine::TypeBuilder<Weapons_Screen>& t) {
         .field("DialougeDescriptionText", &Weapons_Screen::DialougeDescriptionText)
         .op("ButtonClicked", &Weapons_Screen::ButtonClicked)
         .op("BasicButtonClicked", &Weapons_Screen::BasicButtonClicked)
-        .op("Set_Weapons", &Weapons_Screen::Set_Weapons);
+        .op("Set_Weapons", &Weapons_Screen::Set_Weapons)
+        .op("Get_Weapons", &Weapons_Screen::Get_Weapons);
 }
 
 namespace {

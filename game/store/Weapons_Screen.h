@@ -1,6 +1,7 @@
 #pragma once
-// A weapon rack whose buy buttons only ever say there is not enough cash;
-// the store screen is the working weapon shop.
+// A weapon rack: it sells nothing itself (the armory's display above it and
+// the store screen do), and its buttons say what is true of the weapon now:
+// owned, not affordable, or to be bought with the armory's "Buy".
 #include <string>
 
 #include "engine/core/component.h"
@@ -29,4 +30,7 @@ public:
     int Get_Weapons();
 
     static void describe(engine::TypeBuilder<Weapons_Screen>& t);
+
+private:
+    void tell(int gunClick);
 };

@@ -23,6 +23,7 @@ void car_selection_Handler::start() {
     Buy_Car->set_active(false);
     Car_lock_Settings();
     click_Car_Effect();
+    started_ = true;
 }
 
 void car_selection_Handler::Car_lock_Settings() {
@@ -34,8 +35,23 @@ void car_selection_Handler::click_Car_Effect() {
     TileTint::paint(ref_car_Details[at(current_Car)].ref_car_image, TileTint::selected);
 }
 
+void car_selection_Handler::on_enable() {
+    // Back on the road into a level: show the vehicle that will drive, so a
+    // locked one previewed on an earlier visit does not hide "Play".
+    if (started_ && !owned(temp_car_no)) show_car(played_car());
+}
+
+int car_selection_Handler::played_car() {
+    const int chosen = Game_Controller::Instance()->active_Car_no;
+    return chosen >= 0 && chosen < ref_car_Details.length() && owned(chosen) ? chosen : 0;
+}
+
 void car_selection_Handler::click_Car(int carno) {
     ButtonRoutine::click(ButtonRoutine::Click::always);
+    show_car(carno);
+}
+
+void car_selection_Handler::show_car(int carno) {
     const car_Details& car = ref_car_Details[at(carno)];
     car_Name->text = car.ref_car_name;
     Car_Image->sprite = car.ref_car_sprite;
@@ -43,8 +59,9 @@ void car_selection_Handler::click_Car(int carno) {
     current_Car = carno;
     car_price->text = std::to_string(car.ref_car_price);
     temp_car_no = car.ref_car_id;
-    Game_Controller::Instance()->active_Car_no = temp_car_no;  // a locked vehicle is selected too
     const bool isOwned = owned(carno);
+    // Only an owned vehicle is chosen: a locked one is previewed, never driven.
+    if (isOwned) Game_Controller::Instance()->active_Car_no = temp_car_no;
     play_Btn->set_active(isOwned);
     Buy_Car->set_active(!isOwned);
     click_Car_Effect();
@@ -60,8 +77,11 @@ void car_selection_Handler::buy_Car_Btn() {
     // A balance equal to the price is enough, as for every other purchase.
     const bool paid = gold >= car.ref_car_price;
     if (paid) {
-        Game_Controller::Instance()->ref_Store_Inventory->Consume_Total_Gold(car.ref_car_price);
-        PrefsStore::SetInt(car.ref_car_name, 1);
+        PrefsStore::Atomically([&] {
+            Game_Controller::Instance()->ref_Store_Inventory->Consume_Total_Gold(car.ref_car_price);
+            PrefsStore::SetInt(car.ref_car_name, 1);
+        });
+        Game_Controller::Instance()->active_Car_no = temp_car_no;  // bought to drive it
     }
     Buy_Popup->set_active(true);
     buy_success->set_active(paid);

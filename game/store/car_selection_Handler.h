@@ -45,10 +45,15 @@ public:
     static void describe(engine::TypeBuilder<car_selection_Handler>& t);
 
 protected:
+    void on_enable() override;
     void start() override;
 
 private:
     bool owned(int index);
+    void show_car(int carno);
+    // The vehicle the level will start with: the last owned one chosen, else the first.
+    int played_car();
+    bool started_ = false;
     void Car_lock_Settings();
     void click_Car_Effect();
 };

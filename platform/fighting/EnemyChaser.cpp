@@ -2,6 +2,7 @@
 
 #include "engine/motion/nav_agent.h"
 #include "engine/core/object.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/Fighter.h"
 
 namespace platform {
@@ -9,7 +10,7 @@ namespace platform {
 void EnemyChaser::update() {
     auto& self = object().get<Fighter>();
     auto& agent = object().get<engine::NavAgent>();
-    Fighter* hero = self.alive() ? self.nearest_opponent() : nullptr;
+    Fighter* hero = self.alive() && Fight::on(world()) ? self.nearest_opponent() : nullptr;
     if (!hero) {
         agent.stop();
         return;

@@ -1,12 +1,14 @@
 #include "platform/fighting/Fighter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "engine/motion/nav_agent.h"
 #include "engine/core/object.h"
 #include "engine/view/renderer.h"
 #include "engine/core/world.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/SoundEffectPlayer.h"
 
 namespace platform {
@@ -41,7 +43,11 @@ FighterHealth& Fighter::health() const {
 }
 
 bool Fighter::alive() const { return !dead_ && !health().isDead(); }
-bool Fighter::is_hero() const { return health().is_hero(); }
+// The side never changes: asked once, as the pairs of fighters are looked at every frame.
+bool Fighter::is_hero() const {
+    if (side_ < 0) side_ = health().is_hero() ? 1 : 0;
+    return side_ == 1;
+}
 
 float Fighter::ground_distance(const Fighter& other) const {
     return engine::distance(flat(object().transform.position), flat(other.object().transform.position));
@@ -53,15 +59,27 @@ Fighter* Fighter::nearest_opponent() const {
     bool hero = is_hero();
     for (const auto& ref : roster_) {
         Fighter* f = ref.get();
-        if (!f || f == this || !f->is_active_and_enabled() || f->is_hero() == hero || !f->alive()) continue;
+        if (!f || f == this || f->dead_ || !f->is_active_and_enabled() || f->is_hero() == hero || !f->alive()) continue;
         float d = ground_distance(*f);
         if (d < best_distance) best = f, best_distance = d;
     }
     return best;
 }
 
+Fighter* Fighter::nearest_in_sight() const {
+    Fighter* f = nearest_opponent();
+    return f && (sight <= 0 || ground_distance(*f) <= sight) ? f : nullptr;
+}
+
+void Fighter::take_strike(float damage) {
+    const float exact = damage * (1 - std::clamp(damageCut, 0.f, 1.f)) + carry_;
+    const float whole = std::floor(exact);
+    carry_ = exact - whole;
+    health().SubstractHealth(static_cast<int>(whole));
+}
+
 void Fighter::move(engine::Vec3 direction) {
-    if (dead_) return;
+    if (dead_ || !Fight::on(world())) return;
     engine::Vec3 d = flat(direction);
     if (d.length() == 0) return;
     object().transform.position =
@@ -69,12 +87,13 @@ void Fighter::move(engine::Vec3 direction) {
 }
 
 void Fighter::Attack() {
-    if (!alive() || world().time().scaled < ready_at_) return;
+    if (!alive() || !Fight::on(world()) || world().time().scaled < ready_at_) return;
     Fighter* target = nearest_opponent();
     if (!target || !in_reach(*target)) return;
     ready_at_ = world().time().scaled + attackCooldown;
     SoundEffectPlayer::play("Hit", target->object().transform.position);
-    target->health().SubstractHealth(attackDamage);
+    target->lastHitAt = static_cast<float>(world().time().scaled);
+    target->take_strike(static_cast<float>(attackDamage) * strikeScale);
 }
 
 void Fighter::Death() {
@@ -88,6 +107,11 @@ void Fighter::describe(engine::TypeBuilder<Fighter>& t) {
         .field("attackRange", &Fighter::attackRange)
         .field("attackDamage", &Fighter::attackDamage)
         .field("attackCooldown", &Fighter::attackCooldown)
+        .field("strikeScale", &Fighter::strikeScale)
+        .field("damageCut", &Fighter::damageCut)
+        .field("sight", &Fighter::sight)
+        .field("kind", &Fighter::kind)
+        .field("lastHitAt", &Fighter::lastHitAt)
         .field("dead", &Fighter::dead_)
         .op("Attack", &Fighter::Attack)
         .op("Death", &Fighter::Death)

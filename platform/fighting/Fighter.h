@@ -2,6 +2,7 @@
 // A fighter of the fighting template: moves on the ground plane, strikes the
 // nearest opponent in range once per cooldown, and stops at the "Death"
 // message. Its health lives in the game's health component on the same object.
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -18,6 +19,11 @@ public:
     float attackRange = 1.6f;   // reach of a strike, on the ground plane
     int attackDamage = 5;       // health points a strike takes
     float attackCooldown = 0.5f;  // seconds of game time between strikes
+    float strikeScale = 1;      // a strike takes attackDamage x this (raiders grow by it)
+    float damageCut = 0;        // share of every strike taken that armour stops, 0..1
+    float sight = 0;            // how far it sees opponents; 0: the whole field
+    std::string kind;           // what it is, for the view: "hero", "melee", "ranged"
+    float lastHitAt = -1;       // scaled time of the last strike it took; -1 before any
 
     // Strikes the nearest living opponent within reach, if the cooldown allows.
     void Attack();
@@ -32,6 +38,11 @@ public:
     FighterHealth& health() const;
     // The nearest living fighter of the other side, or null.
     Fighter* nearest_opponent() const;
+    // The same, among those within sight.
+    Fighter* nearest_in_sight() const;
+    // A strike of `damage` points lands: armour stops its share, and the
+    // fractions carry over to the next, so the health lost stays whole.
+    void take_strike(float damage);
     float ground_distance(const Fighter& other) const;
     bool in_reach(const Fighter& other) const { return ground_distance(other) <= attackRange; }
 
@@ -47,6 +58,8 @@ protected:
 private:
     static inline std::vector<engine::Ref<Fighter>> roster_;
     double ready_at_ = 0;
+    float carry_ = 0;  // fractions of points struck but not yet taken
+    mutable int side_ = -1;  // 1 hero, 0 enemy, -1 not asked yet
     bool dead_ = false;
 };
 

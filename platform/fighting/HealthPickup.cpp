@@ -1,12 +1,14 @@
 #include "platform/fighting/HealthPickup.h"
 
 #include "engine/core/object.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/Fighter.h"
 #include "platform/fighting/SoundEffectPlayer.h"
 
 namespace platform {
 
 void HealthPickup::update() {
+    if (!Fight::on(world())) return;
     engine::Vec3 here = object().transform.position;
     for (const auto& ref : Fighter::roster()) {
         Fighter* f = ref.get();

@@ -9,9 +9,11 @@ namespace platform {
 void HeroBot::update() {
     if (!InputManager::autoplay) return;
     auto& hero = object().get<Fighter>();
-    Fighter* enemy = hero.alive() ? hero.nearest_opponent() : nullptr;
-    if (!enemy) return;
-    if (hero.in_reach(*enemy))
+    if (!hero.alive() || !hero.nearest_opponent()) return;
+    Fighter* enemy = hero.nearest_in_sight();
+    if (!enemy)  // nobody in sight (a night level): on along the level, where the raiders come from
+        hero.move({1, 0, 0});
+    else if (hero.in_reach(*enemy))
         hero.Attack();
     else
         hero.move(enemy->object().transform.position - object().transform.position);

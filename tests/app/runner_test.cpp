@@ -335,6 +335,19 @@ TEST_F(AppRunner, PrefsListPrintsEveryKeyWithTypeAndQuotedStrings) {
               "\"odd key\" string \"\"\n"
               "volume float 0.1\n");
 
+    // What a terminal would not show as itself is escaped; readable text stays as it is.
+    {
+        auto store = engine::KeyValueStore::open(prefs_path());
+        store->set_string("name", "Ann\u202etxt.exe \u00e9\xff\xc2\x85\u200b");
+        store->set_int("key\u202e", 1);
+    }
+    std::ostringstream odd_out, odd_err;
+    EXPECT_EQ(app::list_prefs(prefs_path(), odd_out, odd_err), 0) << odd_err.str();
+    EXPECT_NE(odd_out.str().find("name string \"Ann\\xe2\\x80\\xaetxt.exe \u00e9\\xff\\xc2\\x85\\xe2\\x80\\x8b\"\n"),
+              std::string::npos)
+        << odd_out.str();
+    EXPECT_NE(odd_out.str().find("\"key\\xe2\\x80\\xae\" int 1\n"), std::string::npos) << odd_out.str();
+
     std::ostringstream none_out, none_err;
     EXPECT_EQ(app::list_prefs(dir_.path() / "absent.db", none_out, none_err), 1);
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "absent.db"));  // a look does not create one
@@ -481,19 +494,26 @@ TEST(AppBinary, TestCommandRunsEveryScriptAndWritesAJUnitReport) {
     EXPECT_LT(p.out.find("Demo.a_saves"), p.out.find("Demo.b_fresh"));  // in the scripts' order
     EXPECT_NE(p.out.find("\n2 passed, 2 failed\n"), std::string::npos) << p.out;
 
-    // A JUnit reader accepts it: a real XML parser, and what dashboards read from it.
-    auto xpath = [&](const std::string& expr) -> std::string {
+    // A JUnit reader accepts it: a real XML parser and the schema CI servers validate
+    // against, and what dashboards read from it.
+    auto xmllint = [&](const std::string& args) -> Process {
         Process x{-1, {}};
-        std::string command = "xmllint --xpath '" + expr + "' " + report.string() + " 2>&1";
+        std::string command = "xmllint " + args + " " + report.string() + " 2>&1";
         FILE* pipe = popen(command.c_str(), "r");
         char buf[4096];
         while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) x.out.append(buf, n);
         int status = pclose(pipe);
         x.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         while (!x.out.empty() && x.out.back() == '\n') x.out.pop_back();
-        return x.out;
+        return x;
     };
+    auto xpath = [&](const std::string& expr) { return xmllint("--xpath '" + expr + "'").out; };
     ASSERT_EQ(xpath("count(/testsuites/testsuite/testcase)"), "4") << "needs xmllint (libxml2-utils)";
+    const Process valid = xmllint("--noout --schema " DUSKLINE_FIXTURES_DIR "/junit/junit-10.xsd");
+    EXPECT_EQ(valid.exit_code, 0) << valid.out;
+    EXPECT_EQ(xpath("string(//testsuite/properties/property[@name=\"folder\"]/@value)"), scripts.string());
+    EXPECT_EQ(xpath("substring-before(//testcase[@name=\"Demo.d_bad\"]/failure, \"\n\")"),
+              (scripts / "Demo.d_bad.dls").string());
     EXPECT_EQ(xpath("string(/testsuites/testsuite/@failures)"), "2");
     EXPECT_EQ(xpath("count(//testcase[@name=\"Demo.c_fails\"]/failure)"), "1");
     EXPECT_EQ(xpath("count(//testcase[@name=\"Demo.a_saves\"]/*)"), "0");

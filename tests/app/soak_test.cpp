@@ -3,10 +3,16 @@
 #include "app/soak.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <sstream>
 
 #include "app/runner.h"
+#include "engine/scene/file_text.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/player_store.h"
 #include "engine/core/handle.h"
@@ -183,6 +189,61 @@ TEST(SoakShipped, RandomPlayFromTheSplashBreaksNoInvariant) {
     EXPECT_EQ(result.broken, "") << replay.str();
     EXPECT_EQ(result.inputs, 1500u);
     EXPECT_TRUE(result.scenes.count("Main_MenuS")) << "the soak never left the splash";
+}
+
+// The replay file while it plays: a new file of its own in $TMPDIR. A link
+// planted at the name an earlier version used (its pid) is not followed, and a
+// data folder whose start scene is a pipe ends the soak at once.
+TEST(SoakBinary, TheReplayFileIsMadeNewAndAPlantedLinkIsNotFollowed) {
+    test_support::TempDir dir;
+    const auto tmp = dir.path() / "tmp";
+    const auto victim = dir.path() / "victim.txt";
+    test_support::write_file(victim, "not the soak's\n");
+    std::filesystem::create_directories(tmp);
+    const auto data = dir.path() / "data";
+    test_support::write_file(data / "scenes" / "build_list.json",
+                             R"({"scenes": [{"name": "Splash", "file": "Splash.json"}]})");
+    ASSERT_EQ(::mkfifo((data / "scenes" / "Splash.json").c_str(), 0600), 0);
+
+    const std::string binary = std::string(DUSKLINE_TEST_BIN_DIR) + "/../duskline";
+    const auto output = dir.path() / "out.txt";
+    const std::string link_prefix = (tmp / "duskline-soak-").string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::string planted = link_prefix + std::to_string(::getpid()) + ".dls";
+        if (::symlink(victim.c_str(), planted.c_str()) != 0) ::_exit(90);
+        ::setenv("TMPDIR", tmp.c_str(), 1);
+        if (!::freopen(output.c_str(), "w", stdout) || ::dup2(STDOUT_FILENO, STDERR_FILENO) < 0) ::_exit(91);
+        ::execl(binary.c_str(), binary.c_str(), "soak", "--scene", "Splash", "--inputs", "20", "--seed", "1",
+                "--data", data.c_str(), static_cast<char*>(nullptr));
+        ::_exit(92);
+    }
+    int status = 0;
+    pid_t ended = 0;
+    for (int waited = 0; (ended = ::waitpid(child, &status, WNOHANG)) == 0 && waited < 6000; ++waited) ::usleep(10000);
+    if (ended == 0) {  // hung: stop it and say so
+        ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+        FAIL() << "the soak was still running after 60 s";
+    }
+    std::string said;
+    engine::read_file_text(output, &said);
+    ASSERT_TRUE(WIFEXITED(status)) << said;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << said;
+    EXPECT_NE(said.find("Splash.json: cannot be read: a named pipe, not a regular file"), std::string::npos) << said;
+
+    std::string untouched;
+    engine::read_file_text(victim, &untouched);
+    EXPECT_EQ(untouched, "not the soak's\n");
+    const std::string named = "the lines played so far are in ";
+    ASSERT_NE(said.find(named + link_prefix), std::string::npos) << said;
+    const std::size_t from = said.find(named) + named.size();
+    const std::string replay = said.substr(from, said.find('\n', from) - from);
+    EXPECT_NE(replay, link_prefix + std::to_string(child) + ".dls") << "a name anyone could guess";
+    // Done with it: the soak's own file is gone, the planted link is still there.
+    EXPECT_FALSE(std::filesystem::exists(replay)) << replay;
+    EXPECT_TRUE(std::filesystem::is_symlink(link_prefix + std::to_string(child) + ".dls"));
 }
 
 }  // namespace

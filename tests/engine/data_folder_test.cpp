@@ -1,10 +1,15 @@
 // The data folder and its build list: a missing folder or a bad list says
 // its real cause, and no scene path may lead outside the folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/core/log.h"
+#include "engine/scene/file_text.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_file.h"
 #include "engine/core/world.h"
@@ -104,6 +109,67 @@ TEST_F(DataFolderTest, ASymlinkOutOfTheDataFolderIsRefused) {
     EXPECT_FALSE(engine::scenes(later).load_scene_now("Alias"));
     EXPECT_NE(last_warning().find("leaves the data folder"), std::string::npos) << last_warning();
     EXPECT_EQ(later.find("Stranger"), nullptr);
+}
+
+// What a hostile data folder can put where a file should be. Each is refused
+// at once with its real cause: a pipe never blocks the game, a device is never
+// read until memory runs out.
+TEST_F(DataFolderTest, SpecialFilesInTheDataFolderAreRefusedAtOnceWithTheirCause) {
+    struct Planted {
+        const char* what;
+        std::function<bool(const fs::path&)> plant;  // false: cannot be made here
+        std::string cause;
+    };
+    const std::vector<Planted> kinds = {
+        {"named pipe", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+         "a named pipe, not a regular file"},
+        // The same device as /dev/zero, which reads without end. Making one needs root.
+        {"character device", [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; },
+         "a character device, not a regular file"},
+        {"file over the size limit",
+         [](const fs::path& p) { return ::truncate((write_file(p, ""), p).c_str(), engine::max_file_text + 1) == 0; },
+         "larger than 64 MiB"},
+        {"symbolic link loop", [](const fs::path& p) {
+             fs::create_symlink(p.filename().string() + ".other", p);
+             fs::create_symlink(p.filename(), p.string() + ".other");
+             return true;
+         },
+         "a symbolic link loop"},
+    };
+    for (const Planted& kind : kinds) {
+        for (const char* place : {"scenes/Splash.json", "scenes/build_list.json", "assets/manifest.json"}) {
+            SCOPED_TRACE(std::string(kind.what) + " at " + place);
+            TempDir data;
+            write_file(data.path() / "scenes" / "build_list.json",
+                       R"({"scenes": [{"name": "Splash", "file": "Splash.json"}]})");
+            write_file(data.path() / "scenes" / "Splash.json",
+                       R"({"objects": [{"name": "Jingle", "components": [{"type": "AudioSource",
+                           "fields": {"clip": "planted_clip"}}]}]})");
+            write_file(data.path() / "assets" / "manifest.json", R"({"audio": {"planted_clip": 1.5}})");
+            const fs::path at = data.path() / place;
+            fs::remove(at);
+            if (!kind.plant(at)) {
+                std::cout << "[ skipped ] cannot make a " << kind.what << " here\n";
+                continue;
+            }
+            engine::log().clear();
+            engine::World world(engine::WorldConfig{data.path()});
+            EXPECT_FALSE(engine::scenes(world).load_scene_now("Splash"));
+            const std::string said = last_warning();
+            if (std::string(place) == "assets/manifest.json") {
+                // The scene is refused for a clip the manifest would have named: it says why the name is unknown.
+                EXPECT_NE(said.find("no audio clip named 'planted_clip' in the assets (the asset manifest " +
+                                    at.string() + ": "),
+                          std::string::npos)
+                    << said;
+                EXPECT_NE(said.find(kind.cause + ")"), std::string::npos) << said;
+            } else if (std::string(place) == "scenes/Splash.json" && kind.cause == "a symbolic link loop") {
+                EXPECT_NE(said.find("'Splash.json' is a symbolic link loop"), std::string::npos) << said;
+            } else {
+                EXPECT_NE(said.find(at.string() + ": cannot be read: " + kind.cause), std::string::npos) << said;
+            }
+        }
+    }
 }
 
 }  // namespace

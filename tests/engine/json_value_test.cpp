@@ -282,6 +282,9 @@ TEST(JsonValueTest, BadTextIsRefusedAtTheFirstFault) {
         {"\"\\ud800\\u0041\"", 1, "unpaired surrogate"},
         {"\"\\ud800\\ud800\"", 1, "unpaired surrogate"},
         {"\"\\udc00\\ud800\"", 1, "unpaired surrogate"},
+        // A bad escape after a high surrogate is the escape's fault, at its own place.
+        {"\"\\ud800\\uZZZZ\"", 7, "invalid \\u escape"},
+        {"\"\\ud800\\u12\"", 7, "invalid \\u escape"},
         {"\"a\nb\"", 2, "control character"},
         {std::string("\"a\0b\"", 5), 2, "control character"},
         {"\"\xFF\"", 1, "invalid UTF-8"},
@@ -298,6 +301,27 @@ TEST(JsonValueTest, BadTextIsRefusedAtTheFirstFault) {
         EXPECT_EQ(error.kind, JsonError::Kind::syntax);
         EXPECT_EQ(error.offset, c.offset);
         EXPECT_NE(error.reason.find(c.reason), std::string::npos) << error.reason;
+    }
+}
+
+// A message quotes only the start of what it blames: a megabyte of digits or of
+// key makes a one-line message, cut between characters, that still says how long it was.
+TEST(JsonValueTest, MessagesQuoteOnlyTheStartOfAHugeNumberOrKey) {
+    const std::string digits = "1" + std::string(1 << 20, '0');
+    const std::string key = std::string(31, 'k') + "\xC3\xA9" + std::string(1 << 20, 'k');
+    struct Huge {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {"[" + digits + "]", "number out of range: '1" + std::string(31, '0') + "\u2026' (1048577 bytes)"},
+        {"{\"" + key + "\": 1, \"" + key + "\": 2}",
+         "key '" + std::string(31, 'k') + "\u2026' (1048609 bytes) is written twice in one object"},
+        {"[1e999]", "number out of range: '1e999'"},
+    };
+    for (const Huge& c : cases) {
+        JsonError error;
+        EXPECT_EQ(read_json(c.text, &error, 200, true), nullptr);
+        EXPECT_EQ(error.reason, c.reason);
     }
 }
 

@@ -48,6 +48,21 @@ TEST_F(BillingTest, ApprovedPackIsCreditedOnceWhenTheSheetCloses) {
     EXPECT_EQ(gold(), 2500);
 }
 
+// The payment sheet is modal: taps while it is open (two quick taps on one
+// pack included) start no other payment; after it closes a tap pays again.
+TEST_F(BillingTest, WhileASheetIsOpenNoOtherPaymentStarts) {
+    packs().ItemClicked(0);
+    packs().ItemClicked(0);
+    settle();
+    buy(2);
+    EXPECT_EQ(billing().unconsumed(store()).size(), 1u);
+    sheet_closes();
+    EXPECT_EQ(gold(), 1000);
+    buy(1);
+    sheet_closes();
+    EXPECT_EQ(gold(), 3500);
+}
+
 TEST_F(BillingTest, DeclinedOrCancelledChangesNothingAndSaysSo) {
     for (auto [answer, said] : {std::pair{BillingAnswer::decline, "PAYMENT DECLINED!"},
                                 std::pair{BillingAnswer::cancel, "PURCHASE CANCELLED!"}}) {
@@ -96,9 +111,10 @@ TEST_F(BillingTest, KilledAfterTheJournalBeforeTheGoldIsCreditedOnce) {
 }
 
 TEST_F(BillingTest, SeveralApprovalsEachCreditedOnce) {
-    buy(0);
-    buy(2);
-    buy(0);
+    for (int pack : {0, 2, 0}) {
+        buy(pack);
+        billing().reset();  // the game dies before each sheet closes
+    }
     relaunch();
     EXPECT_EQ(gold(), 1000 + 7000 + 1000);
 }

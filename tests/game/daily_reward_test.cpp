@@ -135,6 +135,47 @@ TEST_F(DailyRewardTest, AnUnreadableDueTimeMeansClaimableAtOnce) {
     EXPECT_EQ(heading(), "CONGRATULATIONS!");
 }
 
+// A due time written under a wrong clock (or junk that parses) waits one day
+// at most from now, and that day is kept across a restart.
+TEST_F(DailyRewardTest, ADueTimeFarAheadWaitsOneDayAtMost) {
+    for (const char* stored : {"2099-01-01 00:00:00", "9999-12-31 23:59:59", "2026-01-02 12:00:01"}) {
+        store().set_string("FutureDate", stored);
+        relaunch();  // the clock reads 2026-01-01 12:00:00
+        open();
+        EXPECT_EQ(store().get_string("FutureDate", ""), "2026-01-02 12:00:00") << stored;
+        EXPECT_EQ(text(std::string(D) + "/Frame/Timer_Text"), "Remaining Time :          1d 0:0:0") << stored;
+        relaunch();
+        world().clock().set({2026, 1, 2, 0, 0, 0});
+        open();
+        EXPECT_EQ(text(std::string(D) + "/Frame/Timer_Text"), "Remaining Time :          12:0:0") << stored;
+        world().clock().set({2026, 1, 2, 12, 0, 1});
+        frames(1);
+        EXPECT_TRUE(daily().canClaimReward) << stored;
+    }
+}
+
+// The clock put back while the panel is open: the wait shrinks to a day at once.
+TEST_F(DailyRewardTest, AClockPutBackWhileWaitingWaitsOneDayAtMost) {
+    world().clock().set({2099, 1, 1, 0, 0, 0});
+    frames(1);
+    claim(0);
+    ok();
+    world().clock().set({2026, 1, 1, 12, 0, 0});
+    frames(1);
+    EXPECT_EQ(text(std::string(D) + "/Frame/Timer_Text"), "Remaining Time :          1d 0:0:0");
+    EXPECT_EQ(store().get_string("FutureDate", ""), "2026-01-02 12:00:00");
+}
+
+TEST_F(DailyRewardTest, CountdownShowsWholeDays) {
+    struct Case {
+        std::int64_t seconds;
+        const char* shown;
+    };
+    for (const Case& c : {Case{59, "0:0:59"}, Case{86399, "23:59:59"}, Case{86400, "1d 0:0:0"},
+                          Case{366LL * 86400 + 3661, "366d 1:1:1"}})
+        EXPECT_EQ(Daily_Reward::countdown(c.seconds), c.shown);
+}
+
 TEST_F(DailyRewardTest, CoinsStopAtTheIntRange) {
     store().set_int("coins", 2147483000);
     claim(0);

@@ -9,6 +9,7 @@
 #include "game/gameplay/gameMgr.h"
 #include "game/gameplay/uiManager.h"
 #include "game_fixture.h"
+#include "platform/fighting/Fight.h"
 #include "platform/fighting/InputManager.h"
 
 class FightSceneTest : public GameTest {
@@ -18,6 +19,7 @@ protected:
         int level = 0;
         int vehicle = 0;
         bool autoplay = true;
+        bool fight = true;  // start the fight, as the briefing's FIGHT does
     };
 
     void enter(const Setup& s) {
@@ -27,6 +29,7 @@ protected:
         gc->active_Car_no = s.vehicle;
         platform::InputManager::autoplay = s.autoplay;
         ASSERT_TRUE(engine::scenes(world()).load_scene_now("DayScene"));
+        if (s.fight) platform::Fight::current->Begin();
     }
 
     // Steps until the level ends (or `limit` seconds pass); the seconds it took.

@@ -73,14 +73,20 @@ TEST_P(LevelGridTest, StoredProgressUnlocksUpToItCappedAtTheCellCount) {
     }
 }
 
-TEST_P(LevelGridTest, TappedCellIsSelectedAndOnlyAnUnlockedOneCanGoOn) {
+// A locked cell shows its message but never becomes the selection; an open
+// one is selected and the label says what it said before.
+TEST_P(LevelGridTest, OnlyAnUnlockedCellIsSelectedAndCanGoOn) {
     store().set_int(grid().key, 2);
     open();
-    ASSERT_TRUE(press(at("Cell4")));
+    const std::string ownText = description();
+    ASSERT_TRUE(press(at("Cell1")));
     frames(3);
     EXPECT_EQ(selected(), 0) << "the tap acts after 0.1 s";
     settle();
-    EXPECT_EQ(selected(), 4);
+    EXPECT_EQ(selected(), 1);
+    ASSERT_TRUE(press(at("Cell4")));
+    settle();
+    EXPECT_EQ(selected(), 1) << "a locked cell is not selected";
     EXPECT_EQ(frame(4), "toggle_on");
     EXPECT_EQ(frame(0), "toggle_off");
     EXPECT_FALSE(interactable(at("Continue")));
@@ -92,7 +98,7 @@ TEST_P(LevelGridTest, TappedCellIsSelectedAndOnlyAnUnlockedOneCanGoOn) {
     EXPECT_EQ(frame(2), "toggle_on");
     EXPECT_EQ(frame(4), "toggle_off");
     EXPECT_TRUE(interactable(at("Continue")));
-    EXPECT_EQ(description(), kLocked) << "nothing restores the label";
+    EXPECT_EQ(description(), ownText);
 
     ASSERT_TRUE(press(at("Continue")));
     settle();
@@ -100,14 +106,24 @@ TEST_P(LevelGridTest, TappedCellIsSelectedAndOnlyAnUnlockedOneCanGoOn) {
     EXPECT_TRUE(component<MainMenuUI>("Canvas/Screens/Main").isplaypressed);
 }
 
-// The last level's "Next" in a level leaves the selection at the cell count.
-TEST_P(LevelGridTest, SelectionPastTheGridStillShowsTheLocks) {
-    store().set_int(grid().key, 1);
-    selected() = grid().cells;
-    open();
-    expect_unlocked_up_to(1);
-    EXPECT_FALSE(interactable(at("Continue")));
-    EXPECT_TRUE(warnings().empty()) << warnings().front();
+// The last level's "Next" in a level leaves the selection at the cell count,
+// which the won last level has opened; a selection carried in past the
+// progress (a mission's level number) is no open cell and becomes the front.
+TEST_P(LevelGridTest, SelectionCarriedInIsAnOpenCell) {
+    struct Case {
+        int progress, carried, selected;
+    };
+    for (const Case& c : {Case{grid().cells, grid().cells, grid().cells}, Case{1, grid().cells, 1}, Case{1, 3, 1}}) {
+        SCOPED_TRACE(std::to_string(c.progress) + " " + std::to_string(c.carried));
+        relaunch();
+        store().set_int(grid().key, c.progress);
+        selected() = c.carried;
+        open();
+        expect_unlocked_up_to(c.progress);
+        EXPECT_EQ(selected(), c.selected);
+        EXPECT_TRUE(interactable(at("Continue")));
+        EXPECT_TRUE(warnings().empty()) << warnings().front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(DayAndNight, LevelGridTest, ::testing::Values(kDay, kNight),

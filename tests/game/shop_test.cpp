@@ -1,5 +1,6 @@
 // The armory's weapon and medikit shop, the store's item selection, the
 // vehicle picker and the weapon carousel, on the shipped menu.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,32 @@ TEST_F(ArmoryTest, WeaponQuotedAtExactlyTheBalanceIsBoughtAndStarts) {
     press("No");
     EXPECT_TRUE(interactable(std::string(A) + "/Start"));
     EXPECT_EQ(gc->active_weapon_no, 2);
-    EXPECT_EQ(gc->active_Car_no, 2);
+    EXPECT_EQ(gc->active_Car_no, 9) << "the vehicle stays the picker's";
     press("Start");
     EXPECT_TRUE(shown(std::string(A) + "/Loading"));
+}
+
+// A quote does not outlive the armory, and "Yes" pays only what is there
+// when it is pressed.
+TEST_F(ArmoryTest, LeavingClosesTheQuoteAndYesChecksTheBalanceNow) {
+    set_gold(1200);
+    shop().WeaponNo(3);  // Sniper, 1200
+    settle();
+    press("Buy");
+    ASSERT_TRUE(yesShown());
+    show_screen(3);
+    EXPECT_FALSE(find(std::string(A) + "/Dialog").active_self());
+    show_screen(6);
+    EXPECT_FALSE(shown(std::string(A) + "/Dialog"));
+
+    press("Buy");
+    ASSERT_TRUE(yesShown());
+    set_gold(1199);  // spent while the quote was open
+    press("Yes");
+    EXPECT_EQ(gold(), 1199);
+    EXPECT_FALSE(store().has("Sniper"));
+    EXPECT_EQ(heading(), "We Are Sorry!");
+    EXPECT_FALSE(yesShown());
 }
 
 // The medikit panel sells at its own price and gives medikits; it never
@@ -162,6 +186,50 @@ TEST_F(SelectionTest, WeaponBoughtOnceAtItsPrice) {
     EXPECT_EQ(gold(), 5000);
 }
 
+// Whatever the tabs and tiles pressed before, "Buy" charges the price the
+// preview shows and grants the item it names; Continue stays.
+TEST_F(SelectionTest, WhatThePreviewShowsIsWhatIsCharged) {
+    auto& screen = component<Store_ScreenUI>(S);
+    auto tab = [&](int category, const char* name) {
+        screen.ButtonClicked(category);
+        handler().Clicks_Handler(name);
+        settle();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> steps;
+        const char* item;
+        int price;
+        const char* key;
+        int quantity;
+    };
+    const Case cases[] = {
+        {"medikit tab", [&] { tab(0, "Medikit"); }, "Medikit", 100, "Madikit", 1},
+        {"medikit pack", [&] { tab(0, "Medikit"); handler().click_Medikit(1); }, "Medikit Pack", 250, "Madikit", 3},
+        {"medikit tab again", [&] { tab(0, "Medikit"); handler().click_Medikit(1); tab(1, "Weapon"); tab(0, "Medikit"); },
+         "Medikit", 100, "Madikit", 1},
+        {"armor after medikits", [&] { tab(0, "Medikit"); tab(2, "Armor"); }, "Vest", 300, "Armor", 1},
+        {"heavy vest", [&] { tab(2, "Armor"); handler().click_Armor(1); }, "Heavy Vest", 700, "Armor", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        set_gold(1000);
+        const int before = store().get_int(c.key, 0);
+        c.steps();
+        EXPECT_EQ(gold(), 1000) << "a tile only previews";
+        EXPECT_EQ(text(std::string(S) + "/Preview/Name"), c.item);
+        EXPECT_EQ(text(std::string(S) + "/Preview/Buy_Objects/Price"), std::to_string(c.price));
+        EXPECT_TRUE(continueShown());
+        handler().Buy_Click();
+        settle();
+        EXPECT_EQ(gold(), 1000 - c.price);
+        EXPECT_EQ(store().get_int(c.key, 0) - before, c.quantity);
+        EXPECT_TRUE(shown(std::string(S) + "/Purchase_Dialog/Congrats"));
+        screen.BasicButtonClicked("Cancel");
+        settle();
+    }
+}
+
 TEST_F(SelectionTest, MedikitBoughtThroughTheStoreScreenAfterTheWait) {
     component<Store_ScreenUI>(S).ButtonClicked(0);
     handler().Clicks_Handler("Medikit");
@@ -195,7 +263,7 @@ TEST_F(VehicleTest, BoughtWithExactlyItsPriceThenChosen) {
     EXPECT_EQ(tile(1), TileTint::locked);
 
     picker().click_Car(1);  // Pickup, 800
-    EXPECT_EQ(Game_Controller::Instance()->active_Car_no, 1);  // selected while locked
+    EXPECT_EQ(Game_Controller::Instance()->active_Car_no, 0) << "a locked vehicle is previewed, not chosen";
     EXPECT_FALSE(shown(std::string(V) + "/Play"));
 
     set_gold(799);
@@ -213,6 +281,7 @@ TEST_F(VehicleTest, BoughtWithExactlyItsPriceThenChosen) {
     EXPECT_EQ(gold(), 800);
 
     picker().other_buttons_Clicks("Cancel");
+    EXPECT_EQ(Game_Controller::Instance()->active_Car_no, 1) << "bought to drive it";
     EXPECT_FALSE(shown(std::string(V) + "/Buy_Popup"));
     EXPECT_TRUE(shown(std::string(V) + "/Play"));
     EXPECT_EQ(tile(0), TileTint::owned);
@@ -220,6 +289,21 @@ TEST_F(VehicleTest, BoughtWithExactlyItsPriceThenChosen) {
     picker().other_buttons_Clicks("Play");
     EXPECT_TRUE(shown(std::string(V) + "/Loading"));
     EXPECT_FALSE(shown(std::string(V) + "/Light"));
+}
+
+// Back on the road into a level after previewing a locked vehicle: the
+// picker shows the vehicle that will drive, with "Play".
+TEST_F(VehicleTest, ReturningShowsTheVehicleThatWillDrive) {
+    store().set_int("Truck", 1);
+    picker().click_Car(2);
+    picker().click_Car(3);  // Tank, locked
+    EXPECT_FALSE(shown(std::string(V) + "/Play"));
+    show_screen(3);
+    show_screen(5);
+    EXPECT_TRUE(shown(std::string(V) + "/Play"));
+    EXPECT_EQ(text(std::string(V) + "/Preview/Name"), "Truck");
+    EXPECT_EQ(Game_Controller::Instance()->active_Car_no, 2);
+    EXPECT_EQ(tile(2), TileTint::selected);
 }
 
 // A carousel shows exactly one button, stepping with wrap-around.

@@ -163,14 +163,23 @@ TEST_F(StoreScreenTest, EnablingOpensTheWeaponsWhereverThePlayerLeftIt) {
 }
 
 // Leaving the store by any way closes its dialog; the top bar must not stay dead.
+// The back key closes the dialog first, and leaves with the next press.
 TEST_F(StoreScreenTest, LeavingWithTheDialogOpenClosesItAndFreesTheTopBar) {
+    auto back = [&] {
+        world().input().press("Escape");
+        frames(1);
+        world().input().release("Escape");
+        frames(1);
+    };
+    find("Canvas/Dialogs/Privacy").set_active(false);  // accepted: it would keep the back key
     for (const char* way : {"back key", "screen change"}) {
         open_refusal();
         if (std::string(way) == "back key") {
-            world().input().press("Escape");
-            frames(1);
-            world().input().release("Escape");
-            frames(1);
+            back();
+            settle();
+            EXPECT_TRUE(shown("Canvas/Screens/Store")) << "the first press closes the dialog only";
+            EXPECT_FALSE(find(kDialog).active_self());
+            back();
         } else {
             ActionHandler::setUIScreen(0);
         }

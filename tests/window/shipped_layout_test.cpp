@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,7 +21,11 @@
 #include "engine/ui/layout.h"
 #include "engine/ui/pointer.h"
 #include "engine/scene/scene_file.h"
+#include "engine/ui/scroll_bar.h"
+#include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
+#include "engine/view/render.h"
+#include "game/progression/loadingScene.h"
 #include "support/test_support.h"
 
 namespace {
@@ -66,8 +71,7 @@ public:
     TextWidth& operator=(const TextWidth&) = delete;
     // The widest of the text's lines.
     int of(const std::string& text, int size) {
-        TTF_Font*& font = fonts_[size];
-        if (!font) font = TTF_OpenFont(app::font_path(DUSKLINE_DATA_DIR).c_str(), size);
+        TTF_Font* font = this->font(size);
         int widest = 0;
         for (std::size_t start = 0; font && start <= text.size();) {
             const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -78,7 +82,23 @@ public:
         return widest;
     }
 
+    // The box the window draws the text in: lines wrapped at `wrap` pixels, as its painter wraps them.
+    engine::Vec2 box(const std::string& text, int size, int wrap) {
+        TTF_Font* f = font(size);
+        if (!f) return {};
+        SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255}, wrap);
+        if (!s) return {};
+        const engine::Vec2 size_drawn{float(s->w), float(s->h)};
+        SDL_FreeSurface(s);
+        return size_drawn;
+    }
+
 private:
+    TTF_Font* font(int size) {
+        TTF_Font*& f = fonts_[size];
+        if (!f) f = TTF_OpenFont(app::font_path(DUSKLINE_DATA_DIR).c_str(), size);
+        return f;
+    }
     bool ready_;
     std::map<int, TTF_Font*> fonts_;
 };
@@ -136,10 +156,12 @@ void check_buttons(const engine::World& world, const std::string& showing, Findi
 }
 
 // Shown, a dialog lays a backdrop over a good part of the canvas (a shade, a
-// panel, a popup's frame); a hidden picture or alternative entry does not.
+// panel, a popup's frame); a hidden picture or alternative entry does not. A
+// loading panel is one too: it stands for its screen while it loads.
 constexpr float min_dialog_area = 0.15f * engine::canvas_width * engine::canvas_height;
 
 bool is_dialog(engine::World& world, Object& hidden) {
+    if (hidden.find_component<loadingScene>()) return true;
     hidden.set_active(true);
     const Layout layout = Layout::of(world);
     bool found = false;
@@ -160,16 +182,173 @@ void hidden_dialogs_under(engine::World& world, Object& o, std::vector<Object*>*
     }
 }
 
+bool holds_words(const Object& o) {
+    if (o.find_component<engine::Text>() || o.find_component<engine::Button>()) return true;
+    for (const Object* child : o.children())
+        if (holds_words(*child)) return true;
+    return false;
+}
+
+// The hidden parts of an open dialog with something to read or press (and no backdrop of their own).
+std::vector<Object*> hidden_messages_under(Object& dialog) {
+    std::vector<Object*> out;
+    for (Object* child : dialog.children())
+        if (!child->active_self() && !is_backdrop(*child) && holds_words(*child)) out.push_back(child);
+    return out;
+}
+
+// One check of what is on screen now; `open` lists the dialogs opened, the innermost last.
+using Check = std::function<void(engine::World&, const std::string& showing, const std::vector<Object*>& open,
+                                 Findings*)>;
+
 // What is shown now, then each dialog hidden inside `root` opened over it in
 // turn, and the dialogs inside those, as a player opens them one on another.
-void check_with_dialogs(engine::World& world, Object& root, const std::string& showing, Findings* found) {
-    check_buttons(world, showing, found);
+void check_with_dialogs(engine::World& world, Object& root, const std::string& showing, std::vector<Object*>* open,
+                        const Check& check, Findings* found) {
+    check(world, showing, *open, found);
+    // Inside a dialog, each message it shows only at times (a refusal, a success) in turn.
+    if (!open->empty() && open->back() == &root)
+        for (Object* part : hidden_messages_under(root)) {
+            part->set_active(true);
+            check(world, showing + " with " + part->name(), *open, found);
+            part->set_active(false);
+        }
     std::vector<Object*> dialogs;
     hidden_dialogs_under(world, root, &dialogs);
     for (Object* d : dialogs) {
         d->set_active(true);
-        check_with_dialogs(world, *d, showing + " > " + d->path(), found);
+        open->push_back(d);
+        check_with_dialogs(world, *d, showing + " > " + d->path(), open, check, found);
+        open->pop_back();
         d->set_active(false);
+    }
+}
+
+// ---- texts and dialogs ----
+
+bool is_opaque_panel(const Object& o) {
+    const auto* image = o.enabled_component<engine::Image>();
+    return image && image->color.a >= 0.99f && image->fill_amount() >= 1 && !o.find_component<engine::Button>();
+}
+
+bool draws_something(const Object& o) {
+    if (const auto* image = o.enabled_component<engine::Image>(); image && image->color.a > 0 && image->fill_amount() > 0)
+        return true;
+    if (const auto* text = o.enabled_component<engine::Text>(); text && !text->text.empty() && text->color.a > 0)
+        return true;
+    return o.enabled_component<engine::Button>() || o.enabled_component<engine::Slider>() ||
+           o.enabled_component<engine::Scrollbar>();
+}
+
+bool contains(const engine::Rect& outer, const engine::Rect& inner) {
+    constexpr float slack = 1;
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.right() <= outer.right() + slack &&
+           inner.bottom() <= outer.bottom() + slack;
+}
+
+// A line of text as the window draws it: where its ink lies, and whether its rectangle holds it.
+struct Ink {
+    std::int32_t item = -1;
+    std::string text;
+    engine::Rect rect;
+    bool fits = true;
+};
+
+Ink ink_of(std::int32_t item, const Placed& p, const std::string& text, int size, engine::TextAlignment alignment,
+           TextWidth& measure) {
+    const engine::Vec2 box = measure.box(text, size, std::max(0, int(p.rect.w)));
+    const int column = int(alignment) % 3, row = int(alignment) / 3;
+    const engine::Rect r{p.rect.x + (p.rect.w - box.x) * float(column) / 2,
+                         p.rect.y + (p.rect.h - box.y) * float(row) / 2, box.x, box.y};
+    return {item, text, r, box.x <= p.rect.w + 1 && box.y <= p.rect.h + 1};
+}
+
+// Every text drawn now, its own or a button's name label.
+std::vector<Ink> texts_drawn(const Layout& layout, TextWidth& measure) {
+    std::vector<Ink> out;
+    for (std::int32_t i = 0; i < std::int32_t(layout.items().size()); ++i) {
+        const Placed& p = layout.items()[i];
+        if (engine::shows_name_label(*p.object))
+            out.push_back(ink_of(i, p, p.object->name(), engine::name_label_size(p.object->name(), p.rect),
+                                 engine::TextAlignment::middle_center, measure));
+        const auto* text = p.object->enabled_component<engine::Text>();
+        if (text && !text->text.empty() && text->color.a > 0)
+            out.push_back(ink_of(i, p, text->text, text->font_size.value, text->alignment, measure));
+    }
+    return out;
+}
+
+// An opaque panel drawn after `under` and before `over` that covers `area`.
+bool panel_between(const Layout& layout, std::int32_t under, std::int32_t over, const engine::Rect& area) {
+    for (std::int32_t c = under + 1; c < over; ++c)
+        if (is_opaque_panel(*layout.items()[c].object) && contains(layout.items()[c].rect, area)) return true;
+    return false;
+}
+
+engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
+    const float x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+    return {x, y, std::min(a.right(), b.right()) - x, std::min(a.bottom(), b.bottom()) - y};
+}
+
+std::string quoted(const Ink& ink) { return "\"" + ink.text + "\""; }
+
+// Where nothing of the screen beneath may be drawn: the dialog's backdrops.
+std::vector<engine::Rect> dialog_cover(const Layout& layout, std::int32_t dialog) {
+    std::vector<engine::Rect> cover;
+    for (std::int32_t i = dialog; i < std::int32_t(layout.items().size()); ++i)
+        if (is_within(layout, i, dialog) && (is_backdrop(*layout.items()[i].object)))
+            cover.push_back(layout.items()[i].rect);
+    return cover;
+}
+
+// Texts not cut by their rectangles nor lying on one another (unless an opaque
+// panel lies between); with a dialog open, each of its texts and buttons on its
+// panel, and nothing of the screen beneath drawn over it.
+void check_texts_and_dialogs(engine::World& world, const std::string& showing, const std::vector<Object*>& open,
+                             Findings* found) {
+    const Layout layout = Layout::of(world);
+    const auto& items = layout.items();
+    const Placed* innermost = open.empty() ? nullptr : layout.find(open.back());
+    const std::int32_t dialog = innermost ? std::int32_t(innermost - items.data()) : -1;
+    // With a dialog open, what is new is the dialog: the screen beneath was checked alone.
+    auto concerns = [&](std::int32_t i) { return dialog < 0 || is_within(layout, i, dialog); };
+    const std::vector<Ink> texts = texts_drawn(layout, found->width);
+    for (const Ink& a : texts) {
+        if (!concerns(a.item)) continue;
+        const Object& oa = *items[a.item].object;
+        if (!a.fits) found->add(showing, quoted(a) + " of " + oa.path() + " does not fit its rectangle");
+        for (const Ink& b : texts) {
+            if (b.item == a.item || (concerns(b.item) && b.item < a.item) || !overlap(a.rect, b.rect)) continue;
+            const std::int32_t under = std::min(a.item, b.item), over = std::max(a.item, b.item);
+            if (!panel_between(layout, under, over, intersection(a.rect, b.rect)))
+                found->add(showing, quoted(a) + " of " + oa.path() + " lies on " + quoted(b) + " of " +
+                                        items[b.item].object->path());
+        }
+    }
+    if (dialog < 0) return;
+    // Each text and button of the dialog on an opaque panel of it, drawn before it, that holds it whole.
+    auto on_panel = [&](std::int32_t i, const engine::Rect& r) {
+        for (std::int32_t j = dialog; j < i; ++j)
+            if (is_within(layout, j, dialog) && is_opaque_panel(*items[j].object) && contains(items[j].rect, r))
+                return true;
+        return false;
+    };
+    // A text's whole rectangle: the game writes into the empty ones as the dialog opens.
+    for (std::int32_t i = dialog; i < std::int32_t(items.size()); ++i) {
+        const Object& o = *items[i].object;
+        if (!is_within(layout, i, dialog) || !(o.enabled_component<engine::Text>() || o.enabled_component<engine::Button>()))
+            continue;
+        if (!on_panel(i, items[i].rect)) found->add(showing, o.path() + " is not on its dialog's panel");
+    }
+    // Nothing drawn after the dialog and outside it may show through over it.
+    const std::vector<engine::Rect> cover = dialog_cover(layout, dialog);
+    for (std::int32_t i = dialog + 1; i < std::int32_t(items.size()); ++i) {
+        if (is_within(layout, i, dialog) || !draws_something(*items[i].object)) continue;
+        for (const engine::Rect& c : cover)
+            if (overlap(c, items[i].rect)) {
+                found->add(showing, items[i].object->path() + " of the screen beneath is drawn over the dialog");
+                break;
+            }
     }
 }
 
@@ -192,46 +371,67 @@ private:
     bool loaded_ = false;
 };
 
-TEST(ShippedLayout, ButtonsAreTappableAndApartOnEveryScreenAndDialog) {
+// Every screen of every shipped scene, and every dialog over it, as `check` sees them.
+void check_every_screen(const Check& check, Findings* found) {
     test_support::TempDir dir;
     std::vector<std::pair<std::string, std::filesystem::path>> scenes;
     std::string error;
     ASSERT_TRUE(engine::read_build_list(std::filesystem::path(DUSKLINE_DATA_DIR) / "scenes" / "build_list.json",
                                         &scenes, &error))
         << error;
-    Findings found;
-    ASSERT_GT(found.width.of("Wide", 20), 0) << "the font measures text: " << TTF_GetError();
+    ASSERT_GT(found->width.of("Wide", 20), 0) << "the font measures text: " << TTF_GetError();
     for (const auto& [scene, file] : scenes) {
         ShippedScene shipped(dir, scene);
         ASSERT_TRUE(shipped.loaded()) << scene;
         engine::World& world = shipped.world();
         Object* screens = world.find("Canvas/Screens");
         Object* dialogs = world.find("Canvas/Dialogs");
+        std::vector<Object*> open;
         if (!screens || !dialogs) {  // a scene of one layer, with its panels and dialogs
             // A touch player sees the on-screen controls with the rest of the HUD.
             if (Object* touch = world.find("Canvas/Gameplay_Buttons/Touch")) touch->set_active(true);
-            if (Object* canvas = world.find("Canvas")) check_with_dialogs(world, *canvas, scene, &found);
+            if (Object* canvas = world.find("Canvas")) check_with_dialogs(world, *canvas, scene, &open, check, found);
             continue;
         }
-        check_buttons(world, scene, &found);
+        check(world, scene, open, found);
         // Each screen of a menu alone, then each dialog over the main menu.
         for (Object* d : dialogs->children()) d->set_active(false);
         for (Object* s : screens->children()) s->set_active(false);
         for (Object* s : screens->children()) {
             s->set_active(true);
-            check_with_dialogs(world, *s, scene + " " + s->name(), &found);
+            check_with_dialogs(world, *s, scene + " " + s->name(), &open, check, found);
             s->set_active(false);
         }
         screens->children().front()->set_active(true);
         for (Object* d : dialogs->children()) {
             d->set_active(true);
-            check_with_dialogs(world, *d, scene + " dialog " + d->name(), &found);
+            open.push_back(d);
+            check_with_dialogs(world, *d, scene + " dialog " + d->name(), &open, check, found);
+            open.pop_back();
             d->set_active(false);
         }
     }
+}
+
+std::string listed(const std::vector<std::string>& lines) {
     std::string all;
-    for (const auto& line : found.lines) all += "\n  " + line;
-    EXPECT_TRUE(found.lines.empty()) << all;
+    for (const auto& line : lines) all += "\n  " + line;
+    return all;
+}
+
+TEST(ShippedLayout, ButtonsAreTappableAndApartOnEveryScreenAndDialog) {
+    Findings found;
+    check_every_screen([](engine::World& world, const std::string& showing, const std::vector<Object*>&,
+                          Findings* f) { check_buttons(world, showing, f); },
+                       &found);
+    EXPECT_TRUE(found.lines.empty()) << listed(found.lines);
+}
+
+// Texts read whole and apart, and a dialog stands on its own panel, over everything of the screen beneath.
+TEST(ShippedLayout, TextsReadAndDialogsStandOnTheirPanels) {
+    Findings found;
+    check_every_screen(check_texts_and_dialogs, &found);
+    EXPECT_TRUE(found.lines.empty()) << listed(found.lines);
 }
 
 // A panel that covers the fight takes every press on it, so the fight's

@@ -16,10 +16,12 @@
 #include "app/window/window_game.h"
 #include "engine/store/key_value_store.h"
 #include "engine/scene/scene_loader.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
+#include "game/gameplay/HealthSystem.h"
 #include "platform/fighting/InputManager.h"
 #include "support/test_support.h"
 
@@ -434,9 +436,9 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     }
     ASSERT_EQ(engine::scenes(game->world()).current_scene(), "DayScene");
 
-    // The fight: the briefing's Resume by Space, then the arrows and Space are the hero's, not the ring's.
+    // The fight: the briefing's FIGHT by Enter, then the arrows and Space are the hero's, not the ring's.
     ASSERT_TRUE(frames(*game, 70));
-    press(*game, "Canvas/Briefing/Window/Resume", SDLK_SPACE);
+    press(*game, "Canvas/Briefing/Window/Resume");
     ASSERT_TRUE(frames(*game, 150));
     const std::string ring_before = rung();
     engine::Object* hero = game->world().find_with_tag("Player").at(0);
@@ -450,9 +452,11 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     EXPECT_EQ(rung(), ring_before);
     EXPECT_EQ(platform::InputManager::inputType, platform::InputManager::keyboard);
 
-    // Tab and Enter still reach the pause button; in the pause panel the arrows are the ring's again.
+    // Tab and Enter still reach the pause button; in the pause panel the arrows are the ring's again
+    // (after the half second in which a key still held from the fight leaves it alone).
     press(*game, "Canvas/PauseButton");
     ASSERT_TRUE(game->world().find("Canvas/PausePanel")->active_in_hierarchy());
+    ASSERT_TRUE(frames(*game, 30));
     tap(SDLK_DOWN);
     ASSERT_TRUE(frames(*game, 1));
     EXPECT_EQ(rung().rfind("Canvas/PausePanel/", 0), 0u) << rung();
@@ -473,6 +477,167 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     std::ostringstream out;
     app::Runner runner(options, out);
     ASSERT_EQ(runner.run_text(script + "expect scene Main_Menu\n").exit_code, 0) << out.str() << script;
+}
+
+// A hero falling with Space held: the failed panel takes none of the fight's
+// keys for half a second, and Space never presses its buttons; Enter does.
+TEST_F(KeysOnlyTest, TheAttackKeyNeverConfirmsAnOutcomePanel) {
+    engine::KeyValueStore::open(dir_.path() / "prefs.db")->set_string("ModeType", "Day");
+    auto game = open({}, "DayScene");
+    ASSERT_TRUE(frames(*game, 70));
+    press(*game, "Canvas/Briefing/Window/Resume");
+    key(SDL_KEYDOWN, SDLK_SPACE);
+    ASSERT_TRUE(frames(*game, 10));
+    game->world().find_with_tag("Player").at(0)->get<HealthSystem>().SubstractHealth(1000);
+    const engine::Object& failed = *game->world().find("Canvas/LevelFailedPanel");
+    const engine::Object& loading = *game->world().find("Canvas/LoadingPanel");
+    for (int i = 0; i < 400 && !failed.active_in_hierarchy(); ++i) ASSERT_TRUE(frames(*game, 1));
+    ASSERT_TRUE(failed.active_in_hierarchy());
+    key(SDL_KEYUP, SDLK_SPACE);
+    for (SDL_Keycode k : {SDLK_DOWN, SDLK_SPACE, SDLK_UP, SDLK_SPACE}) {
+        tap(k);
+        ASSERT_TRUE(frames(*game, 2));
+    }
+    const auto on_panel = [&] {
+        return game->focus().find(engine::pressable_buttons(engine::Layout::of(game->world()))) != nullptr;
+    };
+    EXPECT_FALSE(on_panel()) << "the fight's keys moved the ring at once";
+    ASSERT_TRUE(frames(*game, 30));
+    for (int i = 0; i < 3; ++i) {
+        tap(SDLK_SPACE);
+        ASSERT_TRUE(frames(*game, 2));
+    }
+    EXPECT_FALSE(loading.active_in_hierarchy()) << "Space pressed a panel button";
+    EXPECT_TRUE(failed.active_in_hierarchy());
+    press(*game, "Canvas/LevelFailedPanel/Restart");
+    EXPECT_TRUE(loading.active_in_hierarchy()) << "Enter presses it";
+}
+
+// Typing into the profile's name field, as SDL delivers it: text input events
+// (an input method's composition first, then its commit) and the editing keys.
+class TypingTest : public WindowTest {
+protected:
+    static constexpr const char* field = "Canvas/Screens/Profile/Name_Input";
+    static constexpr const char* label = "Canvas/Screens/Profile/Name_Input/Text";
+    void SetUp() override {
+        WindowTest::SetUp();
+        engine::KeyValueStore::open(dir_.path() / "prefs.db")->set_int("privacy", 1);
+    }
+    // The main menu's Name button, then a click on the field.
+    static void to_the_field(app::WindowGame& game) {
+        ASSERT_TRUE(frames(game, 2));
+        click(game, "Canvas/Screens/MainMenu/Name");
+        ASSERT_TRUE(frames(game, 30));
+        click(game, field);
+        ASSERT_TRUE(frames(game, 1));
+    }
+    static void typed(const char* text) {
+        SDL_Event e{};
+        e.type = SDL_TEXTINPUT;
+        SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+        SDL_PushEvent(&e);
+    }
+    static void composing(const char* text, int caret) {
+        SDL_Event e{};
+        e.type = SDL_TEXTEDITING;
+        SDL_strlcpy(e.edit.text, text, sizeof e.edit.text);
+        e.edit.start = caret;
+        SDL_PushEvent(&e);
+    }
+    static void tap(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.key.keysym.sym = sym;
+            e.key.keysym.mod = mod;
+            SDL_PushEvent(&e);
+        }
+    }
+    static const engine::InputField& input(app::WindowGame& game) {
+        return game.world().find(field)->get<engine::InputField>();
+    }
+};
+
+TEST_F(TypingTest, ANameTypedAndComposedIsSavedByEnterShownOnTheMenuStoredAndReplaysHeadlessly) {
+    const auto recording = dir_.path() / "typing.dls";
+    const std::string name = "Aïsha Né";
+    {
+        auto game = open(recording, "Main_Menu");
+        ASSERT_TRUE(frames(*game, 2));
+        click(*game, "Canvas/Screens/MainMenu/Name");
+        ASSERT_TRUE(frames(*game, 30));
+        typed("x");  // no field has the keyboard yet
+        click(*game, field);
+        ASSERT_TRUE(frames(*game, 1));
+        ASSERT_TRUE(input(*game).editing());
+        typed("A");
+        composing("\u00a8", 1);  // a dead diaeresis, waiting for its letter
+        tap(SDLK_BACKSPACE);      // the input method's while it composes
+        ASSERT_TRUE(frames(*game, 1));
+        EXPECT_EQ(input(*game).composition(), "\u00a8");
+        EXPECT_EQ(text_of(*game, label), "A");
+        typed("\u00ef");
+        composing("", 0);
+        typed("sha L");
+        composing("e", 1);  // an input method's candidates for e, then its pick
+        composing("\u00e9", 1);
+        typed("\u00e9");
+        composing("", 0);
+        ASSERT_TRUE(frames(*game, 1));
+        EXPECT_EQ(text_of(*game, label), "Aïsha Lé");
+        for (SDL_Keycode k : {SDLK_LEFT, SDLK_LEFT, SDLK_DELETE}) tap(k);
+        typed("N");
+        tap(SDLK_END);
+        tap(SDLK_RETURN);
+        ASSERT_TRUE(frames(*game, 30));
+        EXPECT_FALSE(input(*game).editing()) << "Enter leaves the field";
+        EXPECT_EQ(text_of(*game, "Canvas/Screens/Profile/Welcome_Text"), name);
+        EXPECT_EQ(text_of(*game, "Canvas/Screens/MainMenu/Player_Name"), name);
+    }
+    EXPECT_EQ(engine::KeyValueStore::open(dir_.path() / "prefs.db")->get_string("PlayerName"), name);
+
+    const std::string script = recorded(recording);
+    EXPECT_NE(script.find("set text Canvas/Screens/Profile/Name_Input/Text \"" + name + "\"\npress Canvas/Screens/Profile/EnterName"),
+              std::string::npos)
+        << script;
+    app::RunnerOptions options = replay_options("Main_Menu");
+    engine::KeyValueStore::open(options.prefs)->set_int("privacy", 1);
+    std::ostringstream out;
+    app::Runner runner(options, out);
+    ASSERT_EQ(runner.run_text(script + "expect pref string PlayerName " + app::quote(name) + "\n").exit_code, 0)
+        << out.str() << script;
+}
+
+TEST_F(TypingTest, APasteIsCappedEscapeLeavesTheFieldAsItWasAndIsNotAlsoTheBackKey) {
+    auto game = open({}, "Main_Menu");
+    to_the_field(*game);
+    std::string flood;
+    for (int i = 0; i < 200; ++i) flood += "\u00fc";
+    ASSERT_EQ(SDL_SetClipboardText(flood.c_str()), 0) << SDL_GetError();
+    tap(SDLK_v, KMOD_LCTRL);
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_EQ(engine::code_point_count(text_of(*game, label)), engine::text_input_cap);
+
+    tap(SDLK_ESCAPE);
+    ASSERT_TRUE(frames(*game, 30));
+    EXPECT_EQ(text_of(*game, label), "");
+    EXPECT_FALSE(input(*game).editing());
+    const engine::Object& profile = *game->world().find("Canvas/Screens/Profile");
+    EXPECT_TRUE(profile.active_in_hierarchy()) << "the Escape was the field's";
+
+    // A press elsewhere lets go of the field too; what is typed then goes nowhere.
+    click(*game, field);
+    ASSERT_TRUE(frames(*game, 1));
+    typed("Bo");
+    click(*game, "Canvas/Screens/Profile/Female_Box");
+    typed("b");
+    ASSERT_TRUE(frames(*game, 1));
+    EXPECT_EQ(text_of(*game, label), "Bo");
+    EXPECT_FALSE(input(*game).editing());
+
+    tap(SDLK_ESCAPE);  // now the back key
+    ASSERT_TRUE(frames(*game, 30));
+    EXPECT_FALSE(profile.active_in_hierarchy());
 }
 
 }  // namespace

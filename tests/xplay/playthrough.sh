@@ -197,7 +197,7 @@ done
 wait_scene DayScene 2
 rung=  # a new scene: the ring starts again
 settle 70
-keys Canvas/Briefing/Window/Resume space
+keys Canvas/Briefing/Window/Resume
 settle 150
 xdotool keydown Right
 settle 30
