@@ -2,6 +2,8 @@
 // A fighter of the fighting template: moves on the ground plane, strikes the
 // nearest opponent in range once per cooldown, and stops at the "Death"
 // message. Its health lives in the game's health component on the same object.
+// Seen from above, each kind has its own shape and colour, a strike it takes
+// flashes it, and it falls when it dies before it leaves the view.
 #include <string>
 #include <vector>
 
@@ -9,11 +11,12 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/view/figure.h"
 #include "platform/fighting/FighterHealth.h"
 
 namespace platform {
 
-class Fighter : public engine::Component {
+class Fighter : public engine::Component, public engine::Figure {
 public:
     float moveSpeed = 3;        // units per second
     float attackRange = 1.6f;   // reach of a strike, on the ground plane
@@ -46,6 +49,10 @@ public:
     float ground_distance(const Fighter& other) const;
     bool in_reach(const Fighter& other) const { return ground_distance(other) <= attackRange; }
 
+    // How it looks from above now: hero, melee or ranged, flashing, falling.
+    engine::FigureLook figure_look() const override;
+    static constexpr float flash_seconds = 0.18f, fall_seconds = 0.6f;
+
     // Every fighter on an active object, in the order they joined.
     static const std::vector<engine::Ref<Fighter>>& roster() { return roster_; }
     static void describe(engine::TypeBuilder<Fighter>& t);
@@ -56,11 +63,14 @@ protected:
     void update() override;
 
 private:
+
     static inline std::vector<engine::Ref<Fighter>> roster_;
     double ready_at_ = 0;
     float carry_ = 0;  // fractions of points struck but not yet taken
     mutable int side_ = -1;  // 1 hero, 0 enemy, -1 not asked yet
     bool dead_ = false;
+    double died_at_ = 0;  // scaled time
+    bool in_view_ = true;
 };
 
 }  // namespace platform
