@@ -26,7 +26,7 @@ bool needs_quotes(const std::string& key) {
     if (key.empty()) return true;
     for (unsigned char c : key)
         if (c <= ' ' || c == '"' || c == '\\' || c == '#' || c == 0x7f) return true;
-    return false;
+    return quote(key).size() != key.size() + 2;  // something in it is escaped (\xHH)
 }
 
 int run_script(const RunnerOptions& options, const std::string& script_path, bool verbose, std::ostream& out,

@@ -365,11 +365,21 @@ void Runner::restart() {
     DeviceSettings device{world_->device().network, world_->device().in_editor, world_->clock()};
     for (const auto& url : world_->platform().opened_urls()) seen.urls.push_back(url);
     world_.reset();
+    saved_everything();
     store_.reset();
     platform::mediation_sdk().reset();
     seen.sound = 0;
     seen.ad = 0;
     boot(device);
+}
+
+bool Runner::saved_everything() {
+    if (!store_ || store_->memory_only() || store_->save_now()) return true;
+    // Lost when the game quits: said even without --verbose, and the run fails.
+    lost_ = std::to_string(store_->unsaved()) + " value(s) could not be saved to " + prefs_path_.string() + " (" +
+            store_->last_error() + ")";
+    if (options_.warnings) *options_.warnings << "duskline: " << lost_ << '\n';
+    return false;
 }
 
 void Runner::check_time() const {
@@ -423,6 +433,7 @@ RunResult Runner::run_text(std::string_view text) {
 }
 
 void Runner::start() {
+    lost_.clear();
     lock_.reset();  // a second run of this runner takes it anew
     lock_ = hold_store(prefs_path_);  // before --fresh-prefs: never delete a store another game plays on
     std::string refused;
@@ -479,9 +490,15 @@ RunResult Runner::run(const std::vector<Command>& script) {
         notes_ = nullptr;
         out_ << notes.str() << message << '\n';
         dump_after_failure(c, out_);
+        saved_everything();
         return {1, message};
     }
     notes_ = nullptr;
+    if (!saved_everything() || !lost_.empty()) {
+        const std::string message = "error: " + lost_;
+        out_ << message << '\n';
+        return {1, message};
+    }
     out_ << "passed: " << script.size() << (script.size() == 1 ? " command" : " commands") << '\n';
     return {0, {}};
 }

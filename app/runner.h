@@ -130,12 +130,15 @@ private:
     };
     void boot(const DeviceSettings& device);
     void check_time() const;
+    // Writes what the store still has pending; false (and said on stderr) when some is lost.
+    bool saved_everything();
     void dump_after_failure(const Command& c, std::ostream& out);
 
     RunnerOptions options_;
     std::ostream& out_;
     std::ostream* notes_ = nullptr;
     bool warned_memory_only_ = false;  // once per run, not once per restart
+    std::string lost_;                 // what this run could not save, if anything
     std::filesystem::path prefs_path_;
     std::optional<engine::StoreLock> lock_;  // held from start() on, across restarts
     std::unique_ptr<engine::KeyValueStore> store_;

@@ -63,6 +63,7 @@ public:
     Reader(const std::vector<Token>& tokens, std::size_t at) : tokens_(tokens), at_(at) {}
 
     bool done() const { return at_ == tokens_.size(); }
+    std::size_t left() const { return tokens_.size() - at_; }
     const Token* peek() const { return done() ? nullptr : &tokens_[at_]; }
     std::size_t at() const { return at_; }
     const std::string& error() const { return error_; }
@@ -232,7 +233,8 @@ const Placeholder placeholders[] = {
 // ---- grammars --------------------------------------------------------------------
 
 // One word of a grammar: a literal, a choice `a|b|c`, or a placeholder; a
-// trailing `[X]` is optional and `X...` takes the rest of the line.
+// trailing `[X]` is optional and `X...` takes the rest of the line, or all of
+// it but the last word when one placeholder follows (`[ARG...] VALUE`).
 struct Element {
     enum class Kind { literal, choice, placeholder };
     Kind kind = Kind::literal;
@@ -314,9 +316,14 @@ const std::vector<Grammar>& grammars() {
             while (g.literals < g.elements.size() && g.elements[g.literals].kind == Element::Kind::literal) ++g.literals;
             for (std::size_t i = 0; i < g.elements.size(); ++i) {
                 const Element& e = g.elements[i];
-                if ((e.optional || e.repeated) && i + 1 != g.elements.size())
+                const bool last = i + 1 == g.elements.size();
+                const bool before_last = i + 2 == g.elements.size() && e.repeated &&
+                                         g.elements.back().kind == Element::Kind::placeholder &&
+                                         !g.elements.back().optional && !g.elements.back().repeated;
+                if ((e.optional || e.repeated) && !last && !before_last)
                     throw std::logic_error("script line '" + std::string(spec.grammar) +
-                                           "': only the last word can be optional or repeated");
+                                           "': only the last word, or a repeated one before a last placeholder, "
+                                           "can be optional or repeated");
             }
             if (g.literals == 0) throw std::logic_error("script line '" + std::string(spec.grammar) + "' has no verb");
             out.push_back(std::move(g));
@@ -337,7 +344,8 @@ std::size_t literal_match(const Grammar& g, const std::vector<Token>& tokens) {
 bool fill(const Grammar& g, Reader& r, Command& c) {
     for (std::size_t i = g.literals; i < g.elements.size(); ++i) {
         const Element& e = g.elements[i];
-        if (e.optional && r.done()) {
+        const std::size_t after = g.elements.size() - i - 1;  // words the line keeps for what follows
+        if (e.optional && r.left() <= after) {
             Value v;
             v.given = false;
             c.values.push_back(std::move(v));
@@ -360,8 +368,8 @@ bool fill(const Grammar& g, Reader& r, Command& c) {
         } else if (!e.placeholder->read(r, *e.placeholder, v)) {
             return false;
         }
-        // ARG...: as many as there are.
-        while (e.repeated && !r.done())
+        // ARG...: as many as there are, but for the words kept for what follows.
+        while (e.repeated && r.left() > after)
             if (!e.placeholder->read(r, *e.placeholder, v)) return false;
         c.values.push_back(std::move(v));
     }
@@ -695,10 +703,48 @@ bool parse_script(std::string_view text, std::vector<Command>* out, ScriptError*
 }
 
 namespace {
-// Scripts write other control characters as \xHH; JSON only knows \u00HH.
-std::string quoted(std::string_view text, const char* control_format) {
+// Characters a terminal does not show as themselves: C1 controls, and those that
+// reorder or hide text (direction controls such as U+202E, zero-width ones, separators).
+bool hides_or_reorders(char32_t cp) {
+    return (cp >= 0x80 && cp <= 0x9f) || cp == 0xad || cp == 0x61c || cp == 0x180e || (cp >= 0x200b && cp <= 0x200f) ||
+           (cp >= 0x2028 && cp <= 0x202e) || (cp >= 0x2060 && cp <= 0x2069) || cp == 0xfeff ||
+           (cp >= 0xfff9 && cp <= 0xfffb);
+}
+
+// Length of the UTF-8 sequence at text[i] when a terminal shows it as it is; 0 for a byte
+// that starts no valid sequence or a character that hides or reorders text.
+std::size_t shown_utf8(std::string_view text, std::size_t i) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 && lead <= 0xdf ? 2 : 0;
+    if (n == 0 || lead > 0xf4 || i + n > text.size()) return 0;
+    char32_t cp = lead & (0x7f >> n);
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(text[i + k]);
+        if ((c & 0xc0) != 0x80) return 0;
+        cp = cp << 6 | (c & 0x3f);
+    }
+    static constexpr char32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < shortest[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff) || hides_or_reorders(cp)) return 0;
+    return n;
+}
+
+// Scripts write other control characters as \xHH; JSON only knows \u00HH. Script
+// quoting also escapes, byte by byte, what a terminal would not show as itself.
+std::string quoted(std::string_view text, const char* control_format, bool escape_unshown) {
     std::string out = "\"";
-    for (unsigned char ch : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch >= 0x80 && escape_unshown) {
+            if (const std::size_t n = shown_utf8(text, i)) {
+                out.append(text.substr(i, n));
+                i += n - 1;
+                continue;
+            }
+            char buf[8];
+            std::snprintf(buf, sizeof buf, control_format, ch);
+            out += buf;
+            continue;
+        }
         switch (ch) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -719,8 +765,8 @@ std::string quoted(std::string_view text, const char* control_format) {
 }
 }  // namespace
 
-std::string quote(std::string_view text) { return quoted(text, "\\x%02x"); }
-std::string json_quote(std::string_view text) { return quoted(text, "\\u%04x"); }
+std::string quote(std::string_view text) { return quoted(text, "\\x%02x", true); }
+std::string json_quote(std::string_view text) { return quoted(text, "\\u%04x", false); }
 
 std::string format_number(double value) {
     char buf[32];

@@ -99,7 +99,9 @@ inline constexpr std::int64_t max_clock_step = 100LL * 366 * 86'400;  // a centu
 inline constexpr double max_timescale = 100;
 
 // A string in double quotes with `"`, `\`, and control characters escaped, so
-// that the script parser reads it back unchanged.
+// that the script parser reads it back unchanged. Bytes a terminal would not show
+// as themselves (invalid UTF-8, C1 and direction controls such as U+202E) are
+// escaped as \xHH too.
 std::string quote(std::string_view text);
 // The same as a JSON string.
 std::string json_quote(std::string_view text);

@@ -132,14 +132,6 @@ engine::Component& with_operation(const Resolved& r, const std::string& operatio
     return *found.front();
 }
 
-std::string call(Runner& r, const Command& c) {
-    engine::Component& component = with_operation(r.resolve(*c[0].target), c[1].text());
-    std::string error;
-    if (!engine::call_with_args(component, c[1].text(), c[2].given ? c[2].args : std::vector<engine::Arg>{}, &error))
-        fail(error);
-    return ok;
-}
-
 // What a pointer press landed on, for the transcript.
 std::string landed_on(const engine::PointerTarget& t) {
     if (t.slider) return "ok (drags the slider " + t.slider->object().path() + ")";
@@ -281,6 +273,28 @@ bool same_value(const engine::Arg& value, const Token& want) {
         bool operator()(bool b) const { return !quoted && v == (b ? "true" : "false"); }
     };
     return std::visit(Compare{want.text, want.quoted}, value);
+}
+
+// Calls the operation and gives back its answer (none when it returns nothing).
+engine::Arg answer_of_call(Runner& r, const Command& c) {
+    engine::Component& component = with_operation(r.resolve(*c[0].target), c[1].text());
+    std::string error;
+    engine::Arg answer;
+    if (!engine::call_with_args(component, c[1].text(), c[2].given ? c[2].args : std::vector<engine::Arg>{}, &error,
+                                &answer))
+        fail(error);
+    return answer;
+}
+
+std::string call(Runner& r, const Command& c) {
+    const engine::Arg answer = answer_of_call(r, c);
+    return std::holds_alternative<std::monostate>(answer) ? ok : "ok: " + shown(answer);
+}
+
+std::string expect_call(Runner& r, const Command& c) {
+    const engine::Arg answer = answer_of_call(r, c);
+    if (!same_value(answer, c[3].token)) r.mismatch(c, shown(answer));
+    return ok;
 }
 
 std::optional<engine::Entry> stored(Runner& r, const std::string& key) {
@@ -573,7 +587,9 @@ const LineSpec lines[] = {
      press},
     {"tap TYPE OPERATION [ARG]", "clicks the one active button bound to TYPE.OPERATION (with ARG, if given)", tap},
     {"call TARGET OPERATION [ARG...]",
-     "calls a registered operation on the target's component, or on the one component of the object that has it", call},
+     "calls a registered operation on the target's component, or on the one component of the object that has it; "
+     "the line shows what it answers",
+     call},
     {"key down NAME", "holds a key down from the next frame (Escape is the back key)", [](Runner& r, const Command& c) {
          r.game().input().press(c[0].text());
          return ok;
@@ -656,6 +672,8 @@ const LineSpec lines[] = {
     // the game's state
     {"expect scene NAME", "the current scene", expect_scene},
     {"expect timescale NUMBER", "the time scale", expect_timescale},
+    {"expect call TARGET OPERATION [ARG...] VALUE",
+     "calls the operation as call does and compares what it answers (none: it answers nothing)", expect_call},
     {"expect field TYPE.FIELD VALUE",
      "a field of the one TYPE, or a static; .sub and [i] reach into records and arrays (arrays read as their length)",
      expect_field},

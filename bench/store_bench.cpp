@@ -1,6 +1,8 @@
 // The store against what it is built on, all on the file system of the build
 // folder: a read from the mirror, a durable set, a bare SQLite upsert with the
-// same durability settings, and a bare write()+fsync() of a small file.
+// same durability settings, and bare write()+fsync() and write()+fdatasync() of
+// 16 bytes, the floor of any durable write. Compare them with
+// --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -54,6 +56,17 @@ void BM_SetIntDurable(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntDurable)->UseRealTime();
 
+// The same once the log has wrapped: every commit then overwrites blocks in place.
+void BM_SetIntDurableWarm(benchmark::State& state) {
+    ScratchDir dir;
+    auto store = engine::KeyValueStore::open(dir.path() / "prefs.db");
+    std::int32_t value = 0;
+    for (int i = 0; i < 300; ++i) store->set_int("pref.volume", value ^= 1);
+    for (auto _ : state) store->set_int("pref.volume", value ^= 1);
+    if (store->last_write_failed()) state.SkipWithError("a write failed");
+}
+BENCHMARK(BM_SetIntDurableWarm)->UseRealTime();
+
 void BM_RawSqliteUpsert(benchmark::State& state) {
     ScratchDir dir;
     sqlite3* db = nullptr;
@@ -91,6 +104,35 @@ void BM_WriteFsync(benchmark::State& state) {
     ::close(fd);
 }
 BENCHMARK(BM_WriteFsync)->UseRealTime();
+
+void BM_WriteFdatasync(benchmark::State& state) {
+    ScratchDir dir;
+    const int fd = ::open((dir.path() / "plain.bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    char bytes[16] = "volume=1";
+    for (auto _ : state) {
+        bytes[7] ^= 1;
+        if (::pwrite(fd, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes) || ::fdatasync(fd) != 0)
+            state.SkipWithError("write or fdatasync failed");
+    }
+    ::close(fd);
+}
+BENCHMARK(BM_WriteFdatasync)->UseRealTime();
+
+void BM_AtomicallyThreeKeys(benchmark::State& state) {
+    ScratchDir dir;
+    auto store = engine::KeyValueStore::open(dir.path() / "prefs.db");
+    std::int32_t value = 0;
+    for (auto _ : state) {
+        value ^= 1;
+        store->atomically([&] {
+            store->set_int("Gold", value);
+            store->set_int("Weapon_Sub_Item3", value);
+            store->set_int("billing.last_order", value);
+        });
+    }
+    if (store->last_write_failed()) state.SkipWithError("a write failed");
+}
+BENCHMARK(BM_AtomicallyThreeKeys)->UseRealTime();
 
 }  // namespace
 

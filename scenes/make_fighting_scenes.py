@@ -253,12 +253,16 @@ def canvas():
         # The bomb-defusing indicator: the button shows it, it hides itself when full.
         obj("BombDefuse", [comp("UI_helpingHand", loading_value=0.01, helpingHand="Canvas/BombPanel/Hand",
                                 helping_Loader="Canvas/BombPanel/Loader", ref_healing="Canvas/BombPanel/Label")]),
+        # It shows the bomb it defuses, on the button and on its panel.
         obj("BombPanel", children=[
-            obj("Hand", [comp("Image", sprite="control_on")]),
+            obj("Back", [comp("Image", color=[0.06, 0.07, 0.1, 0.75])]),
+            obj("Hand", [comp("Image", sprite="bomb")]),
+            obj("Track", [comp("Image", color=[0.12, 0.13, 0.16, 1])]),
             obj("Loader", [comp("Image", sprite="splash_bar", fill_amount=0)]),
             text("Label", ""),
         ], active=False),
-        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader", children=[text("Label", "DEFUSE")]),
+        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader",
+               children=[obj("Bomb", [comp("Image", sprite="bomb")]), text("Label", "DEFUSE")]),
         # The panels come after the fight's controls: drawn over them, they keep
         # the pointer from them; the loading panel covers everything.
         obj("PausePanel", children=[

@@ -7,7 +7,7 @@
 
 namespace engine {
 
-bool call(Component& c, std::string_view operation, const Arg& arg, std::string* error) {
+bool call(Component& c, std::string_view operation, const Arg& arg, std::string* error, Arg* answer) {
     const OpInfo* op = c.type().op(operation, arg);
     if (!op) {
         if (error) *error = c.type().name + " has no operation '" + std::string(operation) + "'";
@@ -21,11 +21,14 @@ bool call(Component& c, std::string_view operation, const Arg& arg, std::string*
                      arg_to_string(arg);
         return false;
     }
-    guarded(&c, op->name, [&] { op->call(c, coerced); });
+    Arg answered;
+    guarded(&c, op->name, [&] { answered = op->call(c, coerced); });
+    if (answer) *answer = std::move(answered);
     return true;
 }
 
-bool call_with_args(Component& c, std::string_view operation, const std::vector<Arg>& args, std::string* error) {
+bool call_with_args(Component& c, std::string_view operation, const std::vector<Arg>& args, std::string* error,
+                    Arg* answer) {
     const OpInfo* op = c.type().op(operation);
     if (!op || op->arg != ArgKind::several) {
         if (op && args.size() > 1) {
@@ -34,7 +37,7 @@ bool call_with_args(Component& c, std::string_view operation, const std::vector<
                          std::to_string(args.size()) + " arguments";
             return false;
         }
-        return call(c, operation, args.empty() ? Arg{} : args.front(), error);
+        return call(c, operation, args.empty() ? Arg{} : args.front(), error, answer);
     }
     auto kinds = [&] {
         std::string out;
@@ -58,7 +61,9 @@ bool call_with_args(Component& c, std::string_view operation, const std::vector<
             return false;
         }
     }
-    guarded(&c, op->name, [&] { op->call_args(c, coerced); });
+    Arg answered;
+    guarded(&c, op->name, [&] { answered = op->call_args(c, coerced); });
+    if (answer) *answer = std::move(answered);
     return true;
 }
 

@@ -12,11 +12,14 @@ namespace engine {
 
 class Component;
 
-// Calls a registered operation; false with a message when it cannot.
-bool call(Component& component, std::string_view operation, const Arg& arg, std::string* error = nullptr);
+// Calls a registered operation; false with a message when it cannot. `answer`,
+// if given, gets what the operation returned (none for one that returns nothing,
+// or that failed: the failure is logged like any callback's).
+bool call(Component& component, std::string_view operation, const Arg& arg, std::string* error = nullptr,
+          Arg* answer = nullptr);
 // The same with any number of arguments, each converted to the kind the operation takes.
 bool call_with_args(Component& component, std::string_view operation, const std::vector<Arg>& args,
-                    std::string* error = nullptr);
+                    std::string* error = nullptr, Arg* answer = nullptr);
 
 // Logs `error` thrown by `callback` of `component` (null: outside any); a
 // configuration error names the field it is about where it can be found.

@@ -110,13 +110,15 @@ struct RecordInfo {
     bool locate(void* owner, const void* address, std::string& path) const;
 };
 
+// An operation answers what it returns (an int, float, bool or string), or
+// nothing; callers that only act (bindings, messages, delayed calls) ignore it.
 struct OpInfo {
     std::string name;
     ArgKind arg = ArgKind::none;
-    std::function<void(Component&, const Arg&)> call;
+    std::function<Arg(Component&, const Arg&)> call;
     // Operations of several arguments (arg is `several`): their kinds, and the call.
     std::vector<ArgKind> params;
-    std::function<void(Component&, const std::vector<Arg>&)> call_args;
+    std::function<Arg(Component&, const std::vector<Arg>&)> call_args;
 };
 
 struct StaticField {
@@ -384,6 +386,18 @@ struct ArgOf<bool> {
 };
 // Converts an argument to the kind an operation takes (int → float widens).
 Arg coerce(const Arg& arg, ArgKind kind, bool* ok);
+// Runs an operation's body and gives back what it returned, as an Arg (none for void).
+template <class Fn>
+Arg answer(Fn&& body) {
+    using R = std::remove_cvref_t<std::invoke_result_t<Fn>>;
+    if constexpr (std::is_void_v<R>) {
+        body();
+        return Arg{};
+    } else {
+        static_assert(ArgOf<R>::kind != ArgKind::none, "an operation answers an int, float, bool or string");
+        return Arg(std::in_place_type<R>, body());
+    }
+}
 }  // namespace detail
 
 template <class Owner>
@@ -431,37 +445,54 @@ public:
         return *this;
     }
 
-    template <class M>
-    TypeBuilder& op(std::string name, void (M::*fn)()) {
-        return add_op(std::move(name), ArgKind::none, [fn](Component& c, const Arg&) { (static_cast<C&>(c).*fn)(); });
+    // Member operations, const or not, answering what they return (or nothing).
+    template <class M, class R>
+    TypeBuilder& op(std::string name, R (M::*fn)()) {
+        return add_op(std::move(name), ArgKind::none,
+                      [fn](Component& c, const Arg&) { return detail::answer([&] { return (static_cast<C&>(c).*fn)(); }); });
     }
-    template <class M, class A>
-    TypeBuilder& op(std::string name, void (M::*fn)(A)) {
+    template <class M, class R>
+    TypeBuilder& op(std::string name, R (M::*fn)() const) {
+        return add_op(std::move(name), ArgKind::none,
+                      [fn](Component& c, const Arg&) { return detail::answer([&] { return (static_cast<C&>(c).*fn)(); }); });
+    }
+    template <class M, class R, class A>
+    TypeBuilder& op(std::string name, R (M::*fn)(A)) {
         using Plain = std::remove_cvref_t<A>;
         return add_op(std::move(name), detail::ArgOf<Plain>::kind, [fn](Component& c, const Arg& a) {
-            (static_cast<C&>(c).*fn)(detail::ArgOf<Plain>::get(a));
+            return detail::answer([&] { return (static_cast<C&>(c).*fn)(detail::ArgOf<Plain>::get(a)); });
+        });
+    }
+    template <class M, class R, class A>
+    TypeBuilder& op(std::string name, R (M::*fn)(A) const) {
+        using Plain = std::remove_cvref_t<A>;
+        return add_op(std::move(name), detail::ArgOf<Plain>::kind, [fn](Component& c, const Arg& a) {
+            return detail::answer([&] { return (static_cast<C&>(c).*fn)(detail::ArgOf<Plain>::get(a)); });
         });
     }
     // Several arguments, e.g. ItemClicked(int, int).
-    template <class M, class... A>
+    template <class M, class R, class... A>
         requires(sizeof...(A) >= 2)
-    TypeBuilder& op(std::string name, void (M::*fn)(A...)) {
+    TypeBuilder& op(std::string name, R (M::*fn)(A...)) {
         add_op(std::move(name), ArgKind::several, nullptr);
         type_.ops.back().params = {detail::ArgOf<std::remove_cvref_t<A>>::kind...};
         type_.ops.back().call_args = [fn](Component& c, const std::vector<Arg>& args) {
-            call_with(static_cast<C&>(c), fn, args, std::index_sequence_for<A...>{});
+            return detail::answer([&] { return call_with(static_cast<C&>(c), fn, args, std::index_sequence_for<A...>{}); });
         };
         return *this;
     }
     // A static function of the class, called by name on any of its components (a hub's broadcast).
-    TypeBuilder& op(std::string name, void (*fn)()) {
-        return add_op(std::move(name), ArgKind::none, [fn](Component&, const Arg&) { fn(); });
+    template <class R>
+    TypeBuilder& op(std::string name, R (*fn)()) {
+        return add_op(std::move(name), ArgKind::none,
+                      [fn](Component&, const Arg&) { return detail::answer([&] { return fn(); }); });
     }
-    template <class A>
-    TypeBuilder& op(std::string name, void (*fn)(A)) {
+    template <class R, class A>
+    TypeBuilder& op(std::string name, R (*fn)(A)) {
         using Plain = std::remove_cvref_t<A>;
-        return add_op(std::move(name), detail::ArgOf<Plain>::kind,
-                      [fn](Component&, const Arg& a) { fn(detail::ArgOf<Plain>::get(a)); });
+        return add_op(std::move(name), detail::ArgOf<Plain>::kind, [fn](Component&, const Arg& a) {
+            return detail::answer([&] { return fn(detail::ArgOf<Plain>::get(a)); });
+        });
     }
 
     // A named static of the type; reset to `initial` at the start of every run.
@@ -483,7 +514,7 @@ public:
     }
 
 private:
-    TypeBuilder& add_op(std::string name, ArgKind kind, std::function<void(Component&, const Arg&)> call) {
+    TypeBuilder& add_op(std::string name, ArgKind kind, std::function<Arg(Component&, const Arg&)> call) {
         OpInfo info;
         info.name = std::move(name);
         info.arg = kind;
@@ -491,9 +522,9 @@ private:
         type_.ops.push_back(std::move(info));
         return *this;
     }
-    template <class M, class... A, std::size_t... I>
-    static void call_with(C& c, void (M::*fn)(A...), const std::vector<Arg>& args, std::index_sequence<I...>) {
-        (c.*fn)(detail::ArgOf<std::remove_cvref_t<A>>::get(args[I])...);
+    template <class M, class R, class... A, std::size_t... I>
+    static R call_with(C& c, R (M::*fn)(A...), const std::vector<Arg>& args, std::index_sequence<I...>) {
+        return (c.*fn)(detail::ArgOf<std::remove_cvref_t<A>>::get(args[I])...);
     }
     TypeInfo& type_;
 };

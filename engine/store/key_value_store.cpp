@@ -12,6 +12,7 @@
 #include <bit>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -31,7 +32,14 @@ using store_files::with_suffix;
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
+// How long a write waits for another program's lock: well inside one frame. What
+// cannot be written then stays pending and is tried again at the end of frames.
+constexpr int kFrameWaitMs = 4;
+// Closing may wait longer: nothing is drawn any more, and what is not written now is lost.
+constexpr int kCloseWaitMs = 2000;
+// Pending writes are tried again at most this often (each try of a file that cannot be
+// opened costs an open and a check).
+constexpr auto kRetryEvery = std::chrono::milliseconds(50);
 constexpr std::int64_t kApplicationId = 0x44534b56;  // marks the file as ours
 constexpr std::int64_t kSchemaVersion = 1;
 
@@ -168,6 +176,28 @@ std::string sqlite_text(sqlite3* db, int rc) {
     return msg + " (code " + std::to_string(rc) + ")";
 }
 
+// The cause a player can act on, when it is one of those: a lock, a full disk, a permission.
+std::string cause_of(sqlite3* db, int rc) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return "another program holds the store's lock";
+    // The OS error is only this failure's for the codes that come from a system call.
+    const bool from_os = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN || primary == SQLITE_FULL ||
+                         primary == SQLITE_READONLY;
+    const int err = db && from_os ? sqlite3_system_errno(db) : 0;
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT || err == EFBIG) return "the disk is full";
+    // A refused write does not always leave its errno behind (a size limit does not).
+    if (rc == SQLITE_IOERR_WRITE && err == 0) return "the disk is full or failing";
+    if (err == EACCES || err == EPERM || primary == SQLITE_PERM || primary == SQLITE_AUTH) return "permission denied";
+    if (err == EROFS) return "the file system is read-only";
+    return "";
+}
+
+// A failure as the log says it: its cause first when it is known.
+std::string failure_text(sqlite3* db, int rc) {
+    const std::string cause = cause_of(db, rc);
+    return cause.empty() ? sqlite_text(db, rc) : cause + " (" + sqlite_text(db, rc) + ")";
+}
+
 }  // namespace
 
 namespace detail {
@@ -191,6 +221,7 @@ struct OpenResult {
     std::vector<DroppedRow> dropped;
     std::optional<fs::path> copy;  // where the original went before dropped rows were deleted
     std::string salvage_error;     // why they could not be deleted
+    bool fresh = false;            // the schema was made just now: the file held nothing to read
 };
 
 struct StoreConnection {
@@ -264,8 +295,13 @@ OpenResult fail(OpenStatus status, std::string reason, OpenResult&& r) {
     return std::move(r);
 }
 
+// `what` names the step; a known cause (a lock, a full disk, a permission) replaces it,
+// so a held lock is never reported as, say, a failed integrity check.
 OpenResult fail_sqlite(int rc, OpenResult&& r, std::string_view what) {
-    const std::string reason = std::string(what) + ": " + sqlite_text(r.conn ? r.conn->db : nullptr, rc);
+    sqlite3* db = r.conn ? r.conn->db : nullptr;
+    const std::string cause = is_corruption(rc) ? "" : cause_of(db, rc);
+    const std::string reason =
+        cause.empty() ? std::string(what) + ": " + sqlite_text(db, rc) : cause + " (" + sqlite_text(db, rc) + ")";
     return fail(is_corruption(rc) ? OpenStatus::corrupt : OpenStatus::failed, reason, std::move(r));
 }
 
@@ -407,6 +443,12 @@ bool has_live_wal(const fs::path& path) {
     return ::lstat(with_suffix(path, "-wal").c_str(), &st) == 0 && st.st_size > 0;
 }
 
+// Another program's rollback journal: the main file may be half written until it is replayed.
+bool has_journal(const fs::path& path) {
+    struct stat st {};
+    return ::lstat(with_suffix(path, "-journal").c_str(), &st) == 0;
+}
+
 // Opens the file at `path` as SQLite. Read-only opens never create, chmod or write anything:
 // without a -wal to replay the file is opened immutable, so not even -shm/-wal appear beside it
 // (which also lets a read-only folder be read).
@@ -415,140 +457,235 @@ int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
     if (access == Access::read_write)
         // No CREATE flag: the file exists by now, and an absolute path is never taken as a URI or ":memory:".
         return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | common, nullptr);
-    if (has_live_wal(path)) return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | common, nullptr);
+    // Immutable skips locks and journals: only for a file nobody is in the middle of writing.
+    if (has_live_wal(path) || has_journal(path))
+        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | common, nullptr);
     return sqlite3_open_v2(file_uri(path, "immutable=1").c_str(), db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | common,
                            nullptr);
 }
 
-// Opens, checks and loads the store at `path`; read-write opens create it when missing,
-// prepare the write statements and salvage bad rows.
-OpenResult open_connection(const fs::path& path, Access access) {
-    const bool rw = access == Access::read_write;
+// `copy`: a private copy made to be read (see below), read as it is.
+OpenResult open_connection(const fs::path& path, Access access, bool copy = false);
+
+// Commits only in the -wal and no -shm beside it: SQLite would have to create the -shm to
+// read them, which a reader must not do (and cannot, in a read-only folder). So the store
+// and its -wal are copied to a private temporary folder and read there.
+std::optional<OpenResult> read_wal_without_shm(const fs::path& path) {
+    struct stat st {};
+    if (!has_live_wal(path) || ::lstat(with_suffix(path, "-shm").c_str(), &st) == 0) return std::nullopt;
+    std::string tmpl = (fs::temp_directory_path() / "duskline-read-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) return std::nullopt;
+    const fs::path copy = fs::path(tmpl) / path.filename();
     OpenResult r;
     std::string error;
-    if (rw && !make_private_dirs(path.parent_path(), error)) return fail(OpenStatus::failed, error, std::move(r));
+    if (copy_file_private(with_suffix(path, "-wal"), with_suffix(copy, "-wal"), error) &&
+        copy_file_private(path, copy, error)) {
+        r = open_connection(copy, Access::read_only, true);
+        r.conn.reset();
+    } else {
+        r = fail(OpenStatus::failed, error, std::move(r));
+    }
+    std::error_code ignored;
+    fs::remove_all(tmpl, ignored);
+    return r;
+}
 
-    const PathState at = look_at(path);
-    if (at.status != OpenStatus::ok) return fail(at.status, at.reason, std::move(r));
-    if (!at.exists && !rw) return fail(OpenStatus::failed, "there is no store at " + quoted(path), std::move(r));
-    if (at.exists && rw) {
-        for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path, side));
-    } else if (!at.exists && !create_private_file(path, error)) {
-        return fail(OpenStatus::failed, error, std::move(r));
+// The steps of opening a store, in order; each returns false with `r` holding why.
+class StoreOpening {
+public:
+    StoreOpening(const fs::path& path, Access access, bool copy)
+        : path_(path), access_(access), rw_(access == Access::read_write), copy_(copy) {}
+
+    OpenResult run() {
+        std::optional<OpenResult> copied;
+        if (!prepare_file(copied)) return std::move(r_);
+        if (copied) return std::move(*copied);
+        if (!open_and_check() || !classify()) return std::move(r_);
+        if (header_.empty && !rw_) {
+            r_.status = OpenStatus::ok;  // a store that was being created: nothing in it yet
+            return std::move(r_);
+        }
+        if (rw_ && !configure_wal()) return std::move(r_);
+        if (header_.empty && !create_schema()) return std::move(r_);
+        if (!prepare_statements() || !load() || !stamp()) return std::move(r_);
+        r_.status = newer_ ? OpenStatus::newer : OpenStatus::ok;
+        if (newer_) r_.reason = newer_text();
+        return std::move(r_);
     }
 
-    r.conn = std::make_unique<StoreConnection>();
-    sqlite3*& db = r.conn->db;
-    int rc = open_sqlite(path, access, &db);
-    if (rc != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot open");
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+private:
+    struct Header {
+        std::int64_t app_id = 0, version = 0, tables = 0;
+        bool empty = false;
+    };
+
+    bool failed(OpenStatus status, std::string reason) {
+        r_ = fail(status, std::move(reason), std::move(r_));
+        return false;
+    }
+    bool failed_sqlite(int rc, std::string_view what) {
+        r_ = fail_sqlite(rc, std::move(r_), what);
+        return false;
+    }
+    sqlite3* db() const { return r_.conn->db; }
+
+    // Makes the folder and the file for a writer; a reader of commits only in a -wal gets its
+    // answer from a private copy, in `copied`.
+    bool prepare_file(std::optional<OpenResult>& copied) {
+        std::string error;
+        if (rw_ && !make_private_dirs(path_.parent_path(), error)) return failed(OpenStatus::failed, error);
+        const PathState at = look_at(path_);
+        if (at.status != OpenStatus::ok) return failed(at.status, at.reason);
+        if (!at.exists && !rw_) return failed(OpenStatus::failed, "there is no store at " + quoted(path_));
+        if (!rw_ && !copy_ && (copied = read_wal_without_shm(path_))) return true;
+        if (at.exists && rw_) {
+            for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path_, side));
+        } else if (!at.exists && !create_private_file(path_, error)) {
+            return failed(OpenStatus::failed, error);
+        }
+        return true;
+    }
 
     // The first statement that reads the header: garbage shows up here as SQLITE_NOTADB.
     // Checks come before anything that writes, so a file that is not ours is set aside untouched.
-    std::string check;
-    if ((rc = query_first(db, "PRAGMA quick_check", check)) != SQLITE_OK)
-        return fail_sqlite(rc, std::move(r), "integrity check failed");
-    if (check != "ok") {
-        std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
-        return fail(OpenStatus::corrupt, "integrity check failed: " + check, std::move(r));
+    bool open_and_check() {
+        r_.conn = std::make_unique<StoreConnection>();
+        int rc = open_sqlite(path_, access_, &r_.conn->db);
+        if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot open");
+        sqlite3_extended_result_codes(db(), 1);
+        sqlite3_busy_timeout(db(), kFrameWaitMs);
+        std::string check;
+        if ((rc = query_first(db(), "PRAGMA quick_check", check)) != SQLITE_OK)
+            return failed_sqlite(rc, "integrity check failed");
+        if (check != "ok") {
+            std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
+            return failed(OpenStatus::corrupt, "integrity check failed: " + check);
+        }
+        // A file that opened read-only although we asked for writing (a read-only file or mount).
+        if (rw_ && sqlite3_db_readonly(db(), "main") == 1)
+            return failed(OpenStatus::failed, quoted(path_) + " can be read but not written");
+        return true;
     }
-    // A file that opened read-only although we asked for writing (a read-only file or mount).
-    if (rw && sqlite3_db_readonly(db, "main") == 1)
-        return fail(OpenStatus::failed, quoted(path) + " can be read but not written", std::move(r));
 
-    std::int64_t app_id = 0, version = 0, tables = 0;
-    auto read_header = [&] {
-        int c = query_int(db, "PRAGMA application_id", app_id);
-        if (c == SQLITE_OK) c = query_int(db, "PRAGMA user_version", version);
-        if (c == SQLITE_OK) c = query_int(db, "SELECT count(*) FROM sqlite_schema", tables);
+    int read_header() {
+        int c = query_int(db(), "PRAGMA application_id", header_.app_id);
+        if (c == SQLITE_OK) c = query_int(db(), "PRAGMA user_version", header_.version);
+        if (c == SQLITE_OK) c = query_int(db(), "SELECT count(*) FROM sqlite_schema", header_.tables);
+        header_.empty = header_.app_id == 0 && header_.version == 0 && header_.tables == 0;
         return c;
-    };
-    if ((rc = read_header()) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
-    const bool empty = app_id == 0 && version == 0 && tables == 0;
-    if (!empty && app_id != kApplicationId)
-        return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
-    const bool newer = !empty && version > kSchemaVersion;
-    const std::string newer_text = "written by a newer version of the game (store version " + std::to_string(version) +
-                                   ", this one knows " + std::to_string(kSchemaVersion) + ")";
-    if (newer && rw) return fail(OpenStatus::newer, newer_text, std::move(r));
-    if (!empty && version < kSchemaVersion)
-        return fail(OpenStatus::corrupt, "unknown schema version " + std::to_string(version), std::move(r));
-    if (empty && !rw) {
-        r.status = OpenStatus::ok;  // a store that was being created: nothing in it yet
-        return r;
     }
 
-    if (rw) {
+    std::string newer_text() const {
+        return "written by a newer version of the game (store version " + std::to_string(header_.version) +
+               ", this one knows " + std::to_string(kSchemaVersion) + ")";
+    }
+
+    bool classify() {
+        if (const int rc = read_header(); rc != SQLITE_OK) return failed_sqlite(rc, "cannot read schema");
+        if (!header_.empty && header_.app_id != kApplicationId)
+            return failed(OpenStatus::corrupt, "not a prefs store (wrong schema)");
+        newer_ = !header_.empty && header_.version > kSchemaVersion;
+        if (newer_ && rw_) return failed(OpenStatus::newer, newer_text());
+        if (!header_.empty && header_.version < kSchemaVersion)
+            return failed(OpenStatus::corrupt, "unknown schema version " + std::to_string(header_.version));
+        return true;
+    }
+
+    bool configure_wal() {
         std::string mode;
-        if ((rc = query_first(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot switch to WAL");
+        int rc = query_first(db(), "PRAGMA journal_mode = WAL", mode);
+        if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot switch to WAL");
         // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
         // sync at checkpoints, so a power cut could undo writes that had returned.
         // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
         // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
         // overwrite blocks in place, and fdatasync need not also flush a changed file size.
         // The size limit only trims a WAL that grew while a reader blocked checkpoints.
-        if ((rc = exec(db,
+        if ((rc = exec(db(),
                        "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
                        "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576")) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot configure");
+            return failed_sqlite(rc, "cannot configure");
         if (mode != "wal")
-            log().warning("prefs: " + quoted(path) + " stays in journal mode '" + mode + "' (no WAL here)");
+            log().warning("prefs: " + quoted(path_) + " stays in journal mode '" + mode + "' (no WAL here)");
+        return true;
     }
 
-    if (empty) {
-        // Brand new file. Re-check under the write lock: another process may be doing the same.
-        if ((rc = exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot initialise");
+    // A brand new file. Re-checked under the write lock: another process may be doing the same.
+    bool create_schema() {
+        int rc = exec(db(), "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot initialise");
         rc = read_header();
-        if (rc == SQLITE_OK && app_id == 0 && version == 0 && tables == 0) rc = exec(db, kCreateSchema.c_str());
-        if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+        r_.fresh = rc == SQLITE_OK && header_.empty;
+        if (r_.fresh) rc = exec(db(), kCreateSchema.c_str());
+        if (rc == SQLITE_OK) rc = exec(db(), "COMMIT");
         if (rc != SQLITE_OK) {
-            if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-            return fail_sqlite(rc, std::move(r), "cannot initialise");
+            if (!sqlite3_get_autocommit(db())) exec(db(), "ROLLBACK");
+            return failed_sqlite(rc, "cannot initialise");
         }
-        if ((rc = read_header()) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
-        if (app_id != kApplicationId || version != kSchemaVersion)
-            return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
+        if ((rc = read_header()) != SQLITE_OK) return failed_sqlite(rc, "cannot read schema");
+        if (header_.app_id != kApplicationId || header_.version != kSchemaVersion)
+            return failed(OpenStatus::corrupt, "not a prefs store (wrong schema)");
+        return true;
     }
 
-    StoreConnection& c = *r.conn;
     // A table that is not ours fails to prepare with SQLITE_ERROR: the file is not what it claims.
-    auto schema_failure = [&](int code) {
+    bool schema_failure(int code) {
         const bool schema = (code & 0xff) == SQLITE_ERROR;
-        OpenResult failed = fail_sqlite(code, std::move(r), "wrong schema");
-        if (schema) failed.status = OpenStatus::corrupt;
-        if (newer) {  // whatever its layout, never set it aside
-            failed.status = OpenStatus::newer;
-            failed.reason = newer_text + ", laid out in a way this one cannot read (" + failed.reason + ")";
+        failed_sqlite(code, "wrong schema");
+        if (schema) r_.status = OpenStatus::corrupt;
+        if (newer_) {  // whatever its layout, never set it aside
+            r_.status = OpenStatus::newer;
+            r_.reason = newer_text() + ", laid out in a way this one cannot read (" + r_.reason + ")";
         }
-        return failed;
-    };
-    if (rw) {
-        // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the table.
-        if ((rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
-        if ((rc = prepare(db, "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
-            (rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
-            (rc = prepare(db, "COMMIT", &c.commit)) != SQLITE_OK ||
-            (rc = prepare(db, "ROLLBACK", &c.rollback)) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot prepare");
+        return false;
     }
 
-    std::vector<ValuePtr> bad_keys;
-    if ((rc = load_rows(db, r, bad_keys)) != SQLITE_OK) {
-        if ((rc & 0xff) == SQLITE_ERROR) return schema_failure(rc);
-        return fail_sqlite(rc, std::move(r), "cannot load");
+    // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the
+    // table, the same way for the game and for a reader (prepared, never run, when read-only).
+    // A newer version's file may be laid out otherwise and is still read as far as it can be.
+    bool prepare_statements() {
+        StoreConnection& c = *r_.conn;
+        int rc = SQLITE_OK;
+        if ((rw_ || !newer_) && (rc = prepare(db(), kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
+        if (rw_ && ((rc = prepare(db(), "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
+                    (rc = prepare(db(), "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
+                    (rc = prepare(db(), "COMMIT", &c.commit)) != SQLITE_OK ||
+                    (rc = prepare(db(), "ROLLBACK", &c.rollback)) != SQLITE_OK))
+            return failed_sqlite(rc, "cannot prepare");
+        return true;
     }
-    if (rw && !bad_keys.empty()) salvage(path, db, bad_keys, r);
 
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return fail(OpenStatus::failed, quoted(path) + " vanished while opening", std::move(r));
-    c.dev = st.st_dev;
-    c.ino = st.st_ino;
-    r.status = newer ? OpenStatus::newer : OpenStatus::ok;
-    if (newer) r.reason = newer_text;
-    return r;
+    bool load() {
+        std::vector<ValuePtr> bad_keys;
+        if (const int rc = load_rows(db(), r_, bad_keys); rc != SQLITE_OK) {
+            if ((rc & 0xff) == SQLITE_ERROR) return schema_failure(rc);
+            return failed_sqlite(rc, "cannot load");
+        }
+        if (rw_ && !bad_keys.empty()) salvage(path_, db(), bad_keys, r_);
+        return true;
+    }
+
+    // The file's identity, to notice it being replaced or deleted while in use.
+    bool stamp() {
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) != 0) return failed(OpenStatus::failed, quoted(path_) + " vanished while opening");
+        r_.conn->dev = st.st_dev;
+        r_.conn->ino = st.st_ino;
+        return true;
+    }
+
+    const fs::path& path_;
+    const Access access_;
+    const bool rw_, copy_;
+    OpenResult r_;
+    Header header_;
+    bool newer_ = false;
+};
+
+// Opens, checks and loads the store at `path`; read-write opens create it when missing,
+// prepare the write statements and salvage bad rows.
+OpenResult open_connection(const fs::path& path, Access access, bool copy) {
+    return StoreOpening(path, access, copy).run();
 }
 
 int step_reset(sqlite3_stmt* stmt) {
@@ -666,6 +803,7 @@ void KeyValueStore::open_file() {
     if (loaded) {
         log_dropped(path_, ro);
         mirror_ = std::move(ro.values);
+        loaded_ = true;
     }
     const std::string what = loaded ? std::to_string(mirror_.size()) + " value(s) loaded read-only" : "defaults";
     if (status == OpenStatus::newer) {
@@ -682,11 +820,25 @@ void KeyValueStore::open_file() {
 
 KeyValueStore::~KeyValueStore() {
     assert(on_owner_thread());
-    if (memory_only_ || dirty_.empty()) return;
-    flush(std::nullopt);
-    if (!dirty_.empty())
-        log().warning("prefs: " + std::to_string(dirty_.size()) + " value(s) could not be saved to " + quoted(path_) +
-                      " and are lost");
+    if (memory_only_ || (!waited_in_vain_ && save_now())) return;
+    log().warning("prefs: " + std::to_string(dirty_.size()) + " value(s) could not be saved to " + quoted(path_) +
+                  " (" + last_error_ + ") and are lost");
+}
+
+bool KeyValueStore::save_now() {
+    assert(on_owner_thread());
+    if (!memory_only_ && !dirty_.empty() && atomic_depth_ == 0) flush(std::nullopt, kCloseWaitMs);
+    waited_in_vain_ = !dirty_.empty();
+    return dirty_.empty();
+}
+
+void KeyValueStore::retry_pending() {
+    assert(on_owner_thread());
+    if (dirty_.empty() || memory_only_ || atomic_depth_ > 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_retry_) return;
+    next_retry_ = now + kRetryEvery;
+    flush(std::nullopt, 0);
 }
 
 OpenStatus KeyValueStore::attach(bool at_open, std::string& reason) {
@@ -711,11 +863,35 @@ OpenStatus KeyValueStore::attach(bool at_open, std::string& reason) {
     conn_ = std::move(r.conn);
     if (at_open) {
         mirror_ = std::move(r.values);
+        loaded_ = true;
     } else {
-        // A replacement file: everything this run knows has to go into it.
-        for (const auto& kv : mirror_) dirty_.insert(kv.first);
+        adopt(std::move(r.values), r.fresh);
     }
     return OpenStatus::ok;
+}
+
+void KeyValueStore::adopt(detail::StoreMirror on_disk, bool fresh) {
+    if (fresh) {
+        // Nothing there to read (the old file deleted or set aside): everything this run knows goes in.
+        for (const auto& kv : mirror_) dirty_.insert(kv.first);
+        return;
+    }
+    // The file is the truth for every key this run has not changed since it last read it
+    // (or since the start, when it could not be read then).
+    const std::size_t read = on_disk.size();
+    for (const std::string& k : dirty_) {
+        auto it = mirror_.find(k);
+        if (it == mirror_.end())
+            on_disk.erase(k);
+        else
+            on_disk.insert_or_assign(k, it->second);
+    }
+    mirror_ = std::move(on_disk);
+    if (!loaded_)
+        log().warning("prefs: " + quoted(path_) + " can be read now: loaded its " + std::to_string(read) +
+                      " value(s), which replace the defaults this run had used; this run's own " +
+                      std::to_string(dirty_.size()) + " change(s) since the start are kept over them");
+    loaded_ = true;
 }
 
 KeyValueStore::Report KeyValueStore::inspect(const fs::path& path) {
@@ -774,8 +950,9 @@ void KeyValueStore::remove(std::string_view key) {
 }
 
 void KeyValueStore::changed(std::string_view key) {
+    waited_in_vain_ = false;
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
-    if (atomic_depth_ == 0) flush(key);
+    if (atomic_depth_ == 0) flush(key, kFrameWaitMs);
 }
 
 void KeyValueStore::remember(std::string_view key, detail::StoreMirror::const_iterator at) {
@@ -813,19 +990,18 @@ void KeyValueStore::atomically(const std::function<void()>& changes) {
     const bool any = !undo_.empty();
     undo_.clear();
     // flush() writes every dirty key in one transaction, now and on every retry.
-    if (any) flush(std::nullopt);
+    if (any) flush(std::nullopt, kFrameWaitMs);
 }
 
-void KeyValueStore::flush(std::optional<std::string_view> key) {
+void KeyValueStore::flush(std::optional<std::string_view> key, int wait_ms) {
     if (memory_only_) {
         last_write_failed_ = true;
         return;
     }
     if (conn_ && !conn_->still_at(path_)) {
         log().warning("prefs: " + quoted(path_) +
-                      " was deleted or replaced while in use; saving all values to a new file");
+                      " was deleted or replaced while in use; saving this run's values to the file now there");
         conn_.reset();
-        for (const auto& kv : mirror_) dirty_.insert(kv.first);
     }
     std::string reason;
     if (!conn_ && attach(false, reason) != OpenStatus::ok) {
@@ -834,9 +1010,10 @@ void KeyValueStore::flush(std::optional<std::string_view> key) {
     }
 
     StoreConnection& c = *conn_;
+    sqlite3_busy_timeout(c.db, wait_ms);
     int rc = step_reset(c.begin);
     if (rc != SQLITE_DONE) {
-        write_failed(key, sqlite_text(c.db, rc));
+        write_failed(key, failure_text(c.db, rc));
         return;
     }
     for (const std::string& k : dirty_) {
@@ -848,13 +1025,13 @@ void KeyValueStore::flush(std::optional<std::string_view> key) {
         if (rc == SQLITE_OK) rc = sqlite3_step(stmt);
         sqlite3_reset(stmt);
         if (rc != SQLITE_DONE) {
-            reason = sqlite_text(c.db, rc);
+            reason = failure_text(c.db, rc);
             break;
         }
     }
     if (rc == SQLITE_DONE) {
         rc = sqlite3_step(c.commit);
-        if (rc != SQLITE_DONE) reason = sqlite_text(c.db, rc);
+        if (rc != SQLITE_DONE) reason = failure_text(c.db, rc);
         sqlite3_reset(c.commit);
     }
     // Drop the borrowed pointers into our strings.
@@ -876,6 +1053,7 @@ void KeyValueStore::flush(std::optional<std::string_view> key) {
 
 void KeyValueStore::write_failed(std::optional<std::string_view> key, const std::string& reason) {
     last_write_failed_ = true;
+    last_error_ = reason;
     if (failing_) return;  // one line per streak, not one per frame
     failing_ = true;
     const std::string what = key ? "\"" + std::string(*key) + "\"" : std::string("pending values");

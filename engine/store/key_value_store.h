@@ -2,7 +2,10 @@
 // Durable typed key-value store for the game's preferences and small saves.
 //
 // Every set_* is committed to disk (SQLite, WAL, synchronous=FULL) before it
-// returns; reads come from an in-memory mirror and never touch the file.
+// returns; reads come from an in-memory mirror and never touch the file. When
+// another program holds the file's write lock, a write waits a few
+// milliseconds at most (never a frame): it stays pending, and retry_pending()
+// at the end of each frame writes it as soon as the lock is free.
 // Nothing here throws for bad files or failing disks: problems are logged
 // once through engine::log() and the game carries on with what it has.
 //
@@ -10,6 +13,7 @@
 // read and write is made there, so nothing here locks and a read is a plain
 // look-up in the mirror. Debug builds check the thread. Other processes may
 // write the same file; SQLite's own file locks keep them apart.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -107,8 +111,18 @@ public:
     bool cannot_save() const { return memory_only_ || failing_; }
 
     // True when the most recent set_* did not reach the disk. The value is
-    // still readable and is written again with the next set_*.
+    // still readable and is written again with the next set_* or retry.
     bool last_write_failed() const { return last_write_failed_; }
+
+    // One try, without waiting, to write what is pending; tries come at most
+    // every 50 ms. The frame loop calls it at the end of every frame.
+    void retry_pending();
+    // Writes what is pending, waiting up to 2 s for another program's lock
+    // (for closing: nothing is drawn then). True when nothing is left unsaved.
+    bool save_now();
+    // Values set or removed this run that are not on disk yet, and why the last try failed.
+    std::size_t unsaved() const { return dirty_.size(); }
+    const std::string& last_error() const { return last_error_; }
 
 private:
     explicit KeyValueStore(std::filesystem::path path);
@@ -124,9 +138,11 @@ private:
     void changed(std::string_view key);  // after the mirror has the new value (or lost the key)
     void remember(std::string_view key, detail::StoreMirror::const_iterator at);
     void roll_back(std::size_t mark);
-    void flush(std::optional<std::string_view> key);  // key: the one being set, for the log
+    // key: the one being set, for the log; wait_ms: how long to wait for another program's lock.
+    void flush(std::optional<std::string_view> key, int wait_ms);
     void open_file();
     detail::OpenStatus attach(bool at_open, std::string& reason);
+    void adopt(detail::StoreMirror on_disk, bool fresh);  // a later attach: merges the file with this run's changes
     void write_failed(std::optional<std::string_view> key, const std::string& reason);
     bool on_owner_thread() const { return std::this_thread::get_id() == owner_; }
 
@@ -137,6 +153,10 @@ private:
     detail::KeySet dirty_;  // set but not yet on disk
     bool memory_only_ = false;  // never written: nothing usable at the path, or a newer version's file
     bool failing_ = false;  // inside a streak of failed writes (logged once)
+    bool loaded_ = false;   // the mirror started from the file's values (false: from defaults, it could not be read)
+    std::string last_error_;
+    std::chrono::steady_clock::time_point next_retry_{};
+    bool waited_in_vain_ = false;  // save_now() waited out its time with nothing changed since: closing need not wait again
 
     detail::StoreMirror mirror_;  // every value of this run; only set_* and remove change it
     int atomic_depth_ = 0;        // > 0 inside atomically(): changes wait for its commit

@@ -1,12 +1,17 @@
 #include "engine/store/player_store.h"
 
 #include "engine/core/handle.h"
+#include "engine/store/key_value_store.h"
 
 namespace engine {
 
 namespace {
 struct GivenStore final : WorldService {
     explicit GivenStore(World&) {}
+    // Writes that met another program's lock go in as soon as it is free, without a frame waiting.
+    void end_of_frame() override {
+        if (store) store->retry_pending();
+    }
     KeyValueStore* store = nullptr;
 };
 }  // namespace

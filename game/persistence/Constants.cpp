@@ -55,6 +55,9 @@ const engine::Registration<Constants> registration("Constants", [](auto& t) {
     t.op("_Set_Music_Status", &Constants::_Set_Music_Status)
         .op("_Set_Sound_Status", &Constants::_Set_Sound_Status)
         .op("_Set_Sensitivity_Bar", &Constants::_Set_Sensitivity_Bar)
+        .op("_Get_Music_Status", &Constants::_Get_Music_Status)
+        .op("_Get_Sound_Status", &Constants::_Get_Sound_Status)
+        .op("_Get_Sensitivity_Bar", &Constants::_Get_Sensitivity_Bar)
         .static_field("isDialougeScreen", &Constants::isDialougeScreen)
         .static_field("isValidPurchase", &Constants::isValidPurchase)
         .static_field("_instance", &Constants::_instance);

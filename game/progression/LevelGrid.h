@@ -73,6 +73,8 @@ void LevelGrid::describe(engine::TypeBuilder<Grid>& t) {
         .field("ref_Countinue_Btn", &LevelGrid::ref_Countinue_Btn)
         .op("Change_Sprite", &LevelGrid::Change_Sprite)
         .op("unlockedLevels", &LevelGrid::unlockedLevels)
+        .op("getAvailableLevels", &LevelGrid::getAvailableLevels)
+        .op("getTotalLevels", &LevelGrid::getTotalLevels)
         .op("ButtonClicked", static_cast<void (LevelGrid::*)(int)>(&LevelGrid::ButtonClicked))
         .op("ButtonClicked", static_cast<void (LevelGrid::*)(std::string)>(&LevelGrid::ButtonClicked));
 }

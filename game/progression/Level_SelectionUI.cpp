@@ -93,6 +93,7 @@ void Level_SelectionUI::describe(engine::TypeBuilder<Level_SelectionUI>& t) {
         .op("ButtonClicked", &Level_SelectionUI::ButtonClicked)
         .op("BasicButtonClick", &Level_SelectionUI::BasicButtonClick)
         .op("unlockedLevels", &Level_SelectionUI::unlockedLevels)
+        .op("getAvailableLevels", &Level_SelectionUI::getAvailableLevels)
         .op("changeSprite", &Level_SelectionUI::changeSprite);
 }
 

@@ -250,6 +250,7 @@ void Daily_Reward::describe(engine::TypeBuilder<Daily_Reward>& t) {
         .op("StartCounter", &D::StartCounter)
         .op("ButtonClicked", &D::ButtonClicked)
         .op("Set_Reward_Item", &D::Set_Reward_Item)
+        .op("Get_Reward_Item", &D::Get_Reward_Item)
         .op("CheckDailyBonus", &D::CheckDailyBonus)
         .op("changeSprite", &D::changeSprite)
         .op("HandlingTheBonuses", &D::HandlingTheBonuses)

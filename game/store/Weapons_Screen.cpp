@@ -39,7 +39,8 @@ void Weapons_Screen::describe(engine::TypeBuilder<Weapons_Screen>& t) {
         .field("DialougeDescriptionText", &Weapons_Screen::DialougeDescriptionText)
         .op("ButtonClicked", &Weapons_Screen::ButtonClicked)
         .op("BasicButtonClicked", &Weapons_Screen::BasicButtonClicked)
-        .op("Set_Weapons", &Weapons_Screen::Set_Weapons);
+        .op("Set_Weapons", &Weapons_Screen::Set_Weapons)
+        .op("Get_Weapons", &Weapons_Screen::Get_Weapons);
 }
 
 namespace {

@@ -2,6 +2,8 @@
 // A fighter of the fighting template: moves on the ground plane, strikes the
 // nearest opponent in range once per cooldown, and stops at the "Death"
 // message. Its health lives in the game's health component on the same object.
+// Seen from above, each kind has its own shape and colour, a strike it takes
+// flashes it, and it falls when it dies before it leaves the view.
 #include <string>
 #include <vector>
 
@@ -10,11 +12,12 @@
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
 #include "engine/motion/nav_grid.h"
+#include "engine/view/figure.h"
 #include "platform/fighting/FighterHealth.h"
 
 namespace platform {
 
-class Fighter : public engine::Component {
+class Fighter : public engine::Component, public engine::Figure {
 public:
     float moveSpeed = 3;        // units per second
     float attackRange = 1.6f;   // reach of a strike, on the ground plane
@@ -51,6 +54,10 @@ public:
     // Within reach, with no wall or prop in the line of the strike.
     bool in_reach(const Fighter& other) const;
 
+    // How it looks from above now: hero, melee or ranged, flashing, falling.
+    engine::FigureLook figure_look() const override;
+    static constexpr float flash_seconds = 0.18f, fall_seconds = 0.6f;
+
     // Every fighter on an active object, in the order they joined.
     static const std::vector<engine::Ref<Fighter>>& roster() { return roster_; }
     static void describe(engine::TypeBuilder<Fighter>& t);
@@ -68,6 +75,8 @@ private:
     float carry_ = 0;  // fractions of points struck but not yet taken
     mutable int side_ = -1;  // 1 hero, 0 enemy, -1 not asked yet
     bool dead_ = false;
+    double died_at_ = 0;  // scaled time
+    bool in_view_ = true;
 };
 
 }  // namespace platform

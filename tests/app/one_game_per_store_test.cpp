@@ -107,4 +107,26 @@ TEST(OneGamePerStore, LockGoesWithItsHolderAndNamesIt) {
     EXPECT_EQ(engine::StoreLock::take(store).state(), engine::StoreLock::State::held);
 }
 
+// Another program (the sqlite3 shell, say) holds the store's write lock for the whole run.
+TEST(OneGamePerStore, RunThatEndsWithUnsavedWritesSaysSoAndFails) {
+    test_support::TempDir dir;
+    const fs::path store = dir.path() / "prefs.db";
+    test_support::write_file(dir.path() / "earn.dls", "set pref int coins 7500\nframes 10\n");
+    const std::string run = "--headless --scene Demo --script " + (dir.path() / "earn.dls").string() + " --prefs " +
+                            store.string();
+    ASSERT_EQ(run_to_end(run).exit_code, 0);
+
+    test_helpers::Child holder(std::string(DUSKLINE_TEST_BIN_DIR) + "/store_writer", {"--hold", store.string(), "60000"});
+    ASSERT_EQ(holder.read_line(std::chrono::seconds(20)), "locked");
+    test_support::write_file(dir.path() / "spend.dls", "set pref int coins 10\nframes 10\nexpect pref int coins 10\n");
+    const Finished blocked = run_to_end("--headless --scene Demo --script " + (dir.path() / "spend.dls").string() +
+                                        " --prefs " + store.string());
+    EXPECT_EQ(blocked.exit_code, 1) << blocked.output;
+    EXPECT_NE(blocked.output.find("duskline: 1 value(s) could not be saved to " + store.string() +
+                                  " (another program holds the store's lock"),
+              std::string::npos)
+        << blocked.output;
+    EXPECT_EQ(blocked.output.find("passed"), std::string::npos) << blocked.output;
+}
+
 }  // namespace

@@ -335,6 +335,19 @@ TEST_F(AppRunner, PrefsListPrintsEveryKeyWithTypeAndQuotedStrings) {
               "\"odd key\" string \"\"\n"
               "volume float 0.1\n");
 
+    // What a terminal would not show as itself is escaped; readable text stays as it is.
+    {
+        auto store = engine::KeyValueStore::open(prefs_path());
+        store->set_string("name", "Ann\u202etxt.exe \u00e9\xff\xc2\x85\u200b");
+        store->set_int("key\u202e", 1);
+    }
+    std::ostringstream odd_out, odd_err;
+    EXPECT_EQ(app::list_prefs(prefs_path(), odd_out, odd_err), 0) << odd_err.str();
+    EXPECT_NE(odd_out.str().find("name string \"Ann\\xe2\\x80\\xaetxt.exe \u00e9\\xff\\xc2\\x85\\xe2\\x80\\x8b\"\n"),
+              std::string::npos)
+        << odd_out.str();
+    EXPECT_NE(odd_out.str().find("\"key\\xe2\\x80\\xae\" int 1\n"), std::string::npos) << odd_out.str();
+
     std::ostringstream none_out, none_err;
     EXPECT_EQ(app::list_prefs(dir_.path() / "absent.db", none_out, none_err), 1);
     EXPECT_FALSE(std::filesystem::exists(dir_.path() / "absent.db"));  // a look does not create one

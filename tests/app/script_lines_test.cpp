@@ -99,6 +99,11 @@ public:
     void PlayCue() { speaker->play_one_shot(cue); }
     void Open(std::string url) { world().platform().open_url(url); }
     void Quit() { world().platform().quit(); }
+    // Operations that answer: a count, one that acts and answers, a text, a ratio of two.
+    int Hits() const { return hits; }
+    bool Take() { return --hits >= 0; }
+    std::string Greet(const std::string& name) { return "hi " + name; }
+    float Ratio(int a, int b) { return static_cast<float>(a) / static_cast<float>(b); }
 };
 const engine::Registration<LineProbe> probe_registration("LineProbe", [](auto& t) {
     t.field("mode", &LineProbe::mode)
@@ -119,7 +124,11 @@ const engine::Registration<LineProbe> probe_registration("LineProbe", [](auto& t
         .op("Animate", &LineProbe::Animate)
         .op("PlayCue", &LineProbe::PlayCue)
         .op("Open", &LineProbe::Open)
-        .op("Quit", &LineProbe::Quit);
+        .op("Quit", &LineProbe::Quit)
+        .op("Hits", &LineProbe::Hits)
+        .op("Take", &LineProbe::Take)
+        .op("Greet", &LineProbe::Greet)
+        .op("Ratio", &LineProbe::Ratio);
 });
 
 const char* const line_scene = R"({"objects": [
@@ -127,6 +136,8 @@ const char* const line_scene = R"({"objects": [
     {"name": "Label", "components": [{"type": "Text", "fields": {"text": "a"}}]},
     {"name": "Other", "components": [{"type": "Text", "fields": {"text": "b"}}]},
     {"name": "Crosshair", "components": [{"type": "Image"}]},
+    {"name": "TakeOne", "components": [{"type": "Button", "fields": {"on_click": [
+      {"target": "Probe", "component": "LineProbe", "operation": "Take"}]}}]},
     {"name": "Volume", "components": [
       {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [100, 400], "size": [200, 40]}},
       {"type": "Slider"}]}
@@ -278,6 +289,27 @@ TEST_F(ScriptLines, CallsTakeSeveralArguments) {
         {"call @LineProbe Add 2 \"x\"", "line 1: LineProbe.Add takes an int, an int; argument 2 is \"x\""},
         {"call @LineProbe Animate \"a\" \"b\"", "line 1: LineProbe.Animate takes a string, not 2 arguments"},
     });
+}
+
+// What an operation answers: call shows it, expect call compares it, and a
+// button bound to it acts as any other (the answer goes nowhere).
+TEST_F(ScriptLines, OperationsThatAnswerAValue) {
+    expect_cases({
+        {"call @LineProbe Add 2 3\nexpect call @LineProbe Hits 5\nexpect call Probe Take true", ""},
+        {"expect call @LineProbe Hits 4", "line 1: expected call @LineProbe Hits 4, got 0"},
+        {"expect call @LineProbe Take false\nexpect call @LineProbe Hits -1", ""},
+        {"expect call @LineProbe Greet \"Ann\" \"hi Ann\"", ""},
+        {"expect call @LineProbe Greet \"Ann\" \"hi Bob\"", "line 1: expected call @LineProbe Greet \"Ann\" \"hi Bob\", got \"hi Ann\""},
+        {"expect call @LineProbe Ratio 1 4 0.25", ""},
+        {"expect call @LineProbe Add 1 2 none\nexpect field LineProbe.hits 3", ""},
+        {"expect call @LineProbe Hits", "line 1: missing the value"},
+        {"frames 1\npress Canvas/TakeOne\nexpect field LineProbe.hits -1", ""},
+        {"expect call @LineProbe Nothing 1", "line 1: LineProbe has no operation 'Nothing'"},
+    });
+    run("call @LineProbe Add 2 3\ncall @LineProbe Hits\ncall @LineProbe Greet \"Ann\"");
+    EXPECT_NE(out_.str().find("line 1: call @LineProbe Add 2 3 ok\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("line 2: call @LineProbe Hits ok: 5\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("line 3: call @LineProbe Greet \"Ann\" ok: \"hi Ann\"\n"), std::string::npos) << out_.str();
 }
 
 TEST_F(ScriptLines, SoundsByClipField) {

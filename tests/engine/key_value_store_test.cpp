@@ -375,28 +375,6 @@ TEST_F(KeyValueStoreTest, RunsFromMemoryWhenNoFileCanBeHad) {
     EXPECT_TRUE(set_aside_files(dir_).empty());
 }
 
-TEST_F(KeyValueStoreTest, WriteWaitsForAnotherProcessHoldingTheLock) {
-    auto store = KeyValueStore::open(db());
-    store->set_int("mine", 0);
-
-    Child holder({"--hold", db().string(), "300"});
-    ASSERT_TRUE(holder.started());
-    ASSERT_EQ(holder.read_line(std::chrono::seconds(20)), "locked");
-
-    const auto start = std::chrono::steady_clock::now();
-    store->set_int("mine", 1);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_FALSE(store->last_write_failed());
-    // It really had to wait, or this test proves nothing.
-    EXPECT_GE(waited, std::chrono::milliseconds(100));
-    EXPECT_EQ(holder.wait_exit(), 0);
-
-    store.reset();
-    store = KeyValueStore::open(db());
-    EXPECT_EQ(store->get_int("mine"), 1);
-    EXPECT_EQ(store->get_int("holder"), 1);
-}
-
 // What another process would read from the file right now.
 std::map<std::string, std::int32_t> ints_on_disk(const fs::path& p) {
     std::map<std::string, std::int32_t> out;
@@ -542,6 +520,147 @@ void make_store(const fs::path& p) {
     store->set_float("volume", 0.5f);
 }
 
+// Retries at the end of frames, as the frame loop makes them, until nothing is pending.
+bool retry_until_saved(KeyValueStore& store) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (store.unsaved() > 0 && std::chrono::steady_clock::now() < deadline) {
+        store.retry_pending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return store.unsaved() == 0;
+}
+
+TEST_F(KeyValueStoreTest, HeldLockNeverHoldsTheGameAndPendingWritesGoInOnceItIsFree) {
+    auto store = KeyValueStore::open(db());
+    store->set_int("mine", 0);
+
+    Child holder({"--hold", db().string(), "1500"});
+    ASSERT_TRUE(holder.started());
+    ASSERT_EQ(holder.read_line(std::chrono::seconds(20)), "locked");
+    store->set_int("mine", 1);
+    store->atomically([&] {
+        store->set_int("gold", 50);
+        store->set_int("sword", 1);
+    });
+    store->retry_pending();
+    // Every call came back while the other program still held the lock.
+    EXPECT_EQ(holder.read_line(std::chrono::milliseconds(0)), std::nullopt);
+    EXPECT_TRUE(store->last_write_failed());
+    EXPECT_EQ(store->unsaved(), 3u);
+    EXPECT_EQ(store->get_int("mine"), 1);
+    EXPECT_EQ(warnings().size(), 1u);  // said once for the whole wait
+    EXPECT_TRUE(logged(LogLevel::warning, {"another program holds the store's lock", db().string()}));
+
+    ASSERT_EQ(holder.read_line(std::chrono::seconds(20)), "released");
+    EXPECT_TRUE(retry_until_saved(*store));
+    EXPECT_TRUE(logged(LogLevel::info, {"works again"}));
+    EXPECT_EQ(ints_on_disk(db()),
+              (std::map<std::string, std::int32_t>{{"gold", 50}, {"holder", 1}, {"mine", 1}, {"sword", 1}}));
+    EXPECT_EQ(holder.wait_exit(), 0);
+}
+
+TEST_F(KeyValueStoreTest, ClosingWaitsAWhileForALockAndSaysWhatIsLostAfterThat) {
+    auto store = KeyValueStore::open(db());
+    {
+        Child brief({"--hold", db().string(), "300"});
+        ASSERT_EQ(brief.read_line(std::chrono::seconds(20)), "locked");
+        store->set_int("coins", 1);
+        EXPECT_EQ(store->unsaved(), 1u);
+        EXPECT_TRUE(store->save_now());  // waits out a short hold
+        EXPECT_EQ(brief.wait_exit(), 0);
+    }
+    Child long_hold({"--hold", db().string(), "20000"});
+    ASSERT_EQ(long_hold.read_line(std::chrono::seconds(20)), "locked");
+    store->set_int("coins", 2);
+    EXPECT_FALSE(store->save_now());
+    EXPECT_EQ(store->unsaved(), 1u);
+    EXPECT_NE(store->last_error().find("another program holds the store's lock"), std::string::npos)
+        << store->last_error();
+    engine::log().clear();
+    store.reset();
+    EXPECT_TRUE(logged(LogLevel::warning, {"1 value(s) could not be saved", "lock", "are lost"}));
+}
+
+TEST_F(KeyValueStoreTest, StoreUnreadableAtStartIsReadBeforeAnythingIsWrittenToIt) {
+    make_store(db());  // coins 500, name "kit", volume 0.5
+    {
+        auto store = KeyValueStore::open(db());
+        store->set_int("gems", 3);
+        store->remove("name");
+    }
+    Child holder({"--hold-all", db().string(), "1000"});  // keeps readers out too
+    ASSERT_EQ(holder.read_line(std::chrono::seconds(20)), "locked");
+    engine::log().clear();
+    auto store = KeyValueStore::open(db());
+    EXPECT_TRUE(logged(LogLevel::warning, {"another program holds the store's lock", "defaults"}));
+    EXPECT_EQ(store->get_int("coins", 100), 100);  // the run goes on from defaults meanwhile
+    store->set_int("coins", 150);
+    store->set_string("name", "new");
+    EXPECT_TRUE(store->last_write_failed());
+
+    ASSERT_EQ(holder.read_line(std::chrono::seconds(20)), "released");
+    EXPECT_TRUE(retry_until_saved(*store));
+    EXPECT_TRUE(logged(LogLevel::warning, {"can be read now", "4 value(s)", "2 change(s)"}));
+    // What this run changed wins; what it never read or touched is the file's.
+    EXPECT_EQ(store->get_int("gems"), 3);
+    EXPECT_EQ(store->get_float("volume"), 0.5f);
+    EXPECT_EQ(store->get_int("coins"), 150);
+    EXPECT_EQ(store->get_string("name"), "new");
+    store.reset();
+    store = KeyValueStore::open(db());
+    EXPECT_EQ(store->get_int("gems"), 3);
+    EXPECT_EQ(store->get_float("volume"), 0.5f);
+    EXPECT_EQ(store->get_int("coins"), 150);
+    EXPECT_EQ(store->get_int("holder"), 1);
+}
+
+// The file's owner bits stop other users; root is made another user for the while.
+class NotOwner {
+public:
+    explicit NotOwner(const fs::path& dir) : dir_(dir) {
+        if (::geteuid() != 0) return;
+        ::chmod(dir_.c_str(), 0755);  // the folder stays reachable, the 0600 file does not
+        switched_ = ::seteuid(65534) == 0;
+    }
+    ~NotOwner() {
+        if (!switched_) return;
+        if (::seteuid(0) != 0) std::abort();  // the rest of the suite must not run as nobody
+        ::chmod(dir_.c_str(), 0700);
+    }
+    NotOwner(const NotOwner&) = delete;
+    NotOwner& operator=(const NotOwner&) = delete;
+
+private:
+    fs::path dir_;
+    bool switched_ = false;
+};
+
+TEST_F(KeyValueStoreTest, EachCauseOfAFailureIsNamed) {
+    make_store(db());
+    {
+        auto store = KeyValueStore::open(db());
+        FileSizeCap full;
+        store->set_int("coins", 1);
+    }
+    EXPECT_TRUE(logged(LogLevel::warning, {"could not save \"coins\"", "the disk is full"}));
+
+    engine::log().clear();
+    if (::geteuid() != 0) ::chmod(db().c_str(), 0);
+    {
+        const NotOwner other_user(dir_);
+        KeyValueStore::open(db());
+    }
+    ::chmod(db().c_str(), 0600);
+    EXPECT_TRUE(logged(LogLevel::warning, {"cannot write to", "permission denied"}));
+
+    engine::log().clear();
+    Child holder({"--hold-all", db().string(), "200"});
+    ASSERT_EQ(holder.read_line(std::chrono::seconds(20)), "locked");
+    KeyValueStore::open(db());
+    EXPECT_TRUE(logged(LogLevel::warning, {"cannot write to", "another program holds the store's lock"}));
+    for (const auto& w : warnings()) EXPECT_EQ(w.find("integrity check"), std::string::npos) << w;
+}
+
 TEST_F(KeyValueStoreTest, RowsWithoutAValidValueAreDroppedAloneAfterTheOriginalIsCopiedAside) {
     make_store(db());
     // What another program or a damaged write could leave: one of each kind of bad row.
@@ -659,6 +778,49 @@ private:
     fs::path path_;
     bool ok_ = false;
 };
+
+TEST_F(KeyValueStoreTest, CommitsOnlyInTheWalAreReadWithoutCreatingAShm) {
+    // Copies taken while the store is open: the last commits are in the -wal, and there is no -shm.
+    const fs::path main_only = dir_ / "main", writable = dir_ / "rw", read_only = dir_ / "ro";
+    {
+        auto store = KeyValueStore::open(db());
+        store->set_int("coins", 7500);
+        for (const fs::path& d : {main_only, writable, read_only}) {
+            fs::create_directory(d);
+            for (const std::string side : {"", "-wal"})
+                if (d != main_only || side.empty()) write_file(d / ("prefs.db" + side), read_file(db().string() + side));
+        }
+    }
+    ASSERT_EQ(ints_on_disk(main_only / "prefs.db").count("coins"), 0u) << "the commit is not only in the -wal";
+
+    const auto before = snapshot(writable);
+    const auto report = KeyValueStore::inspect(writable / "prefs.db");
+    EXPECT_EQ(report.problems, std::vector<std::string>{});
+    EXPECT_EQ(ints_on_disk(writable / "prefs.db"), (std::map<std::string, std::int32_t>{{"coins", 7500}}));
+    EXPECT_EQ(snapshot(writable), before);  // no -shm, nothing changed
+
+    const Unwritable locked(read_only);
+    if (!locked.ok()) GTEST_SKIP() << "this file system cannot make a folder immutable for root";
+    engine::log().clear();
+    auto store = KeyValueStore::open(read_only / "prefs.db");
+    EXPECT_EQ(store->get_int("coins"), 7500);
+    EXPECT_TRUE(logged(LogLevel::warning, {"cannot write to", "1 value(s) loaded read-only"}));
+    EXPECT_FALSE(fs::exists(read_only / "prefs.db-shm"));
+}
+
+TEST_F(KeyValueStoreTest, ReaderAndGameAgreeOnAStoreWithOurHeaderButAnotherTable) {
+    sql(db(), "CREATE TABLE kv (key TEXT NOT NULL, type INTEGER NOT NULL, value NOT NULL);"
+              "INSERT INTO kv VALUES ('coins', 0, 5);"
+              "PRAGMA application_id = " + std::to_string(0x44534b56) + "; PRAGMA user_version = 1;");
+    const auto report = KeyValueStore::inspect(db());
+    ASSERT_EQ(report.problems.size(), 1u);
+    EXPECT_NE(report.problems[0].find("wrong schema"), std::string::npos) << report.problems[0];
+    EXPECT_TRUE(set_aside_files(dir_).empty());  // the reader only says so
+
+    KeyValueStore::open(db());
+    EXPECT_TRUE(logged(LogLevel::warning, {"wrong schema", "moved it to"}));
+    EXPECT_EQ(set_aside_files(dir_).size(), 1u);
+}
 
 TEST_F(KeyValueStoreTest, ReadOnlyFileOrFolderIsLoadedAndKeptInMemory) {
     for (const bool folder : {false, true}) {

@@ -174,8 +174,14 @@ public:
     std::vector<std::string> calls;
     void fill(const Rect& r, const Color& c) override { calls.push_back("fill " + text(r) + " " + text(c)); }
     void outline(const Rect& r, const Color&) override { calls.push_back("outline " + text(r)); }
-    void picture(const Sprite& s, const Rect& r, const Rect& source, const Color& c) override {
-        calls.push_back("picture " + s.name + " " + text(r) + " from " + text(source) + " " + text(c));
+    void picture(const Sprite& s, const Rect& r, const Rect& source, const Color& c, float degrees) override {
+        calls.push_back("picture " + s.name + " " + text(r) + " from " + text(source) + " " + text(c) +
+                        (degrees != 0 ? " turned " + num(degrees) : ""));
+    }
+    void polygon(std::span<const Vec2> corners, const Color& c) override {
+        std::string line = "polygon";
+        for (const Vec2& p : corners) line += " " + num(p.x) + "," + num(p.y);
+        calls.push_back(line + " " + text(c));
     }
     void text(const std::string& t, const Rect& r, const TextStyle& style) override {
         calls.push_back("text '" + t + "' " + text(r) + " size " + std::to_string(style.size) + " " + text(style.color));
