@@ -91,7 +91,8 @@ TEST_F(FightViewTest, KindsLookApartTheHeroIsOnTopAHitFlashesAndTheFallenFall) {
     melee.transform.position = hero.transform.position + engine::Vec3{1, 0, 0};
     platform::Fight::current->Begin();
     hero.get<platform::Fighter>().Attack();
-    const auto* hit = body_of(draw(), ranged, hero);  // out of reach: it does not flash
+    const ShapeRecorder struck = draw();  // kept: `hit` points into it
+    const auto* hit = body_of(struck, ranged, hero);  // out of reach: it does not flash
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->color, ranged_body->color);
     frames(1);
