@@ -228,6 +228,32 @@ TEST_F(LayoutTest, DrawsPicturesFlatColoursFillsLabelsAndDimmedButtonsInHierarch
     EXPECT_EQ(painter.calls, expected);
 }
 
+TEST_F(LayoutTest, TurnedAndScaledObjectsAreDrawnSoTheirChildrenWithThem) {
+    AssetCatalog::instance().add(AssetKind::picture, "bar");
+    load_text(scene_of(R"(
+        {"name": "Showcase", "transform": {"rotation": [0, 90, 0]}, "components": [)" +
+                       rect(R"("anchors": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 100])") + R"(],
+         "children": [
+            {"name": "Emblem", "components": [)" + rect(R"("size": [40, 40])") + R"(, {"type": "Image", "fields": {"sprite": "bar"}}]},
+            {"name": "Corner", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [20, 20])") + R"(,
+                {"type": "Image", "fields": {"color": [0, 0, 1, 1]}}]}]},
+        {"name": "Strip", "transform": {"scale": [1.5, 1.5, 1]}, "components": [)" +
+                       rect(R"("anchors": [0, 0], "pivot": [0, 0], "position": [0, 400], "size": [100, 100])") + R"(,
+            {"type": "Image", "fields": {"sprite": "bar"}}],
+         "children": [{"name": "Mark", "components": [)" + rect(R"("size": [20, 20])") + R"(, {"type": "Button"}]}]})"));
+    // A quarter turn about the vertical axis, seen from above, lays the showcase on its side: what is
+    // in it swings about its centre (200, 150) and is drawn turned; the scaled strip grows about its
+    // pivot, and its fixed-size child with it (where the pointer reaches it too).
+    EXPECT_EQ(rect_of("Canvas/Strip"), (Rect{0, 400, 150, 150}));
+    EXPECT_EQ(rect_of("Canvas/Strip/Mark"), (Rect{60, 460, 30, 30}));
+    RecordingPainter painter;
+    draw_layout(Layout::of(world()), painter);
+    ASSERT_GE(painter.calls.size(), 3u);
+    EXPECT_EQ(painter.calls[0], "picture bar [180 130 40 40] from [0 0 1 1] (1 1 1 1) turned 90");
+    EXPECT_EQ(painter.calls[1], "polygon 250,50 250,70 230,70 230,50 (0 0 1 1)");
+    EXPECT_EQ(painter.calls[2], "picture bar [0 400 150 150] from [0 0 1 1] (1 1 1 1)");
+}
+
 TEST_F(LayoutTest, SliderShowsItsValue) {
     load_text(scene_of(R"({"name": "Volume", "components": [)" +
                        rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [114, 20])") +
