@@ -42,6 +42,14 @@ Rect resized_about(const Rect& r, Vec2 pivot, PixelSize size) {
     return {px - pivot.x * w, py - pivot.y * h, w, h};
 }
 
+// The largest rectangle of the picture's proportions inside `r`, centred in it.
+Rect fitted(const Rect& r, PixelSize size) {
+    if (size.width <= 0 || size.height <= 0 || r.w <= 0 || r.h <= 0) return r;
+    const float k = std::min(r.w / float(size.width), r.h / float(size.height));
+    const float w = float(size.width) * k, h = float(size.height) * k;
+    return {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+}
+
 constexpr float pi = 3.14159265358979f;
 
 // Clockwise degrees on the canvas: the turn about the vertical axis seen from
@@ -74,7 +82,7 @@ void Layout::place(Object& object, const Rect& parent, bool parent_is_widget, st
                    const Frame& outer) {
     const bool widget = is_widget(object);
     Rect rect = flow.area;
-    Vec2 pivot{0, 0};
+    Vec2 pivot{0.5f, 0.5f};  // a cell of a flow grows about its centre
     if (const auto* t = object.find_component<RectTransform>()) {
         rect = t->place(parent);
         pivot = t->pivot.value;
@@ -83,8 +91,10 @@ void Layout::place(Object& object, const Rect& parent, bool parent_is_widget, st
     } else if (widget) {
         rect = flow.cells.cell(flow.area, flow.next++);
     }
-    if (const auto* image = object.find_component<Image>(); image && image->native_size() && !image->sprite.empty())
-        if (auto size = picture_size(world_->config().data_dir, image->sprite.name)) rect = resized_about(rect, pivot, *size);
+    if (const auto* image = object.find_component<Image>(); image && !image->sprite.empty() &&
+                                                             (image->native_size() || image->preserve_aspect))
+        if (auto size = picture_size(world_->config().data_dir, image->sprite.name))
+            rect = image->native_size() ? resized_about(rect, pivot, *size) : fitted(rect, *size);
 
     // Its own scale about its pivot, then its turn about its centre; its children are laid out as if
     // neither were there and taken along.

@@ -14,7 +14,9 @@
 //    same flow, so the widgets of sibling containers never overlap.
 // Laid-out objects and widgets start a new flow in their own rectangle; a
 // GridLayout on an object sets the cells of the flow of its children.
-// An Image set to its native size takes its picture's pixel size, about its pivot.
+// An Image set to its native size takes its picture's pixel size, about its
+// pivot; one that preserves its aspect the largest rectangle of its picture's
+// proportions inside its own, centred.
 //
 // An object's scale (its transform's x and y) grows its rectangle about its
 // pivot, and its children with it. Its rotation turns it about its centre,

@@ -130,7 +130,7 @@ TEST_F(LayoutTest, ObjectsWithoutALayoutFlowWithoutOverlapAndLabelsFillTheirButt
     EXPECT_EQ(rect_of("Canvas/Panel/Other/B/Icon"), (Rect{288, 32, 240, 64}));
 }
 
-TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivot) {
+TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivotAndAKeptAspectFitsIt) {
     // Only the header matters: signature and an IHDR chunk of 30x20.
     const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                  0, 0, 0, 30, 0, 0, 0, 20, 8, 2, 0, 0, 0};
@@ -144,12 +144,15 @@ TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivot) {
         {"name": "Later", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [100, 100])") + R"(,
             {"type": "Image", "fields": {"sprite": "badge"}}]},
         {"name": "Missing", "components": [)" + rect(R"("size": [100, 100])") + R"(,
-            {"type": "Image", "fields": {"sprite": "no_file", "native_size": true}}]})"));
+            {"type": "Image", "fields": {"sprite": "no_file", "native_size": true}}]},
+        {"name": "Tall", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [60, 190])") + R"(,
+            {"type": "Image", "fields": {"sprite": "badge", "preserve_aspect": true}}]})"));
     EXPECT_EQ(rect_of("Canvas/Badge"), (Rect{625, 350, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 100, 100}));
     ASSERT_TRUE(engine::call(at("Canvas/Later").get<Image>(), "SetNativeSize", {}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Missing"), (Rect{590, 310, 100, 100}));  // no picture file: keeps its size
+    EXPECT_EQ(rect_of("Canvas/Tall"), (Rect{0, 75, 60, 40}));  // 3:2 across its width, centred
 }
 
 TEST_F(LayoutTest, AGridPlacesTheChildrenWithoutALayoutInItsCells) {
