@@ -128,7 +128,11 @@ void draw_image(const Image& image, const Rect& r, bool dim, float degrees, Pain
             source.h = fill;
         }
     }
-    const Color tint = dim ? dimmed(image.color) : image.color;
+    Color tint = image.color;
+    // A picture tinted black is a thing not yet had: a dark silhouette of it, still recognisable, not a hole.
+    if (!image.sprite.empty() && std::max({tint.r, tint.g, tint.b}) < 0.05f)
+        tint = {palette::silhouette.r, palette::silhouette.g, palette::silhouette.b, tint.a};
+    if (dim) tint = dimmed(tint);
     if (!image.sprite.empty())
         painter.picture(image.sprite, area, source, tint, degrees);
     else if (degrees != 0)
