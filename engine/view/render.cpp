@@ -27,7 +27,7 @@ bool has_own_label(const Object& o) {
 
 bool is_dimmed_button(const Object& o) {
     const Button* button = o.enabled_component<Button>();
-    return button && !button->interactable;
+    return button && (!button->interactable || button->inert);
 }
 
 // A button's own label dims with it, as its name label does.

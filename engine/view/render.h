@@ -11,7 +11,7 @@
 //    silhouette of itself (an item not owned), a flat black stays black;
 //  - a Button without an Image: a plain plate; a Button with neither its own
 //    Text nor a child's: its object's name as the label (dark on a light flat
-//    colour, else light with a shadow); one not interactable is drawn dimmed,
+//    colour, else light with a shadow); one not interactable (or inert) is drawn dimmed,
 //    one the pointer holds down darker;
 //  - a Text: its lines in its rectangle, with its size, alignment and colour
 //    (an input field's on one line, with its caret while edited: field_view.h);

@@ -257,6 +257,24 @@ TEST_F(LayoutTest, TurnedAndScaledObjectsAreDrawnSoTheirChildrenWithThem) {
     EXPECT_EQ(painter.calls[2], "picture bar [0 400 150 150] from [0 0 1 1] (1 1 1 1)");
 }
 
+TEST_F(LayoutTest, AnInertButtonLooksLikeOneNotInteractableButStillTakesItsPress) {
+    const std::string at_origin = rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [200, 100])");
+    load_text(scene_of(R"(
+        {"name": "Off", "components": [)" + at_origin + R"(, {"type": "Button", "fields": {"interactable": false}}]},
+        {"name": "Rate", "components": [)" + at_origin + R"(, {"type": "Button", "fields": {"inert": true}}]})"));
+    RecordingPainter painter;
+    draw_layout(Layout::of(world()), painter);
+    ASSERT_EQ(painter.calls.size(), 8u);
+    auto colour = [](const std::string& call) {
+        const auto at = call.rfind('(');
+        return at == std::string::npos ? call : call.substr(at);  // an outline is recorded without its colour
+    };
+    for (std::size_t i = 0; i < 4; ++i)  // plate, edge, shadow, label: the same colours
+        EXPECT_EQ(colour(painter.calls[i]), colour(painter.calls[i + 4])) << painter.calls[i + 4];
+    EXPECT_NE(painter.calls[0], "fill [0 0 200 100] (0.22 0.26 0.34 1)");  // not the plain plate
+    EXPECT_TRUE(at("Canvas/Rate").get<Button>().click());
+}
+
 TEST_F(LayoutTest, SliderShowsItsValue) {
     load_text(scene_of(R"({"name": "Volume", "components": [)" +
                        rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [114, 20])") +
