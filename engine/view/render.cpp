@@ -70,7 +70,7 @@ void draw_object(const Placed& p, Painter& painter) {
     const bool dim = is_dimmed_button(o);
     const bool held = button && button->held() && !dim;
     if (const Image* image = o.enabled_component<Image>())
-        draw_image(*image, p.rect, dim, 0, painter);
+        draw_image(*image, p.rect, dim, p.degrees, painter);
     else if (button) {
         painter.fill(p.rect, dim ? dimmed(palette::plate) : palette::plate);
         painter.outline(p.rect, dim ? dimmed(palette::plate_edge) : palette::plate_edge);

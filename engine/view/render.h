@@ -6,7 +6,8 @@
 // What each object draws, parents first:
 //  - an Image: its picture tinted by its colour, or without a picture a flat
 //    rectangle of its colour; a fill amount below 1 cuts it from the left
-//    (horizontal) or from the bottom (vertical);
+//    (horizontal) or from the bottom (vertical); turned as its layout says
+//    (plates and text stay upright);
 //  - a Button without an Image: a plain plate; a Button with neither its own
 //    Text nor a child's: its object's name as the label (dark on a light flat
 //    colour, else light with a shadow); one not interactable is drawn dimmed,
