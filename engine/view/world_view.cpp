@@ -105,6 +105,12 @@ void draw_figure(const Object& o, const Collider& collider, const FigureLook& lo
 void draw_body(const Object& o, const Collider& collider, const Camera& camera, Painter& painter) {
     const Vec3 at = o.transform.position + collider.center;
     const Color& c = o.tag() == "Player" ? colour::player : o.enabled_component<NavAgent>() ? colour::mover : colour::still;
+    if (collider.is_box()) {  // a wall: its own shape, facing nowhere
+        const Vec3 corner = at + Vec3{-collider.size.x / 2, 0, collider.size.z / 2};
+        painter.fill({camera.x(corner), camera.y(corner), collider.size.x * world_pixels_per_metre,
+                      collider.size.z * world_pixels_per_metre}, c);
+        return;
+    }
     painter.fill(camera.square(at, collider.radius), c);
     const Vec3 ahead = o.transform.rotation.rotate({0, 0, collider.radius * 0.7f});
     painter.fill(camera.square(at + ahead, collider.radius * 0.25f), colour::notch);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/motion/collider.h"
 #include "engine/motion/nav_agent.h"
 #include "engine/core/object.h"
 #include "engine/view/renderer.h"
@@ -109,12 +110,28 @@ void Fighter::take_strike(float damage) {
     health().SubstractHealth(static_cast<int>(whole));
 }
 
+bool Fighter::in_reach(const Fighter& other) const {
+    const engine::Vec3 a = object().transform.position, b = other.object().transform.position;
+    return ground_distance(other) <= attackRange && engine::nav_grid(world()).clear(a, b, 0);
+}
+
+float Fighter::body_radius() const {
+    const auto* body = object().find_component<engine::Collider>();
+    return body ? body->radius : engine::NavGrid::clearance;
+}
+
 void Fighter::move(engine::Vec3 direction) {
     if (dead_ || !Fight::on(world())) return;
     engine::Vec3 d = flat(direction);
     if (d.length() == 0) return;
-    object().transform.position =
-        object().transform.position + d.normalized() * (moveSpeed * static_cast<float>(world().time().delta));
+    engine::Vec3& p = object().transform.position;
+    p = engine::nav_grid(world()).keep_out(p + d.normalized() * (moveSpeed * static_cast<float>(world().time().delta)),
+                                           body_radius());
+}
+
+void Fighter::walk_to(engine::NavRoute& route, engine::Vec3 target) {
+    const engine::Vec3 p = object().transform.position;
+    move(route.next_point(engine::nav_grid(world()), p, target, body_radius()) - p);
 }
 
 void Fighter::Attack() {

@@ -11,6 +11,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"
+#include "engine/motion/nav_grid.h"
 #include "engine/view/figure.h"
 #include "platform/fighting/FighterHealth.h"
 
@@ -33,8 +34,11 @@ public:
     // Sent by the health component when health reaches 0.
     void Death();
 
-    // Walks along `direction` (its height ignored) for this frame.
+    // Walks along `direction` (its height ignored) for this frame; walls and
+    // props stop it, and it slides along them.
     void move(engine::Vec3 direction);
+    // Walks this frame's step towards `target`, round the obstacles by `route`.
+    void walk_to(engine::NavRoute& route, engine::Vec3 target);
     bool stopped() const { return dead_; }
     bool alive() const;
     bool is_hero() const;
@@ -47,7 +51,8 @@ public:
     // fractions carry over to the next, so the health lost stays whole.
     void take_strike(float damage);
     float ground_distance(const Fighter& other) const;
-    bool in_reach(const Fighter& other) const { return ground_distance(other) <= attackRange; }
+    // Within reach, with no wall or prop in the line of the strike.
+    bool in_reach(const Fighter& other) const;
 
     // How it looks from above now: hero, melee or ranged, flashing, falling.
     engine::FigureLook figure_look() const override;
@@ -63,6 +68,7 @@ protected:
     void update() override;
 
 private:
+    float body_radius() const;
 
     static inline std::vector<engine::Ref<Fighter>> roster_;
     double ready_at_ = 0;
