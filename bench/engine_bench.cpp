@@ -1,5 +1,8 @@
 // Engine frame costs: per-frame callbacks, delayed calls, building a scene from text.
 #include <algorithm>
+#include <coroutine>
+#include <cstdint>
+#include <memory>
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +19,22 @@
 #include "engine/ui/text_label.h"
 #include "engine/core/world.h"
 
+// The virtual-call floor's types, outside the anonymous namespace, so that the
+// compiler cannot see every override and turn the calls into inline code:
+// its loop makes a real virtual call per object, as the frame does.
+namespace bench_floor {
+struct Updater {
+    virtual ~Updater() = default;
+    virtual void update() = 0;
+};
+struct Spinner : Updater {
+    float angle = 0;
+    char rest_of_a_component[60];  // the rest of a component's size (checked below)
+    void update() override;
+};
+void Spinner::update() { angle += 1.5f; }
+}  // namespace bench_floor
+
 namespace {
 
 using engine::Component;
@@ -31,6 +50,7 @@ public:
 protected:
     void update() override { angle += 1.5f; }
 };
+static_assert(sizeof(bench_floor::Spinner) == sizeof(Spinner));
 const engine::Registration<Spinner> spinner_registration("BenchSpinner",
                                                          [](auto& t) { t.op("tick", &Spinner::tick); });
 
@@ -180,6 +200,47 @@ void BM_FrameWithWaitingRoutines(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithWaitingRoutines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
+// The floor for the above: bare C++20 coroutines, half resumed every frame
+// and half waiting long, each looked at once a frame through its handle.
+struct BareRoutine {
+    struct promise_type {
+        BareRoutine get_return_object() { return {std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept {}
+    };
+    std::coroutine_handle<promise_type> handle;
+};
+BareRoutine bare_every_frame() {
+    for (;;) co_await std::suspend_always{};
+}
+void BM_BareCoroutineHandles(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    struct Entry {
+        std::coroutine_handle<> handle;
+        std::uint64_t wake_frame;
+    };
+    std::vector<Entry> routines;
+    for (int i = 0; i < n; ++i) {
+        auto h = bare_every_frame().handle;
+        h.resume();  // runs to its first wait, as a started routine does
+        routines.push_back({h, i % 2 ? 1 : UINT64_MAX});
+    }
+    std::uint64_t frame_number = 1;
+    for (auto _ : state) {
+        ++frame_number;
+        for (Entry& r : routines)
+            if (frame_number >= r.wake_frame) {
+                r.handle.resume();
+                r.wake_frame = frame_number + 1;
+            }
+    }
+    for (Entry& r : routines) r.handle.destroy();
+    per_item(state, n);
+}
+BENCHMARK(BM_BareCoroutineHandles)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
 // Removing N objects (roots, or children of one parent) and the end of frame that frees them.
 void remove_objects(benchmark::State& state, bool under_one_parent) {
     const auto n = static_cast<int>(state.range(0));
@@ -228,6 +289,36 @@ void BM_QuietFrame(benchmark::State& state) { frame_with_updates(state, false); 
 void BM_FrameWithOneSpawnAndOneRemoval(benchmark::State& state) { frame_with_updates(state, true); }
 BENCHMARK(BM_QuietFrame)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FrameWithOneSpawnAndOneRemoval)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A frame of N updating components, one or ten to an object.
+void BM_FrameComponents(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const auto per_object = static_cast<int>(state.range(1));
+    engine::World world;
+    for (int i = 0; i < n / per_object; ++i) {
+        engine::Object& o = world.create_object("o");
+        for (int j = 0; j < per_object; ++j) o.add_component<Spinner>();
+    }
+    world.step(frame);
+    for (auto _ : state) world.step(frame);
+    per_item(state, n);
+}
+BENCHMARK(BM_FrameComponents)
+    ->ArgsProduct({{1000, 10000, 100000}, {1, 10}})
+    ->ArgNames({"components", "per_object"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The floor for the above: N heap objects of a component's size, each made
+// with its own allocation in turn, and one virtual call to each a frame.
+void BM_VirtualCallLoop(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    std::vector<std::unique_ptr<bench_floor::Updater>> updaters;
+    for (int i = 0; i < n; ++i) updaters.push_back(std::make_unique<bench_floor::Spinner>());
+    for (auto _ : state)
+        for (auto& u : updaters) u->update();
+    per_item(state, n);
+}
+BENCHMARK(BM_VirtualCallLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 // On a shared machine the fastest of several repetitions is the steadiest figure.
 double fastest(const std::vector<double>& runs) { return *std::min_element(runs.begin(), runs.end()); }

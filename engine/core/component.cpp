@@ -10,6 +10,12 @@ Component::~Component() = default;
 
 World& Component::world() const { return object_->world(); }
 
+// Leaving the list here keeps the frame's loop to the call alone.
+void Component::update() {
+    wants_update_ = false;
+    world().drop_updatable(*this);
+}
+
 void Component::set_enabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

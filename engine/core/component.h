@@ -1,10 +1,13 @@
 #pragma once
 // Base of every scene component. The engine calls the lifecycle hooks at the
 // moments its frame loop fixes; see World for the order.
+#include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 
+#include "engine/core/component_pool.h"
 #include "engine/core/handle.h"
 #include "engine/core/routine.h"
 
@@ -20,6 +23,13 @@ public:
     virtual ~Component();
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
+    // From the component pool (see component_pool.h): side by side in memory, in the order they were made.
+    static void* operator new(std::size_t size) { return detail::component_allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::component_free(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
+        ::operator delete(p, size, align);
+    }
 
     Object& object() const { return *object_; }
     World& world() const;
@@ -48,7 +58,7 @@ protected:
     virtual void awake() {}
     virtual void on_enable() {}
     virtual void start() {}
-    virtual void update() { wants_update_ = false; }  // not overridden: leave the per-frame list
+    virtual void update();  // not overridden: leaves the per-frame list
     virtual void on_disable() {}
     virtual void on_destroy() {}
 
@@ -67,13 +77,15 @@ private:
     std::uint32_t first_routine_ = UINT32_MAX;  // its routines, linked through the World's list
     std::uint32_t update_slot_ = UINT32_MAX;    // its place in the per-frame list
     std::uint32_t pending_invokes_ = 0;         // delayed calls not yet run or cancelled
-    bool enabled_ = true;
-    bool awoken_ = false;
-    bool live_ = false;  // enable fired, disable not yet
-    bool started_ = false;
-    bool start_queued_ = false;
-    bool wants_update_ = true;
-    bool destroyed_ = false;
+    // One byte of flags: a component's own fields then start within the
+    // cache line of its table pointer, which every call reads anyway.
+    bool enabled_ : 1 = true;
+    bool awoken_ : 1 = false;
+    bool live_ : 1 = false;  // enable fired, disable not yet
+    bool started_ : 1 = false;
+    bool start_queued_ : 1 = false;
+    bool wants_update_ : 1 = true;
+    bool destroyed_ : 1 = false;
 };
 
 }  // namespace engine

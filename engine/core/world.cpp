@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/operations.h"
@@ -243,6 +244,7 @@ void World::deactivate(Object& o) {
 
 void World::enable_component(Component& c) {
     c.live_ = true;
+    refresh_updatable(c);
     if (!c.started_ && !c.start_queued_) {
         c.start_queued_ = true;
         start_queue_.emplace_back(c.slot_, c.serial_);
@@ -252,12 +254,14 @@ void World::enable_component(Component& c) {
 
 void World::disable_component(Component& c) {
     c.live_ = false;
+    refresh_updatable(c);
     guarded(&c, "disable", [&] { c.on_disable(); });
 }
 
 void World::mark_removed(Object& o) {
     if (o.removed_) return;
     o.removed_ = true;
+    for (auto& c : o.components_) refresh_updatable(*c);
     scheduler_.stop_routines_on(o);
     removed_.emplace_back(o.slot_, o.serial_);
     // Index loop: a stopped routine's locals may make children here.
@@ -276,7 +280,10 @@ void World::destroy_subtree(Object& o) {
         for (std::size_t i = 0; i < order.size(); ++i)
             for (Object* child : order[i]->children_) order.push_back(child);
         for (Object* x : order) {
-            x->removed_ = true;
+            if (!x->removed_) {
+                x->removed_ = true;
+                for (auto& c : x->components_) refresh_updatable(*c);
+            }
             if (x->active_in_hierarchy_) deactivate(*x);
             for (std::size_t i = 0; i < x->components_.size(); ++i) {
                 Component* c = x->components_[i].get();
@@ -408,7 +415,7 @@ bool World::update_before(const Component* a, const Component* b) {
 
 void World::drop_updatable(Component& c) {
     if (c.update_slot_ == none) return;
-    updatables_[c.update_slot_] = nullptr;
+    updatables_[c.update_slot_] = {nullptr, false};
     c.update_slot_ = none;
     ++updatable_holes_;
 }
@@ -416,6 +423,10 @@ void World::drop_updatable(Component& c) {
 // Newly started components join the per-frame list: usually at its end (a
 // new object is the newest); otherwise by one merge. Holes left by
 // components that went are squeezed out once they are a quarter of the list.
+void World::refresh_updatable(const Component& c) {
+    if (c.update_slot_ != none) updatables_[c.update_slot_].active = c.live_ && !c.object_->removed_;
+}
+
 void World::merge_new_updatables() {
     std::erase_if(new_updatables_,
                   [](Component* c) { return c->destroyed_ || !c->wants_update_ || c->update_slot_ != none; });
@@ -424,36 +435,41 @@ void World::merge_new_updatables() {
     bool append = true;
     if (!new_updatables_.empty()) {
         Component* last = nullptr;
-        for (auto it = updatables_.rbegin(); it != updatables_.rend() && !last; ++it) last = *it;
+        for (auto it = updatables_.rbegin(); it != updatables_.rend() && !last; ++it) last = it->component;
         append = !last || update_before(last, new_updatables_.front());
     }
     bool squeeze = updatable_holes_ > 0 && (!append || updatable_holes_ * 4 > updatables_.size());
     if (squeeze) {
-        std::erase(updatables_, nullptr);
+        std::erase_if(updatables_, [](const Updatable& u) { return !u.component; });
         updatable_holes_ = 0;
     }
     std::size_t old_size = updatables_.size();
-    updatables_.insert(updatables_.end(), new_updatables_.begin(), new_updatables_.end());
+    for (Component* c : new_updatables_) updatables_.push_back({c, c->live_ && !c->object_->removed_});
     new_updatables_.clear();
     if (!append)
         std::inplace_merge(updatables_.begin(), updatables_.begin() + static_cast<std::ptrdiff_t>(old_size),
-                           updatables_.end(), update_before);
+                           updatables_.end(),
+                           [](const Updatable& a, const Updatable& b) { return update_before(a.component, b.component); });
     for (std::size_t i = squeeze || !append ? 0 : old_size; i < updatables_.size(); ++i)
-        if (updatables_[i]) updatables_[i]->update_slot_ = static_cast<std::uint32_t>(i);
+        if (updatables_[i].component) updatables_[i].component->update_slot_ = static_cast<std::uint32_t>(i);
 }
 
 void World::run_updates() {
-    merge_new_updatables();
-    for (std::size_t i = 0; i < updatables_.size(); ++i) {
-        Component* c = updatables_[i];
-        if (!c || !c->live_ || c->object_->removed_) continue;
+    // The list neither grows nor moves while it runs (a frame stepped from an
+    // update merges nothing): what starts now joins at the next frame.
+    if (!updating_) merge_new_updatables();
+    bool outer = std::exchange(updating_, true);
+    const Updatable* list = updatables_.data();
+    for (std::size_t i = 0, n = updatables_.size(); i < n; ++i) {
+        if (!list[i].active) continue;
+        Component* c = list[i].component;
         try {
             c->update();
         } catch (const std::exception& e) {
             report_failure(e, c, "update");
         }
-        if (!c->wants_update_) drop_updatable(*c);
     }
+    updating_ = outer;
 }
 
 void World::end_of_frame() {

@@ -161,8 +161,8 @@ private:
     Component* slot_component(std::uint32_t slot, std::uint64_t serial) const {
         return slot < components_.size() && components_[slot].serial == serial ? components_[slot].component : nullptr;
     }
-    void add_updatable(Component& c);
     void drop_updatable(Component& c);
+    void refresh_updatable(const Component& c);  // after its live_ or its object's removed_ changed
     void merge_new_updatables();
     static bool update_before(const Component* a, const Component* b);
     static std::vector<std::pair<std::uint32_t, std::uint64_t>> snapshot(const std::vector<Object*>& children);
@@ -182,9 +182,17 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint64_t>> start_queue_;
     // Per-frame callbacks in object order then component order; a component
     // that leaves is nulled out and the holes are squeezed out now and then.
-    std::vector<Component*> updatables_;
+    // Whether each gets its call (live, on an object not removed) is kept
+    // beside it, so the frame reads one list in order and touches only the
+    // components it calls, never their objects.
+    struct Updatable {
+        Component* component;
+        bool active;
+    };
+    std::vector<Updatable> updatables_;
     std::vector<Component*> new_updatables_;  // started since the last frame's updates
     std::size_t updatable_holes_ = 0;
+    bool updating_ = false;  // the per-frame list is being walked
     std::vector<std::pair<std::uint32_t, std::uint64_t>> removed_;  // slot and serial, in marking order
     // Inside step() or a scene swap: another swap waits for the end of the frame.
     bool busy_ = false;

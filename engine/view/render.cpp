@@ -27,7 +27,7 @@ bool has_own_label(const Object& o) {
 
 bool is_dimmed_button(const Object& o) {
     const Button* button = o.enabled_component<Button>();
-    return button && !button->interactable;
+    return button && (!button->interactable || button->inert);
 }
 
 // A button's own label dims with it, as its name label does.
@@ -70,7 +70,7 @@ void draw_object(const Placed& p, Painter& painter) {
     const bool dim = is_dimmed_button(o);
     const bool held = button && button->held() && !dim;
     if (const Image* image = o.enabled_component<Image>())
-        draw_image(*image, p.rect, dim, 0, painter);
+        draw_image(*image, p.rect, dim, p.degrees, painter);
     else if (button) {
         painter.fill(p.rect, dim ? dimmed(palette::plate) : palette::plate);
         painter.outline(p.rect, dim ? dimmed(palette::plate_edge) : palette::plate_edge);
@@ -128,7 +128,11 @@ void draw_image(const Image& image, const Rect& r, bool dim, float degrees, Pain
             source.h = fill;
         }
     }
-    const Color tint = dim ? dimmed(image.color) : image.color;
+    Color tint = image.color;
+    // A picture tinted black is a thing not yet had: a dark silhouette of it, still recognisable, not a hole.
+    if (!image.sprite.empty() && std::max({tint.r, tint.g, tint.b}) < 0.05f)
+        tint = {palette::silhouette.r, palette::silhouette.g, palette::silhouette.b, tint.a};
+    if (dim) tint = dimmed(tint);
     if (!image.sprite.empty())
         painter.picture(image.sprite, area, source, tint, degrees);
     else if (degrees != 0)

@@ -6,10 +6,12 @@
 // What each object draws, parents first:
 //  - an Image: its picture tinted by its colour, or without a picture a flat
 //    rectangle of its colour; a fill amount below 1 cuts it from the left
-//    (horizontal) or from the bottom (vertical);
+//    (horizontal) or from the bottom (vertical); turned as its layout says
+//    (plates and text stay upright); a picture tinted black shows as a dark
+//    silhouette of itself (an item not owned), a flat black stays black;
 //  - a Button without an Image: a plain plate; a Button with neither its own
 //    Text nor a child's: its object's name as the label (dark on a light flat
-//    colour, else light with a shadow); one not interactable is drawn dimmed,
+//    colour, else light with a shadow); one not interactable (or inert) is drawn dimmed,
 //    one the pointer holds down darker;
 //  - a Text: its lines in its rectangle, with its size, alignment and colour
 //    (an input field's on one line, with its caret while edited: field_view.h);
@@ -63,6 +65,7 @@ inline constexpr Color label{1, 1, 1, 1};
 inline constexpr Color dark_label{0.08f, 0.09f, 0.12f, 1};
 inline constexpr Color shadow{0, 0, 0, 0.6f};
 inline constexpr Color held{0, 0, 0, 0.35f};  // laid over a button the pointer holds
+inline constexpr Color silhouette{0.3f, 0.31f, 0.36f, 1};  // a picture tinted black is drawn in this
 }  // namespace palette
 
 // A dimmed colour, as a button that is not interactable shows.

@@ -41,6 +41,23 @@ protected:
 };
 const engine::Registration<Remover> remover_registration("LifeRemover", nullptr);
 
+// In its update, turns the components it names off and on and hides and shows objects.
+class Switcher : public Component {
+public:
+    std::vector<engine::Ref<Probe>> turn_off, turn_on;
+    std::vector<ObjectRef> hide, show;
+
+protected:
+    void update() override {
+        for (auto& c : turn_off) c->set_enabled(false);
+        for (auto& c : turn_on) c->set_enabled(true);
+        for (auto& o : hide) o->set_active(false);
+        for (auto& o : show) o->set_active(true);
+        turn_off.clear(), turn_on.clear(), hide.clear(), show.clear();
+    }
+};
+const engine::Registration<Switcher> switcher_registration("LifeSwitcher", nullptr);
+
 // Leaves debris under its own object as it is destroyed.
 class Spawner : public Component {
 protected:
@@ -195,6 +212,33 @@ TEST_F(LifecycleTest, RemovalDuringTheFrameLoop) {
                               "Q:disable", "R:disable", "P:destroy", "Q:destroy", "R:destroy", "S:disable",
                               "S:destroy"}));
     EXPECT_EQ(world().object_count(), 0u);
+}
+
+// Whether a component gets its call this frame is decided when its turn
+// comes: what an earlier update switched off waits, what it switched on runs.
+TEST_F(LifecycleTest, AnUpdateSwitchingOthersOffAndOnDecidesWhoRunsThisFrame) {
+    load_text(R"({"objects": [
+      {"name": "A", "components": [{"type": "CallbackProbe"}]},
+      {"name": "S", "components": [{"type": "LifeSwitcher"}]},
+      {"name": "B", "components": [{"type": "CallbackProbe"}]},
+      {"name": "C", "components": [{"type": "CallbackProbe"}]},
+      {"name": "D", "components": [{"type": "CallbackProbe"}]},
+      {"name": "E", "components": [{"type": "CallbackProbe"}]}]})");
+    step();
+    world().find("C")->get<Probe>().set_enabled(false);
+    world().find("E")->set_active(false);
+    take();
+    auto& s = world().find("S")->get<Switcher>();
+    auto probe = [&](const char* name) { return engine::Ref<Probe>(&world().find(name)->get<Probe>()); };
+    s.turn_off = {probe("A"), probe("B")};
+    s.turn_on = {probe("C")};
+    s.hide = {world().find("D")};
+    s.show = {world().find("E")};
+    step();
+    EXPECT_EQ(take(), (Events{"A:update", "A:disable", "B:disable", "C:enable", "D:disable", "E:enable",
+                              "C:update", "E:update"}));
+    step();
+    EXPECT_EQ(take(), (Events{"C:update", "E:update"}));
 }
 
 TEST_F(LifecycleTest, WakeThatHidesItsOwnObject) {
