@@ -9,7 +9,14 @@ namespace engine {
 
 class Routine {
 public:
+    // What a routine waits for, written by its awaiter into its own frame;
+    // the scheduler turns it into a wake-up time when the resume returns.
+    struct Wait {
+        enum Kind : unsigned char { none, next_frame, seconds } kind = none;
+        double amount = 0;  // seconds of scaled time
+    };
     struct promise_type {
+        Wait wait;
         std::exception_ptr error;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -44,7 +51,7 @@ private:
 struct WaitSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const;
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {Routine::Wait::seconds, seconds}; }
     void await_resume() const noexcept {}
 };
 inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
@@ -52,7 +59,7 @@ inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
 // `co_await next_frame()`: resumes in the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<>) const;
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {Routine::Wait::next_frame, 0}; }
     void await_resume() const noexcept {}
 };
 inline NextFrame next_frame() { return {}; }

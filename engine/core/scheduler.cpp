@@ -150,56 +150,46 @@ void Scheduler::free_routine(std::uint32_t index) {
     free_routines_.push_back(index);
 }
 
+// `index` holds a suspended routine of `generation` (its caller checked).
 void Scheduler::resume(std::uint32_t index, std::uint32_t generation) {
-    auto same = [&] { return index < routines_.size() && routines_[index].in_use && routines_[index].generation == generation; };
-    if (!same() || !routines_[index].handle) return;
     RoutineState& state = routines_[index];
     Routine::Handle h = std::exchange(state.handle, {});  // running: a stop must not destroy it now
-    Component* owner = detail::lookup_component(state.owner_slot, state.owner_serial);
+    const Owner owner{state.owner_slot, state.owner_serial};
+    h.promise().wait.kind = Routine::Wait::none;  // a wait that is none of ours ends at once
 
-    WaitRequest request;
-    WaitRequest* outer = wait_target_;
-    wait_target_ = &request;
     h.resume();  // may start routines: `state` may have moved
-    wait_target_ = outer;
 
-    if (h.done()) {
-        auto error = h.promise().error;
-        h.destroy();
-        if (same()) free_routine(index);
-        if (error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                report_failure(e, owner, "routine");
-            } catch (...) {
-                log_warning("a routine failed with an unknown error");
-            }
-        }
-        return;
-    }
-    if (same()) {
-        routines_[index].handle = h;
-        routines_[index].wait = request;
+    const bool same = routines_[index].in_use && routines_[index].generation == generation;
+    if (h.done()) [[unlikely]] {
+        finish(h, same ? index : none, owner);
+    } else if (same) {
+        RoutineState& r = routines_[index];
+        r.handle = h;
+        // Field by field: the awaiter has just written them, and one wide read would wait for its stores.
+        const Routine::Wait& wait = h.promise().wait;
+        const auto kind = wait.kind;
+        r.wait.by_frame = kind == Routine::Wait::next_frame;
+        if (r.wait.by_frame) r.wait.wake_frame = world_.time_.frame + 1;
+        else r.wait.wake_time = kind == Routine::Wait::seconds ? world_.time_.scaled + as_written(wait.amount) : 0;
     } else {
         h.destroy();  // stopped while it ran; it is suspended now, so this is safe
     }
 }
 
-void WaitSeconds::await_suspend(std::coroutine_handle<>) const {
-    World& w = world();
-    Scheduler& s = w.scheduler_;
-    if (!s.wait_target_) return;
-    s.wait_target_->by_frame = false;
-    s.wait_target_->wake_time = w.time_.scaled + as_written(seconds);
-}
-
-void NextFrame::await_suspend(std::coroutine_handle<>) const {
-    World& w = world();
-    Scheduler& s = w.scheduler_;
-    if (!s.wait_target_) return;
-    s.wait_target_->by_frame = true;
-    s.wait_target_->wake_frame = w.time_.frame + 1;
+// A routine ran to its end: its frame goes, and a failure is reported for
+// its owner, whose slot holds it until the end of the frame.
+void Scheduler::finish(Routine::Handle h, std::uint32_t index, Owner owner) {
+    auto error = h.promise().error;
+    h.destroy();
+    if (index != none) free_routine(index);
+    if (!error) return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        report_failure(e, world_.slot_component(owner.slot, owner.serial), "routine");
+    } catch (...) {
+        log_warning("a routine failed with an unknown error");
+    }
 }
 
 // One look at each routine; those started during the pass wait for the next.
@@ -208,7 +198,7 @@ void Scheduler::run_routines() {
     const double now = world_.time_.scaled + time_epsilon;
     for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
         const RoutineState& r = routines_[i];
-        if (!r.in_use || !r.handle || r.born_pass == routine_pass_) continue;
+        if (!r.handle || r.born_pass == routine_pass_) continue;  // free, running, or started in this pass
         bool ready = r.wait.by_frame ? world_.time_.frame >= r.wait.wake_frame : now >= r.wait.wake_time;
         if (ready) resume(static_cast<std::uint32_t>(i), r.generation);
     }

@@ -55,8 +55,6 @@ public:
     std::size_t invoke_entries() const { return invokes_.size(); }
 
 private:
-    friend struct WaitSeconds;
-    friend struct NextFrame;
 
     struct PendingInvoke {
         double due;
@@ -84,9 +82,14 @@ private:
         WaitRequest wait;
     };
 
+    struct Owner {
+        std::uint32_t slot;
+        std::uint64_t serial;
+    };
     void sweep_dead_invokes();
     void stop_each_routine_of(const Component& c);
     void resume(std::uint32_t index, std::uint32_t generation);
+    void finish(Routine::Handle h, std::uint32_t index, Owner owner);
     void free_routine(std::uint32_t index);
 
     World& world_;
@@ -102,7 +105,6 @@ private:
     std::vector<RoutineState> routines_;
     std::vector<std::uint32_t> free_routines_;
     std::uint64_t routine_pass_ = 0;
-    WaitRequest* wait_target_ = nullptr;  // where the running routine's awaiter writes its wait
 };
 
 }  // namespace engine

@@ -132,8 +132,6 @@ private:
     friend class Component;
     friend class Scheduler;
     friend class SceneBuilder;
-    friend struct WaitSeconds;
-    friend struct NextFrame;
     friend Object* detail::lookup_object(std::uint32_t, std::uint64_t);
     friend Component* detail::lookup_component(std::uint32_t, std::uint64_t);
 
