@@ -250,7 +250,7 @@ def daily():
                for i in range(len(DAYS))] +
               [T("Claim_Text", "Claim your reward!"), T("Timer_Text", "", active=False), BTN("Back", [rew("ButtonClicked", "Back")], back=True)],
               components=[{"type": "Animator"}])
-    return G("Daily", [frame, G("Reward_Dialog", [T("Heading", ""), T("Description", ""), I("Picture"),
+    return G("Daily", [frame, G("Reward_Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), I("Picture"),
                                                   BTN("OK", [rew("ButtonClicked", "OK")], back=True)], active=False)],
              active=False, components=[comp])
 
