@@ -91,7 +91,8 @@ TEST_F(FightViewTest, KindsLookApartTheHeroIsOnTopAHitFlashesAndTheFallenFall) {
     melee.transform.position = hero.transform.position + engine::Vec3{1, 0, 0};
     platform::Fight::current->Begin();
     hero.get<platform::Fighter>().Attack();
-    const auto* hit = body_of(draw(), ranged, hero);  // out of reach: it does not flash
+    const ShapeRecorder struck = draw();
+    const auto* hit = body_of(struck, ranged, hero);  // out of reach: it does not flash
     ASSERT_TRUE(hit);
     EXPECT_EQ(hit->color, ranged_body->color);
     frames(1);
@@ -118,7 +119,8 @@ TEST_F(FightViewTest, KindsLookApartTheHeroIsOnTopAHitFlashesAndTheFallenFall) {
     EXPECT_TRUE(melee.get<engine::Renderer>().enabled());
     frames(int(platform::Fighter::fall_seconds * 60) / 2 + 2);
     EXPECT_FALSE(melee.get<engine::Renderer>().enabled());
-    EXPECT_EQ(body_of(draw(), melee, hero), nullptr);
+    const ShapeRecorder gone = draw();
+    EXPECT_EQ(body_of(gone, melee, hero), nullptr);
 }
 
 }  // namespace
