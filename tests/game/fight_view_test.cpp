@@ -119,7 +119,8 @@ TEST_F(FightViewTest, KindsLookApartTheHeroIsOnTopAHitFlashesAndTheFallenFall) {
     EXPECT_TRUE(melee.get<engine::Renderer>().enabled());
     frames(int(platform::Fighter::fall_seconds * 60) / 2 + 2);
     EXPECT_FALSE(melee.get<engine::Renderer>().enabled());
-    EXPECT_EQ(body_of(draw(), melee, hero), nullptr);
+    const ShapeRecorder gone = draw();
+    EXPECT_EQ(body_of(gone, melee, hero), nullptr);
 }
 
 }  // namespace
