@@ -64,7 +64,7 @@ int index_of(const engine::Array<Entry>& entries, const std::string& name) {
 // What a player owning `loadout` has stored and chosen.
 void own(engine::KeyValueStore& store, const FightRules& rules, const Loadout& loadout) {
     auto gc = Game_Controller::Instance();
-    gc->active_weapon_no = index_of(rules.weapons, loadout.weapon);
+    gc->chosen_weapon = loadout.weapon;
     gc->active_Car_no = index_of(rules.vehicles, loadout.vehicle);
     store.set_int(loadout.weapon, 1);
     store.set_int(loadout.vehicle, 1);

@@ -186,6 +186,17 @@ def pad(rgb):
     return r
 
 
+def bomb(rgb):
+    # A round charge with a lit fuse and a red arming light.
+    r = Raster(ICON, (0, 0, 0))
+    r.rect(80, 20, 10, 30, (150, 120, 80))
+    r.disc(85, 18, 10, (250, 200, 60))
+    r.disc(60, 74, 42, rgb)
+    r.disc(46, 60, 10, shade(rgb, 1.8))
+    r.disc(60, 80, 10, (230, 40, 30))
+    return r
+
+
 def game_icon(rgb, mark):
     r = card(ICON, rgb, 6)
     light = shade(rgb, 1.6)
@@ -301,8 +312,9 @@ PICTURES = {
     "health_fill": bar((200, 30, 30)),
     "crosshair": ring_mark((250, 250, 250)),
     "touch_pad": pad((90, 90, 110)),
+    "bomb": bomb((60, 62, 70)),
 }
-TRANSPARENT = {"crosshair", "touch_pad"}
+TRANSPARENT = {"crosshair", "touch_pad", "bomb"}
 
 # The level grids, missions and mission titles: one shade per entry so
 # neighbouring cells tell apart.

@@ -67,7 +67,8 @@ public:
     int calls = 0;
     void fill(const engine::Rect&, const engine::Color&) override { ++calls; }
     void outline(const engine::Rect&, const engine::Color&) override { ++calls; }
-    void picture(const engine::Sprite&, const engine::Rect&, const engine::Rect&, const engine::Color&) override { ++calls; }
+    void picture(const engine::Sprite&, const engine::Rect&, const engine::Rect&, const engine::Color&, float) override { ++calls; }
+    void polygon(std::span<const engine::Vec2>, const engine::Color&) override { ++calls; }
     void text(const std::string&, const engine::Rect&, const engine::TextStyle&) override { ++calls; }
 };
 

@@ -39,7 +39,7 @@ double play_level(engine::KeyValueStore& store, const char* mode, int level) {
     store.set_string("ModeType", mode);
     auto gc = Game_Controller::Instance();
     gc->selected_Level = gc->selected_Level_Night = level;
-    gc->active_weapon_no = 3;  // the best loadout: the longest fights, every one won
+    gc->chosen_weapon = "Sniper";  // the best loadout: the longest fights, every one won
     gc->active_Car_no = 3;
     platform::InputManager::autoplay = true;
     if (!engine::scenes(world).load_scene_now("DayScene")) return 0;

@@ -97,11 +97,14 @@ DAY_SCENE = {
     "Canvas/LevelFailedPanel/Home": mid(150, 80, 260, 80),
     **loading("Canvas/LoadingPanel"),
     "Canvas/BombPanel": mid(0, 180, 400, 120),
+    "Canvas/BombPanel/Back": at(-12, -12, 424, 128),
     "Canvas/BombPanel/Hand": at(0, 0, 80, 80),
+    "Canvas/BombPanel/Track": at(96, 24, 300, 32),
     "Canvas/BombPanel/Loader": at(96, 24, 300, 32),
     "Canvas/BombPanel/Label": {**at(96, 64, 300, 40), **label(24, "middle_left")},
     "Canvas/DefuseButton": at(1100, 400, 140, 120),
-    "Canvas/DefuseButton/Label": fill_label(28),
+    "Canvas/DefuseButton/Bomb": at(42, 10, 56, 56),
+    "Canvas/DefuseButton/Label": {**at(0, 66, 140, 44), **label(26)},
     **dialog("Canvas/Briefing", ["Resume", "Next", "Home"]),
 }
 

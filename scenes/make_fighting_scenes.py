@@ -136,6 +136,18 @@ def enemy(path, name, position, number, kind):
     ], [health_bar(f"{path}/{name}")], active=False, position=position)
 
 
+def walls(level):
+    """The field's long sides, and a barricade across the way between the
+    start and the raiders, who walk round it (so does the hero)."""
+    length = 12 + 4 * enemies_in(level) + 20
+    sides = [("Wall_North", (length / 2 - 12, 0, 8.5), (length, 2, 1)), ("Wall_South", (length / 2 - 12, 0, -8.5), (length, 2, 1))]
+    return sides + [("Barricade", (3.5, 0, 0), (1, 2, 4))]
+
+
+def wall(name, position, size):
+    return obj(name, [comp("Collider", size=list(size), obstacle=True)], position=position)
+
+
 def coin(name, position):
     return obj(name, [
         comp("CoinPickup", pickupSFX="Coin", pickupEffect="Coin_Sparkle", pickUpRange=1, Coin_Show="Canvas/HUD/Coins"),
@@ -155,14 +167,11 @@ def level(mode, index):
         obj("Props", children=[
             coin("Coin_1", (-4, 0, 2)),
             coin("Coin_2", (-6, 0, -2)),
-            obj("Crate", [comp("Collider", radius=0.6), comp("Destructible", destroyedVersion="Crate_Broken")],
+            obj("Crate", [comp("Collider", radius=0.6, obstacle=True), comp("Destructible", destroyedVersion="Crate_Broken")],
                 position=(-3, 0, -3)),
             obj("First_Aid", [comp("HealthPickup", amount=5, reach=1)], position=(-2, 0, 4)),
         ], active=False),
-        obj("Colliders", children=[
-            obj("Wall_North", [comp("Collider", radius=1)], position=(0, 0, 8)),
-            obj("Wall_South", [comp("Collider", radius=1)], position=(0, 0, -8)),
-        ], active=False),
+        obj("Colliders", children=[wall(name, at, size) for name, at, size in walls(index)], active=False),
         obj("Enemies", children=enemies),
     ])
     entry = {
@@ -244,12 +253,16 @@ def canvas():
         # The bomb-defusing indicator: the button shows it, it hides itself when full.
         obj("BombDefuse", [comp("UI_helpingHand", loading_value=0.01, helpingHand="Canvas/BombPanel/Hand",
                                 helping_Loader="Canvas/BombPanel/Loader", ref_healing="Canvas/BombPanel/Label")]),
+        # It shows the bomb it defuses, on the button and on its panel.
         obj("BombPanel", children=[
-            obj("Hand", [comp("Image", sprite="control_on")]),
+            obj("Back", [comp("Image", color=[0.06, 0.07, 0.1, 0.75])]),
+            obj("Hand", [comp("Image", sprite="bomb")]),
+            obj("Track", [comp("Image", color=[0.12, 0.13, 0.16, 1])]),
             obj("Loader", [comp("Image", sprite="splash_bar", fill_amount=0)]),
             text("Label", ""),
         ], active=False),
-        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader", children=[text("Label", "DEFUSE")]),
+        button("DefuseButton", "Canvas/BombDefuse", "UI_helpingHand", "show_helpingLoader",
+               children=[obj("Bomb", [comp("Image", sprite="bomb")]), text("Label", "DEFUSE")]),
         # The panels come after the fight's controls: drawn over them, they keep
         # the pointer from them; the loading panel covers everything.
         obj("PausePanel", children=[

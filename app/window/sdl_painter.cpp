@@ -157,10 +157,14 @@ SDL_Texture* SdlPainter::picture_texture(const std::string& name) {
 }
 
 void SdlPainter::picture(const engine::Sprite& sprite, const engine::Rect& area, const engine::Rect& source,
-                         const engine::Color& tint) {
+                         const engine::Color& tint, float degrees) {
     SDL_Texture* texture = picture_texture(sprite.name);
     if (!texture) {
-        fill(area, tint);  // the missing picture still shows where it belongs
+        // The missing picture still shows where it belongs.
+        if (degrees == 0)
+            fill(area, tint);
+        else
+            polygon(engine::turned_corners(area, degrees), tint);
         return;
     }
     int w = 0, h = 0;
@@ -170,7 +174,22 @@ void SdlPainter::picture(const engine::Sprite& sprite, const engine::Rect& area,
     SDL_FRect dst = fit_.to_output(area);
     SDL_SetTextureColorMod(texture, channel(tint.r), channel(tint.g), channel(tint.b));
     SDL_SetTextureAlphaMod(texture, channel(tint.a));
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    if (degrees == 0)
+        SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    else
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, degrees, nullptr, SDL_FLIP_NONE);
+}
+
+void SdlPainter::polygon(std::span<const engine::Vec2> corners, const engine::Color& color) {
+    if (corners.size() < 3 || channel(color.a) == 0) return;
+    set_color(color);  // the blend mode an untextured shape is drawn with
+    const SDL_Color c{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+    vertices_.clear();
+    indices_.clear();
+    for (const engine::Vec2& p : corners)
+        vertices_.push_back({{fit_.offset_x + p.x * fit_.scale, fit_.offset_y + p.y * fit_.scale}, c, {0, 0}});
+    for (int i = 1; i + 1 < int(corners.size()); ++i) indices_.insert(indices_.end(), {0, i, i + 1});  // a fan
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), int(vertices_.size()), indices_.data(), int(indices_.size()));
 }
 
 TTF_Font* SdlPainter::font(int pixel_size) {

@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "engine/view/render.h"
 
@@ -46,7 +47,8 @@ public:
     void fill(const engine::Rect& area, const engine::Color& color) override;
     void outline(const engine::Rect& area, const engine::Color& color) override;
     void picture(const engine::Sprite& sprite, const engine::Rect& area, const engine::Rect& source,
-                 const engine::Color& tint) override;
+                 const engine::Color& tint, float degrees) override;
+    void polygon(std::span<const engine::Vec2> corners, const engine::Color& color) override;
     void text(const std::string& text, const engine::Rect& area, const engine::TextStyle& style) override;
     float text_width(const std::string& text, int size) override;
 
@@ -74,6 +76,8 @@ private:
     std::map<std::string, SDL_Texture*> pictures_;  // null: missing, logged once
     std::map<int, TTF_Font*> fonts_;
     std::map<TextKey, TextTexture> texts_;
+    std::vector<SDL_Vertex> vertices_;  // kept between polygons, so drawing one allocates nothing
+    std::vector<int> indices_;
 };
 
 }  // namespace app

@@ -69,11 +69,7 @@ bool Scheduler::invoking(const Component& c, std::string_view operation) const {
            std::any_of(firing_.begin(), firing_.end(), matches);
 }
 
-// A destroyed component's calls are dead weight: squeezed out once they
-// outnumber the live ones, so a long pause cannot pile them up.
-void Scheduler::forget_invokes_of(Component& c) {
-    dead_invokes_ += std::exchange(c.pending_invokes_, 0);
-    if (dead_invokes_ < 64 || dead_invokes_ * 2 < invokes_.size()) return;
+void Scheduler::sweep_dead_invokes() {
     std::erase_if(invokes_, [&](const PendingInvoke& p) {
         const Component* owner = world_.slot_component(p.slot, p.serial);
         return !owner || owner->destroyed_;
@@ -208,8 +204,7 @@ void Scheduler::run_routines() {
     }
 }
 
-void Scheduler::stop_routines_of(const Component& c) {
-    if (c.first_routine_ == none) return;
+void Scheduler::stop_each_routine_of(const Component& c) {
     // Destroying a frame runs its locals' destructors, which may start
     // routines: the list is made whole first, the frames go after.
     std::vector<Routine::Handle> frames;
@@ -219,11 +214,6 @@ void Scheduler::stop_routines_of(const Component& c) {
         free_routine(index);
     }
     for (Routine::Handle h : frames) h.destroy();
-}
-
-void Scheduler::stop_routines_on(const Object& o) {
-    const auto& components = o.components();
-    for (std::size_t i = 0; i < components.size(); ++i) stop_routines_of(*components[i]);
 }
 
 void Scheduler::destroy_routines() {

@@ -5,15 +5,15 @@
 // with its object or destroyed.
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 
 namespace engine {
 
-class Component;
-class Object;
 class World;
 struct OpInfo;
 
@@ -28,13 +28,24 @@ public:
     void schedule(Component& c, std::string_view operation, double seconds);
     void cancel(Component& c, std::string_view operation);  // "": every one of c's
     bool invoking(const Component& c, std::string_view operation) const;
-    void forget_invokes_of(Component& c);  // c is destroyed
+    // c is destroyed: its calls are dead weight, squeezed out once they
+    // outnumber the live ones, so a long pause cannot pile them up.
+    void forget_invokes_of(Component& c) {
+        dead_invokes_ += std::exchange(c.pending_invokes_, 0);
+        if (dead_invokes_ >= 64 && dead_invokes_ * 2 >= invokes_.size()) sweep_dead_invokes();
+    }
     void run_invokes();
 
     // ---- routines ----
     void start_routine(Component& c, Routine routine);
-    void stop_routines_of(const Component& c);
-    void stop_routines_on(const Object& o);
+    void stop_routines_of(const Component& c) {
+        if (c.first_routine_ != UINT32_MAX) stop_each_routine_of(c);
+    }
+    void stop_routines_on(const Object& o) {
+        // Index loop: a stopped routine's locals may add components here.
+        const auto& components = o.components();
+        for (std::size_t i = 0; i < components.size(); ++i) stop_routines_of(*components[i]);
+    }
     void run_routines();
     void destroy_routines();  // the World is closing
 
@@ -75,6 +86,8 @@ private:
         std::uint32_t slot;
         std::uint64_t serial;
     };
+    void sweep_dead_invokes();
+    void stop_each_routine_of(const Component& c);
     void resume(std::uint32_t index, std::uint32_t generation);
     void finish(Routine::Handle h, std::uint32_t index, Owner owner);
     void free_routine(std::uint32_t index);

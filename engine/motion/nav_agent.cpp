@@ -10,14 +10,23 @@ void NavAgent::set_destination(Vec3 target) {
     has_destination_ = true;
 }
 
-void NavAgent::update() {
-    if (!has_destination_) return;
-    Vec3& p = object().transform.position;
-    p = move_towards(p, destination_, speed * static_cast<float>(world().time().delta));
-    if (p == destination_) has_destination_ = false;
+void NavAgent::stop() {
+    has_destination_ = false;
+    route_.forget();  // a chase taken up again later starts from where the agent is then
 }
 
-void NavAgent::describe(TypeBuilder<NavAgent>& t) { t.field("speed", &NavAgent::speed); }
+void NavAgent::update() {
+    if (!has_destination_) return;
+    NavGrid& grid = nav_grid(world());
+    Vec3& p = object().transform.position;
+    const Vec3 towards = route_.next_point(grid, p, destination_, radius);
+    p = grid.keep_out(move_towards(p, towards, speed * static_cast<float>(world().time().delta)), radius);
+    if (p == destination_) stop();
+}
+
+void NavAgent::describe(TypeBuilder<NavAgent>& t) {
+    t.field("speed", &NavAgent::speed).field("radius", &NavAgent::radius);
+}
 
 namespace {
 const Registration<NavAgent> registration("NavAgent", &NavAgent::describe);

@@ -490,140 +490,202 @@ std::optional<OpenResult> read_wal_without_shm(const fs::path& path) {
     return r;
 }
 
-// Opens, checks and loads the store at `path`; read-write opens create it when missing,
-// prepare the write statements and salvage bad rows.
-OpenResult open_connection(const fs::path& path, Access access, bool copy) {
-    const bool rw = access == Access::read_write;
-    OpenResult r;
-    std::string error;
-    if (rw && !make_private_dirs(path.parent_path(), error)) return fail(OpenStatus::failed, error, std::move(r));
+// The steps of opening a store, in order; each returns false with `r` holding why.
+class StoreOpening {
+public:
+    StoreOpening(const fs::path& path, Access access, bool copy)
+        : path_(path), access_(access), rw_(access == Access::read_write), copy_(copy) {}
 
-    const PathState at = look_at(path);
-    if (at.status != OpenStatus::ok) return fail(at.status, at.reason, std::move(r));
-    if (!at.exists && !rw) return fail(OpenStatus::failed, "there is no store at " + quoted(path), std::move(r));
-    if (!rw && !copy)
-        if (auto copied = read_wal_without_shm(path)) return std::move(*copied);
-    if (at.exists && rw) {
-        for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path, side));
-    } else if (!at.exists && !create_private_file(path, error)) {
-        return fail(OpenStatus::failed, error, std::move(r));
+    OpenResult run() {
+        std::optional<OpenResult> copied;
+        if (!prepare_file(copied)) return std::move(r_);
+        if (copied) return std::move(*copied);
+        if (!open_and_check() || !classify()) return std::move(r_);
+        if (header_.empty && !rw_) {
+            r_.status = OpenStatus::ok;  // a store that was being created: nothing in it yet
+            return std::move(r_);
+        }
+        if (rw_ && !configure_wal()) return std::move(r_);
+        if (header_.empty && !create_schema()) return std::move(r_);
+        if (!prepare_statements() || !load() || !stamp()) return std::move(r_);
+        r_.status = newer_ ? OpenStatus::newer : OpenStatus::ok;
+        if (newer_) r_.reason = newer_text();
+        return std::move(r_);
     }
 
-    r.conn = std::make_unique<StoreConnection>();
-    sqlite3*& db = r.conn->db;
-    int rc = open_sqlite(path, access, &db);
-    if (rc != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot open");
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kFrameWaitMs);
+private:
+    struct Header {
+        std::int64_t app_id = 0, version = 0, tables = 0;
+        bool empty = false;
+    };
+
+    bool failed(OpenStatus status, std::string reason) {
+        r_ = fail(status, std::move(reason), std::move(r_));
+        return false;
+    }
+    bool failed_sqlite(int rc, std::string_view what) {
+        r_ = fail_sqlite(rc, std::move(r_), what);
+        return false;
+    }
+    sqlite3* db() const { return r_.conn->db; }
+
+    // Makes the folder and the file for a writer; a reader of commits only in a -wal gets its
+    // answer from a private copy, in `copied`.
+    bool prepare_file(std::optional<OpenResult>& copied) {
+        std::string error;
+        if (rw_ && !make_private_dirs(path_.parent_path(), error)) return failed(OpenStatus::failed, error);
+        const PathState at = look_at(path_);
+        if (at.status != OpenStatus::ok) return failed(at.status, at.reason);
+        if (!at.exists && !rw_) return failed(OpenStatus::failed, "there is no store at " + quoted(path_));
+        if (!rw_ && !copy_ && (copied = read_wal_without_shm(path_))) return true;
+        if (at.exists && rw_) {
+            for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path_, side));
+        } else if (!at.exists && !create_private_file(path_, error)) {
+            return failed(OpenStatus::failed, error);
+        }
+        return true;
+    }
 
     // The first statement that reads the header: garbage shows up here as SQLITE_NOTADB.
     // Checks come before anything that writes, so a file that is not ours is set aside untouched.
-    std::string check;
-    if ((rc = query_first(db, "PRAGMA quick_check", check)) != SQLITE_OK)
-        return fail_sqlite(rc, std::move(r), "integrity check failed");
-    if (check != "ok") {
-        std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
-        return fail(OpenStatus::corrupt, "integrity check failed: " + check, std::move(r));
+    bool open_and_check() {
+        r_.conn = std::make_unique<StoreConnection>();
+        int rc = open_sqlite(path_, access_, &r_.conn->db);
+        if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot open");
+        sqlite3_extended_result_codes(db(), 1);
+        sqlite3_busy_timeout(db(), kFrameWaitMs);
+        std::string check;
+        if ((rc = query_first(db(), "PRAGMA quick_check", check)) != SQLITE_OK)
+            return failed_sqlite(rc, "integrity check failed");
+        if (check != "ok") {
+            std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
+            return failed(OpenStatus::corrupt, "integrity check failed: " + check);
+        }
+        // A file that opened read-only although we asked for writing (a read-only file or mount).
+        if (rw_ && sqlite3_db_readonly(db(), "main") == 1)
+            return failed(OpenStatus::failed, quoted(path_) + " can be read but not written");
+        return true;
     }
-    // A file that opened read-only although we asked for writing (a read-only file or mount).
-    if (rw && sqlite3_db_readonly(db, "main") == 1)
-        return fail(OpenStatus::failed, quoted(path) + " can be read but not written", std::move(r));
 
-    std::int64_t app_id = 0, version = 0, tables = 0;
-    auto read_header = [&] {
-        int c = query_int(db, "PRAGMA application_id", app_id);
-        if (c == SQLITE_OK) c = query_int(db, "PRAGMA user_version", version);
-        if (c == SQLITE_OK) c = query_int(db, "SELECT count(*) FROM sqlite_schema", tables);
+    int read_header() {
+        int c = query_int(db(), "PRAGMA application_id", header_.app_id);
+        if (c == SQLITE_OK) c = query_int(db(), "PRAGMA user_version", header_.version);
+        if (c == SQLITE_OK) c = query_int(db(), "SELECT count(*) FROM sqlite_schema", header_.tables);
+        header_.empty = header_.app_id == 0 && header_.version == 0 && header_.tables == 0;
         return c;
-    };
-    if ((rc = read_header()) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
-    const bool empty = app_id == 0 && version == 0 && tables == 0;
-    if (!empty && app_id != kApplicationId)
-        return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
-    const bool newer = !empty && version > kSchemaVersion;
-    const std::string newer_text = "written by a newer version of the game (store version " + std::to_string(version) +
-                                   ", this one knows " + std::to_string(kSchemaVersion) + ")";
-    if (newer && rw) return fail(OpenStatus::newer, newer_text, std::move(r));
-    if (!empty && version < kSchemaVersion)
-        return fail(OpenStatus::corrupt, "unknown schema version " + std::to_string(version), std::move(r));
-    if (empty && !rw) {
-        r.status = OpenStatus::ok;  // a store that was being created: nothing in it yet
-        return r;
     }
 
-    if (rw) {
+    std::string newer_text() const {
+        return "written by a newer version of the game (store version " + std::to_string(header_.version) +
+               ", this one knows " + std::to_string(kSchemaVersion) + ")";
+    }
+
+    bool classify() {
+        if (const int rc = read_header(); rc != SQLITE_OK) return failed_sqlite(rc, "cannot read schema");
+        if (!header_.empty && header_.app_id != kApplicationId)
+            return failed(OpenStatus::corrupt, "not a prefs store (wrong schema)");
+        newer_ = !header_.empty && header_.version > kSchemaVersion;
+        if (newer_ && rw_) return failed(OpenStatus::newer, newer_text());
+        if (!header_.empty && header_.version < kSchemaVersion)
+            return failed(OpenStatus::corrupt, "unknown schema version " + std::to_string(header_.version));
+        return true;
+    }
+
+    bool configure_wal() {
         std::string mode;
-        if ((rc = query_first(db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot switch to WAL");
+        int rc = query_first(db(), "PRAGMA journal_mode = WAL", mode);
+        if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot switch to WAL");
         // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
         // sync at checkpoints, so a power cut could undo writes that had returned.
         // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
         // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
         // overwrite blocks in place, and fdatasync need not also flush a changed file size.
         // The size limit only trims a WAL that grew while a reader blocked checkpoints.
-        if ((rc = exec(db,
+        if ((rc = exec(db(),
                        "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
                        "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576")) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot configure");
+            return failed_sqlite(rc, "cannot configure");
         if (mode != "wal")
-            log().warning("prefs: " + quoted(path) + " stays in journal mode '" + mode + "' (no WAL here)");
+            log().warning("prefs: " + quoted(path_) + " stays in journal mode '" + mode + "' (no WAL here)");
+        return true;
     }
 
-    if (empty) {
-        // Brand new file. Re-check under the write lock: another process may be doing the same.
-        if ((rc = exec(db, "BEGIN IMMEDIATE")) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot initialise");
+    // A brand new file. Re-checked under the write lock: another process may be doing the same.
+    bool create_schema() {
+        int rc = exec(db(), "BEGIN IMMEDIATE");
+        if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot initialise");
         rc = read_header();
-        r.fresh = rc == SQLITE_OK && app_id == 0 && version == 0 && tables == 0;
-        if (r.fresh) rc = exec(db, kCreateSchema.c_str());
-        if (rc == SQLITE_OK) rc = exec(db, "COMMIT");
+        r_.fresh = rc == SQLITE_OK && header_.empty;
+        if (r_.fresh) rc = exec(db(), kCreateSchema.c_str());
+        if (rc == SQLITE_OK) rc = exec(db(), "COMMIT");
         if (rc != SQLITE_OK) {
-            if (!sqlite3_get_autocommit(db)) exec(db, "ROLLBACK");
-            return fail_sqlite(rc, std::move(r), "cannot initialise");
+            if (!sqlite3_get_autocommit(db())) exec(db(), "ROLLBACK");
+            return failed_sqlite(rc, "cannot initialise");
         }
-        if ((rc = read_header()) != SQLITE_OK) return fail_sqlite(rc, std::move(r), "cannot read schema");
-        if (app_id != kApplicationId || version != kSchemaVersion)
-            return fail(OpenStatus::corrupt, "not a prefs store (wrong schema)", std::move(r));
+        if ((rc = read_header()) != SQLITE_OK) return failed_sqlite(rc, "cannot read schema");
+        if (header_.app_id != kApplicationId || header_.version != kSchemaVersion)
+            return failed(OpenStatus::corrupt, "not a prefs store (wrong schema)");
+        return true;
     }
 
-    StoreConnection& c = *r.conn;
     // A table that is not ours fails to prepare with SQLITE_ERROR: the file is not what it claims.
-    auto schema_failure = [&](int code) {
+    bool schema_failure(int code) {
         const bool schema = (code & 0xff) == SQLITE_ERROR;
-        OpenResult failed = fail_sqlite(code, std::move(r), "wrong schema");
-        if (schema) failed.status = OpenStatus::corrupt;
-        if (newer) {  // whatever its layout, never set it aside
-            failed.status = OpenStatus::newer;
-            failed.reason = newer_text + ", laid out in a way this one cannot read (" + failed.reason + ")";
+        failed_sqlite(code, "wrong schema");
+        if (schema) r_.status = OpenStatus::corrupt;
+        if (newer_) {  // whatever its layout, never set it aside
+            r_.status = OpenStatus::newer;
+            r_.reason = newer_text() + ", laid out in a way this one cannot read (" + r_.reason + ")";
         }
-        return failed;
-    };
+        return false;
+    }
+
     // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the
     // table, the same way for the game and for a reader (prepared, never run, when read-only).
     // A newer version's file may be laid out otherwise and is still read as far as it can be.
-    if ((rw || !newer) && (rc = prepare(db, kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
-    if (rw) {
-        if ((rc = prepare(db, "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
-            (rc = prepare(db, "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
-            (rc = prepare(db, "COMMIT", &c.commit)) != SQLITE_OK ||
-            (rc = prepare(db, "ROLLBACK", &c.rollback)) != SQLITE_OK)
-            return fail_sqlite(rc, std::move(r), "cannot prepare");
+    bool prepare_statements() {
+        StoreConnection& c = *r_.conn;
+        int rc = SQLITE_OK;
+        if ((rw_ || !newer_) && (rc = prepare(db(), kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
+        if (rw_ && ((rc = prepare(db(), "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
+                    (rc = prepare(db(), "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
+                    (rc = prepare(db(), "COMMIT", &c.commit)) != SQLITE_OK ||
+                    (rc = prepare(db(), "ROLLBACK", &c.rollback)) != SQLITE_OK))
+            return failed_sqlite(rc, "cannot prepare");
+        return true;
     }
 
-    std::vector<ValuePtr> bad_keys;
-    if ((rc = load_rows(db, r, bad_keys)) != SQLITE_OK) {
-        if ((rc & 0xff) == SQLITE_ERROR) return schema_failure(rc);
-        return fail_sqlite(rc, std::move(r), "cannot load");
+    bool load() {
+        std::vector<ValuePtr> bad_keys;
+        if (const int rc = load_rows(db(), r_, bad_keys); rc != SQLITE_OK) {
+            if ((rc & 0xff) == SQLITE_ERROR) return schema_failure(rc);
+            return failed_sqlite(rc, "cannot load");
+        }
+        if (rw_ && !bad_keys.empty()) salvage(path_, db(), bad_keys, r_);
+        return true;
     }
-    if (rw && !bad_keys.empty()) salvage(path, db, bad_keys, r);
 
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return fail(OpenStatus::failed, quoted(path) + " vanished while opening", std::move(r));
-    c.dev = st.st_dev;
-    c.ino = st.st_ino;
-    r.status = newer ? OpenStatus::newer : OpenStatus::ok;
-    if (newer) r.reason = newer_text;
-    return r;
+    // The file's identity, to notice it being replaced or deleted while in use.
+    bool stamp() {
+        struct stat st {};
+        if (::stat(path_.c_str(), &st) != 0) return failed(OpenStatus::failed, quoted(path_) + " vanished while opening");
+        r_.conn->dev = st.st_dev;
+        r_.conn->ino = st.st_ino;
+        return true;
+    }
+
+    const fs::path& path_;
+    const Access access_;
+    const bool rw_, copy_;
+    OpenResult r_;
+    Header header_;
+    bool newer_ = false;
+};
+
+// Opens, checks and loads the store at `path`; read-write opens create it when missing,
+// prepare the write statements and salvage bad rows.
+OpenResult open_connection(const fs::path& path, Access access, bool copy) {
+    return StoreOpening(path, access, copy).run();
 }
 
 int step_reset(sqlite3_stmt* stmt) {
@@ -758,7 +820,7 @@ void KeyValueStore::open_file() {
 
 KeyValueStore::~KeyValueStore() {
     assert(on_owner_thread());
-    if (memory_only_ || save_now()) return;
+    if (memory_only_ || (!waited_in_vain_ && save_now())) return;
     log().warning("prefs: " + std::to_string(dirty_.size()) + " value(s) could not be saved to " + quoted(path_) +
                   " (" + last_error_ + ") and are lost");
 }
@@ -766,6 +828,7 @@ KeyValueStore::~KeyValueStore() {
 bool KeyValueStore::save_now() {
     assert(on_owner_thread());
     if (!memory_only_ && !dirty_.empty() && atomic_depth_ == 0) flush(std::nullopt, kCloseWaitMs);
+    waited_in_vain_ = !dirty_.empty();
     return dirty_.empty();
 }
 
@@ -887,6 +950,7 @@ void KeyValueStore::remove(std::string_view key) {
 }
 
 void KeyValueStore::changed(std::string_view key) {
+    waited_in_vain_ = false;
     if (dirty_.find(key) == dirty_.end()) dirty_.emplace(key);
     if (atomic_depth_ == 0) flush(key, kFrameWaitMs);
 }

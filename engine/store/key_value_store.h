@@ -156,6 +156,7 @@ private:
     bool loaded_ = false;   // the mirror started from the file's values (false: from defaults, it could not be read)
     std::string last_error_;
     std::chrono::steady_clock::time_point next_retry_{};
+    bool waited_in_vain_ = false;  // save_now() waited out its time with nothing changed since: closing need not wait again
 
     detail::StoreMirror mirror_;  // every value of this run; only set_* and remove change it
     int atomic_depth_ = 0;        // > 0 inside atomically(): changes wait for its commit

@@ -119,7 +119,7 @@ void Button::add_binding(Component& target, std::string_view operation, Arg argu
 }
 
 void Button::describe(TypeBuilder<Button>& t) {
-    t.field("interactable", &Button::interactable).field("on_click", &Button::on_click);
+    t.field("interactable", &Button::interactable).field("inert", &Button::inert).field("on_click", &Button::on_click);
 }
 
 namespace {

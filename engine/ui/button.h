@@ -27,6 +27,9 @@ struct Codec<ClickBinding> {
 class Button : public Component {
 public:
     bool interactable = true;
+    // Pressable, but its press does nothing for now (a link to a service the game
+    // lacks): drawn faded, as one not interactable, so the player can tell.
+    bool inert = false;
     Array<ClickBinding> on_click;
 
     // False when the click was not taken (hidden, not interactable).

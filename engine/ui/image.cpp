@@ -14,6 +14,7 @@ void Image::describe(TypeBuilder<Image>& t) {
         .field("fill_amount", &Image::fill_amount_)
         .field("fill_method", &Image::fill_method)
         .field("native_size", &Image::native_size_)
+        .field("preserve_aspect", &Image::preserve_aspect)
         .field("blocks_pointer", &Image::blocks_pointer)
         .op("SetNativeSize", &Image::set_native_size);
 }

@@ -19,6 +19,8 @@ public:
     FillMethod fill_method = FillMethod::horizontal;
     // Takes the pointer: whatever lies beneath it on screen cannot be pressed.
     bool blocks_pointer = true;
+    // Its picture keeps its proportions: drawn as large as fits, centred in its rectangle.
+    bool preserve_aspect = false;
 
     float fill_amount() const { return fill_amount_.value; }
     void set_fill_amount(float amount);

@@ -14,7 +14,16 @@
 //    same flow, so the widgets of sibling containers never overlap.
 // Laid-out objects and widgets start a new flow in their own rectangle; a
 // GridLayout on an object sets the cells of the flow of its children.
-// An Image set to its native size takes its picture's pixel size, about its pivot.
+// An Image set to its native size takes its picture's pixel size, about its
+// pivot; one that preserves its aspect the largest rectangle of its picture's
+// proportions inside its own, centred.
+//
+// An object's scale (its transform's x and y) grows its rectangle about its
+// pivot, and its children with it. Its rotation turns it about its centre,
+// children and all: a turn about the vertical axis is seen from above, as the
+// world is, so a showcase turned a quarter lies on its side; a turn about the
+// view axis is seen as it is. The rectangles stay upright: `degrees` says how
+// far a picture is drawn turned.
 #include <cstdint>
 #include <vector>
 
@@ -33,6 +42,7 @@ struct Placed {
     Object* object = nullptr;
     Rect rect;
     std::int32_t parent = -1;  // index of the parent's entry, -1 for a root
+    float degrees = 0;         // drawn turned clockwise by this about the rect's centre
 };
 
 inline constexpr float flow_cell_width = 240;
@@ -54,7 +64,15 @@ private:
         GridCells cells;
         int next = 0;
     };
-    void place(Object& object, const Rect& parent, bool parent_is_widget, std::int32_t parent_index, Flow& flow);
+    // Where the ancestors' scales and turns take a point laid out inside them: x' = a x + b y + tx, y' = c x + d y + ty.
+    struct Frame {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+        Vec2 map(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
+        Frame then(const Frame& inner) const;  // this after `inner`
+        bool operator==(const Frame&) const = default;
+    };
+    void place(Object& object, const Rect& parent, bool parent_is_widget, std::int32_t parent_index, Flow& flow,
+               const Frame& frame);
     std::vector<Placed> items_;
     const World* world_ = nullptr;
 };

@@ -19,12 +19,20 @@ void FrameSignature::outline(const Rect& area, const Color& color) {
     mix(color);
 }
 
-void FrameSignature::picture(const Sprite& sprite, const Rect& area, const Rect& source, const Color& tint) {
+void FrameSignature::picture(const Sprite& sprite, const Rect& area, const Rect& source, const Color& tint,
+                             float degrees) {
     mix(3);
+    mix(&degrees, sizeof degrees);
     mix(sprite.name.data(), sprite.name.size());
     mix(area);
     mix(source);
     mix(tint);
+}
+
+void FrameSignature::polygon(std::span<const Vec2> corners, const Color& color) {
+    mix(5);
+    mix(corners.data(), corners.size_bytes());
+    mix(color);
 }
 
 void FrameSignature::text(const std::string& text, const Rect& area, const TextStyle& style) {

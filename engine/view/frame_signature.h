@@ -13,7 +13,8 @@ class FrameSignature : public Painter {
 public:
     void fill(const Rect& area, const Color& color) override;
     void outline(const Rect& area, const Color& color) override;
-    void picture(const Sprite& sprite, const Rect& area, const Rect& source, const Color& tint) override;
+    void picture(const Sprite& sprite, const Rect& area, const Rect& source, const Color& tint, float degrees) override;
+    void polygon(std::span<const Vec2> corners, const Color& color) override;
     void text(const std::string& text, const Rect& area, const TextStyle& style) override;
 
     std::uint64_t value() const { return hash_; }

@@ -1,6 +1,8 @@
 #include "engine/view/render.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "engine/ui/button.h"
 #include "engine/ui/focus.h"
@@ -25,7 +27,7 @@ bool has_own_label(const Object& o) {
 
 bool is_dimmed_button(const Object& o) {
     const Button* button = o.enabled_component<Button>();
-    return button && !button->interactable;
+    return button && (!button->interactable || button->inert);
 }
 
 // A button's own label dims with it, as its name label does.
@@ -68,7 +70,7 @@ void draw_object(const Placed& p, Painter& painter) {
     const bool dim = is_dimmed_button(o);
     const bool held = button && button->held() && !dim;
     if (const Image* image = o.enabled_component<Image>())
-        draw_image(*image, p.rect, dim, painter);
+        draw_image(*image, p.rect, dim, p.degrees, painter);
     else if (button) {
         painter.fill(p.rect, dim ? dimmed(palette::plate) : palette::plate);
         painter.outline(p.rect, dim ? dimmed(palette::plate_edge) : palette::plate_edge);
@@ -100,7 +102,18 @@ int name_label_size(const std::string& name, const Rect& r) {
 
 bool shows_name_label(const Object& o) { return o.enabled_component<Button>() && !has_own_label(o); }
 
-void draw_image(const Image& image, const Rect& r, bool dim, Painter& painter) {
+std::vector<Vec2> turned_corners(const Rect& r, float degrees) {
+    const float rad = degrees * std::numbers::pi_v<float> / 180, c = std::cos(rad), s = std::sin(rad);
+    const float cx = r.x + r.w / 2, cy = r.y + r.h / 2;
+    std::vector<Vec2> corners;
+    for (Vec2 p : {Vec2{r.x, r.y}, Vec2{r.right(), r.y}, Vec2{r.right(), r.bottom()}, Vec2{r.x, r.bottom()}}) {
+        const float u = p.x - cx, v = p.y - cy;
+        corners.push_back({cx + u * c - v * s, cy + u * s + v * c});
+    }
+    return corners;
+}
+
+void draw_image(const Image& image, const Rect& r, bool dim, float degrees, Painter& painter) {
     const float fill = image.fill_amount();
     if (fill <= 0 || image.color.a <= 0) return;
     Rect area = r, source{0, 0, 1, 1};
@@ -115,11 +128,17 @@ void draw_image(const Image& image, const Rect& r, bool dim, Painter& painter) {
             source.h = fill;
         }
     }
-    const Color tint = dim ? dimmed(image.color) : image.color;
-    if (image.sprite.empty())
-        painter.fill(area, tint);
+    Color tint = image.color;
+    // A picture tinted black is a thing not yet had: a dark silhouette of it, still recognisable, not a hole.
+    if (!image.sprite.empty() && std::max({tint.r, tint.g, tint.b}) < 0.05f)
+        tint = {palette::silhouette.r, palette::silhouette.g, palette::silhouette.b, tint.a};
+    if (dim) tint = dimmed(tint);
+    if (!image.sprite.empty())
+        painter.picture(image.sprite, area, source, tint, degrees);
+    else if (degrees != 0)
+        painter.polygon(turned_corners(area, degrees), tint);
     else
-        painter.picture(image.sprite, area, source, tint);
+        painter.fill(area, tint);
 }
 
 float Painter::text_width(const std::string& text, int size) {

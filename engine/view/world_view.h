@@ -5,7 +5,7 @@
 // pixels a metre, x to the right and z up the screen:
 //  - a Collider is a square of its radius: the player's green, one that moves
 //    by a NavAgent red, a still one (wall, crate) gray, with a notch on the
-//    side it faces;
+//    side it faces; a box collider is its box, without the notch;
 //  - an Image on a world object is its bar above its parent (health bars),
 //    filled and tinted as in the UI;
 //  - any other object placed off the origin with components of its own and

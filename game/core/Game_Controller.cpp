@@ -36,6 +36,10 @@ void unlock_next(const std::string& key, int& selected, int& available, int tota
 
 }  // namespace
 
+void Game_Controller::choose_weapon(const std::string& key) {
+    if (PrefsStore::GetInt(key, 0) == 1) chosen_weapon = key;
+}
+
 void Game_Controller::unlock_Next_Level() {
     unlock_next("unlocklevels", selected_Level, available_level, totalLevels);
 }
@@ -83,6 +87,7 @@ const engine::Registration<Game_Controller> registration("Game_Controller", [](a
         .field("default_gun", &Game_Controller::default_gun)
         .field("active_Car_no", &Game_Controller::active_Car_no)
         .field("active_weapon_no", &Game_Controller::active_weapon_no)
+        .field("chosen_weapon", &Game_Controller::chosen_weapon)
         .field("selected_mode", &Game_Controller::selected_mode)
         .field("selected_Control", &Game_Controller::selected_Control)
         .field("Current_Screen", &Game_Controller::Current_Screen)

@@ -2,6 +2,8 @@
 // The registry: references to the screen controllers and services, each
 // written by the component itself, and the selection indices that carry the
 // player's choices from the menu into a level and back.
+#include <string>
+
 #include "engine/core/handle.h"
 #include "game/core/Singleton.h"
 
@@ -49,7 +51,12 @@ public:
     int total_Guns = 5;
     int default_gun = 1;
     int active_Car_no = 0;
+    // Each shop's own number of its weapon on show: the armory's from 0, the
+    // store's from 1 (it starts at 2). The fight goes by `chosen_weapon`.
     int active_weapon_no = 0;
+    // The ownership key of the weapon the player last chose, in either shop,
+    // among those owned; empty before any choice (the fight then takes the first).
+    std::string chosen_weapon;
     int selected_mode = 0;
     int selected_Control = 0;
     int Current_Screen = 0;
@@ -60,6 +67,9 @@ public:
     // A won level's unlock: the level after the front of progress opens; a
     // selection at or past the level count snaps to the count. Stored
     // progress is never lowered.
+    // The player picked (or bought) the weapon of ownership key `key` in a
+    // shop: it is the one they fight with, if they own it.
+    void choose_weapon(const std::string& key);
     void unlock_Next_Level();
     void unlock_Next_Level_Night();
     // A won mission level: winning the mission's highest open level opens

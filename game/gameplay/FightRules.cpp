@@ -37,8 +37,11 @@ void FightRules::awake() { current = this; }
 int FightRules::playable_vehicle() const { return owned_or_first(vehicles, Game_Controller::Instance()->active_Car_no); }
 
 Loadout FightRules::owned() const {
-    auto gc = Game_Controller::Instance();
-    return {weapons[static_cast<std::size_t>(owned_or_first(weapons, gc->active_weapon_no))].name,
+    // The weapon last chosen in a shop if it is owned, else the first (always owned).
+    std::string weapon = weapons[0].name;
+    for (const weaponStats& w : weapons)
+        if (w.name == Game_Controller::Instance()->chosen_weapon && owns(w.name)) weapon = w.name;
+    return {weapon,
             vehicles[static_cast<std::size_t>(playable_vehicle())].name, std::max(PrefsStore::GetInt("Armor", 0), 0),
             PrefsStore::GetInt("playerHealth", 10)};
 }

@@ -48,7 +48,7 @@ struct Loadout {
 
 class FightRules : public engine::Component {
 public:
-    engine::Array<weaponStats> weapons;    // in the armory's order: active_weapon_no picks one
+    engine::Array<weaponStats> weapons;    // by name: Game_Controller.chosen_weapon picks one
     engine::Array<vehicleStats> vehicles;  // in the picker's order: active_Car_no picks one
     engine::Array<raiderKind> raiders;
     float armorCut = 0.1f;      // share of a strike each armour piece stops

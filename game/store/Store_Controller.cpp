@@ -70,7 +70,11 @@ void Store_Controller::MedikitNo(int id) {
 void Store_Controller::Button_Clicked(std::string Btn_name) {
     ButtonRoutine::click(ButtonRoutine::Click::if_sound_present);
     static const ButtonRoutine::Actions<Store_Controller> actions = {
-        {"Start", [](Store_Controller& s) { s.ref_Loading_Screen->set_active(true); }},
+        {"Start",
+         [](Store_Controller& s) {
+             s.choose_shown_weapon();
+             s.ref_Loading_Screen->set_active(true);
+         }},
         {"Weapons",
          [](Store_Controller& s) {
              s.isWeaponActive = true;
@@ -117,6 +121,13 @@ void Store_Controller::show_weapon(int id) {
     PreviousWeapon = CurrentWeapon;
     CurrentWeapon = id;
     CheckWeaponLock();
+    choose_shown_weapon();
+}
+
+// Paging to an owned weapon, or "Start" on it, is the player's choice; the
+// armory opening on its first weapon is not.
+void Store_Controller::choose_shown_weapon() {
+    Game_Controller::Instance()->choose_weapon(ref_weapons_Details[at(CurrentWeapon)].ref_weapon_name);
 }
 
 void Store_Controller::set_start_interactable(bool interactable) {
@@ -188,6 +199,7 @@ void Store_Controller::updateItemStatus() {
                 PrefsStore::SetInt(name, 1);
             });
         }
+        Game_Controller::Instance()->choose_weapon(name);
         ref_Dialoge_Heading->text = "Congratulations!";
         ref_Dialoge_Des->text = "You Successfully Bought " + name + " . \n Please Use it Wisely. Good Luck!";
     } else if (CurrentPannel == medikitPanel) {

@@ -72,6 +72,7 @@ protected:
 private:
     void open_panel(int index);
     void show_weapon(int id);
+    void choose_shown_weapon();
     void page(int step);
     void CheckWeaponLock();
     void medikitEffect();

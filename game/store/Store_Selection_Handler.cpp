@@ -87,7 +87,9 @@ void Store_Selection_Handler::pick(int category, int index) {
 
 void Store_Selection_Handler::Click_weapon(int weapon_no) {
     ButtonRoutine::click(ButtonRoutine::Click::always);
-    Game_Controller::Instance()->active_weapon_no = weapon_no + 1;
+    auto gc = Game_Controller::Instance();
+    gc->active_weapon_no = weapon_no + 1;
+    gc->choose_weapon(weapon_item_name(*ref_store_Setting, weapon_no));
     const auto& tile = ref_weapons_Details[at(weapon_no)];
     preview(tile.ref_weapon_name, tile.ref_weapon_sprite);
     temp_weapon_no = tile.ref_weapon_id;
@@ -160,6 +162,7 @@ void Store_Selection_Handler::buy_weapon() {
             wallet.Consume_Total_Gold(price);
             PrefsStore::SetInt(weapon_item_name(wallet, temp_weapon_no), 1);
         });
+        Game_Controller::Instance()->choose_weapon(weapon_item_name(wallet, temp_weapon_no));  // bought on show: taken
     }
     ref_buy_Popup->set_active(true);
     ref_fail_buy_Popup->set_active(!paid);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
+#include "engine/motion/collider.h"
 #include "engine/motion/nav_agent.h"
 #include "engine/core/object.h"
 #include "engine/view/renderer.h"
@@ -32,8 +34,38 @@ void Fighter::update() {
     // Health given back after a death brings the fighter back into the fight.
     if (dead_ && !health().isDead()) {
         dead_ = false;
+        in_view_ = true;
         show(object(), true);
     }
+    // The fallen leave the view once their fall has been seen.
+    if (dead_ && in_view_ && world().time().scaled - died_at_ >= fall_seconds) {
+        in_view_ = false;
+        show(object(), false);
+    }
+}
+
+engine::FigureLook Fighter::figure_look() const {
+    struct KindLook {
+        const char* kind;
+        engine::FigureShape shape;
+        engine::Color color;
+    };
+    // The hero a round sky-blue body, raiders pointed: melee a red diamond, ranged a violet arrowhead.
+    static constexpr KindLook looks[] = {
+        {"hero", engine::FigureShape::disc, {0.32f, 0.78f, 0.98f, 1}},
+        {"melee", engine::FigureShape::diamond, {0.92f, 0.3f, 0.24f, 1}},
+        {"ranged", engine::FigureShape::triangle, {0.74f, 0.44f, 0.98f, 1}},
+    };
+    const bool hero = is_hero();
+    const std::string_view seen_as = hero ? "hero" : kind == "ranged" ? "ranged" : "melee";  // the side decides the hero
+    engine::FigureLook look;
+    look.on_top = hero;
+    for (const KindLook& k : looks)
+        if (seen_as == k.kind) look.shape = k.shape, look.color = k.color;
+    const double now = world().time().scaled;
+    if (lastHitAt >= 0 && now >= lastHitAt) look.flash = std::max(0.f, 1 - float(now - lastHitAt) / flash_seconds);
+    if (dead_) look.fallen = std::clamp(float(now - died_at_) / fall_seconds, 0.01f, 1.f);
+    return look;
 }
 
 FighterHealth& Fighter::health() const {
@@ -78,12 +110,28 @@ void Fighter::take_strike(float damage) {
     health().SubstractHealth(static_cast<int>(whole));
 }
 
+bool Fighter::in_reach(const Fighter& other) const {
+    const engine::Vec3 a = object().transform.position, b = other.object().transform.position;
+    return ground_distance(other) <= attackRange && engine::nav_grid(world()).clear(a, b, 0);
+}
+
+float Fighter::body_radius() const {
+    const auto* body = object().find_component<engine::Collider>();
+    return body ? body->radius : engine::NavGrid::clearance;
+}
+
 void Fighter::move(engine::Vec3 direction) {
     if (dead_ || !Fight::on(world())) return;
     engine::Vec3 d = flat(direction);
     if (d.length() == 0) return;
-    object().transform.position =
-        object().transform.position + d.normalized() * (moveSpeed * static_cast<float>(world().time().delta));
+    engine::Vec3& p = object().transform.position;
+    p = engine::nav_grid(world()).keep_out(p + d.normalized() * (moveSpeed * static_cast<float>(world().time().delta)),
+                                           body_radius());
+}
+
+void Fighter::walk_to(engine::NavRoute& route, engine::Vec3 target) {
+    const engine::Vec3 p = object().transform.position;
+    move(route.next_point(engine::nav_grid(world()), p, target, body_radius()) - p);
 }
 
 void Fighter::Attack() {
@@ -97,8 +145,8 @@ void Fighter::Attack() {
 }
 
 void Fighter::Death() {
+    if (!dead_) died_at_ = world().time().scaled;
     dead_ = true;
-    show(object(), false);
     if (auto* agent = object().find_component<engine::NavAgent>()) agent->stop();
 }
 

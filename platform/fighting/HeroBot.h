@@ -1,10 +1,11 @@
 #pragma once
 // The QA bot that plays the hero while autoplay is on: it walks to the nearest
-// living enemy in sight and strikes whenever the cooldown allows; with none
-// in sight it goes on along the level (+x), where the raiders come from. Deterministic: it
+// living enemy in sight (round walls and props) and strikes whenever the cooldown allows; with none
+// in sight it walks along the level (x) the way the nearest raider is. Deterministic: it
 // reads nothing but positions and the game's step.
 #include "engine/core/component.h"
 #include "engine/core/registry.h"
+#include "engine/motion/nav_grid.h"
 
 namespace platform {
 
@@ -14,6 +15,9 @@ public:
 
 protected:
     void update() override;
+
+private:
+    engine::NavRoute route_;
 };
 
 }  // namespace platform

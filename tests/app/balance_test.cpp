@@ -81,7 +81,9 @@ TEST(Balance, TheBestLoadoutWinsEveryLevelAndNightsAreHarderThanDays) {
                 day_left += day.health;
                 night_left += night.health;
             }
-            if (!day.won) EXPECT_FALSE(night.won) << name << " level " << day.level << " is lost by day, won by night";
+            if (!day.won) {
+                EXPECT_FALSE(night.won) << name << " level " << day.level << " is lost by day, won by night";
+            }
         }
         EXPECT_LT(night_left, day_left) << name << ": the nights won cost no more health than the days";
     }

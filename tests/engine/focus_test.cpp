@@ -124,7 +124,8 @@ struct FillRecorder : Painter {
         fills.push_back(area);
     }
     void outline(const Rect&, const Color&) override {}
-    void picture(const Sprite&, const Rect&, const Rect&, const Color&) override {}
+    void picture(const Sprite&, const Rect&, const Rect&, const Color&, float) override {}
+    void polygon(std::span<const Vec2>, const Color&) override {}
     void text(const std::string&, const Rect&, const TextStyle&) override {}
 };
 

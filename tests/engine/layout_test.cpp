@@ -130,7 +130,7 @@ TEST_F(LayoutTest, ObjectsWithoutALayoutFlowWithoutOverlapAndLabelsFillTheirButt
     EXPECT_EQ(rect_of("Canvas/Panel/Other/B/Icon"), (Rect{288, 32, 240, 64}));
 }
 
-TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivot) {
+TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivotAndAKeptAspectFitsIt) {
     // Only the header matters: signature and an IHDR chunk of 30x20.
     const unsigned char png[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
                                  0, 0, 0, 30, 0, 0, 0, 20, 8, 2, 0, 0, 0};
@@ -144,12 +144,15 @@ TEST_F(LayoutTest, NativeSizeTakesThePicturesPixelSizeAboutThePivot) {
         {"name": "Later", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [100, 100])") + R"(,
             {"type": "Image", "fields": {"sprite": "badge"}}]},
         {"name": "Missing", "components": [)" + rect(R"("size": [100, 100])") + R"(,
-            {"type": "Image", "fields": {"sprite": "no_file", "native_size": true}}]})"));
+            {"type": "Image", "fields": {"sprite": "no_file", "native_size": true}}]},
+        {"name": "Tall", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [60, 190])") + R"(,
+            {"type": "Image", "fields": {"sprite": "badge", "preserve_aspect": true}}]})"));
     EXPECT_EQ(rect_of("Canvas/Badge"), (Rect{625, 350, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 100, 100}));
     ASSERT_TRUE(engine::call(at("Canvas/Later").get<Image>(), "SetNativeSize", {}));
     EXPECT_EQ(rect_of("Canvas/Later"), (Rect{0, 0, 30, 20}));
     EXPECT_EQ(rect_of("Canvas/Missing"), (Rect{590, 310, 100, 100}));  // no picture file: keeps its size
+    EXPECT_EQ(rect_of("Canvas/Tall"), (Rect{0, 75, 60, 40}));  // 3:2 across its width, centred
 }
 
 TEST_F(LayoutTest, AGridPlacesTheChildrenWithoutALayoutInItsCells) {
@@ -174,8 +177,14 @@ public:
     std::vector<std::string> calls;
     void fill(const Rect& r, const Color& c) override { calls.push_back("fill " + text(r) + " " + text(c)); }
     void outline(const Rect& r, const Color&) override { calls.push_back("outline " + text(r)); }
-    void picture(const Sprite& s, const Rect& r, const Rect& source, const Color& c) override {
-        calls.push_back("picture " + s.name + " " + text(r) + " from " + text(source) + " " + text(c));
+    void picture(const Sprite& s, const Rect& r, const Rect& source, const Color& c, float degrees) override {
+        calls.push_back("picture " + s.name + " " + text(r) + " from " + text(source) + " " + text(c) +
+                        (degrees != 0 ? " turned " + num(degrees) : ""));
+    }
+    void polygon(std::span<const Vec2> corners, const Color& c) override {
+        std::string line = "polygon";
+        for (const Vec2& p : corners) line += " " + num(p.x) + "," + num(p.y);
+        calls.push_back(line + " " + text(c));
     }
     void text(const std::string& t, const Rect& r, const TextStyle& style) override {
         calls.push_back("text '" + t + "' " + text(r) + " size " + std::to_string(style.size) + " " + text(style.color));
@@ -220,6 +229,50 @@ TEST_F(LayoutTest, DrawsPicturesFlatColoursFillsLabelsAndDimmedButtonsInHierarch
         "text 'Level\n2' [0 0 200 100] size 40 (0 0 0.5 1)",  // a locked button's own label dims with it
     };
     EXPECT_EQ(painter.calls, expected);
+}
+
+TEST_F(LayoutTest, TurnedAndScaledObjectsAreDrawnSoTheirChildrenWithThem) {
+    AssetCatalog::instance().add(AssetKind::picture, "bar");
+    load_text(scene_of(R"(
+        {"name": "Showcase", "transform": {"rotation": [0, 90, 0]}, "components": [)" +
+                       rect(R"("anchors": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 100])") + R"(],
+         "children": [
+            {"name": "Emblem", "components": [)" + rect(R"("size": [40, 40])") + R"(, {"type": "Image", "fields": {"sprite": "bar"}}]},
+            {"name": "Corner", "components": [)" + rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [20, 20])") + R"(,
+                {"type": "Image", "fields": {"color": [0, 0, 1, 1]}}]}]},
+        {"name": "Strip", "transform": {"scale": [1.5, 1.5, 1]}, "components": [)" +
+                       rect(R"("anchors": [0, 0], "pivot": [0, 0], "position": [0, 400], "size": [100, 100])") + R"(,
+            {"type": "Image", "fields": {"sprite": "bar"}}],
+         "children": [{"name": "Mark", "components": [)" + rect(R"("size": [20, 20])") + R"(, {"type": "Button"}]}]})"));
+    // A quarter turn about the vertical axis, seen from above, lays the showcase on its side: what is
+    // in it swings about its centre (200, 150) and is drawn turned; the scaled strip grows about its
+    // pivot, and its fixed-size child with it (where the pointer reaches it too).
+    EXPECT_EQ(rect_of("Canvas/Strip"), (Rect{0, 400, 150, 150}));
+    EXPECT_EQ(rect_of("Canvas/Strip/Mark"), (Rect{60, 460, 30, 30}));
+    RecordingPainter painter;
+    draw_layout(Layout::of(world()), painter);
+    ASSERT_GE(painter.calls.size(), 3u);
+    EXPECT_EQ(painter.calls[0], "picture bar [180 130 40 40] from [0 0 1 1] (1 1 1 1) turned 90");
+    EXPECT_EQ(painter.calls[1], "polygon 250,50 250,70 230,70 230,50 (0 0 1 1)");
+    EXPECT_EQ(painter.calls[2], "picture bar [0 400 150 150] from [0 0 1 1] (1 1 1 1)");
+}
+
+TEST_F(LayoutTest, AnInertButtonLooksLikeOneNotInteractableButStillTakesItsPress) {
+    const std::string at_origin = rect(R"("anchors": [0, 0], "pivot": [0, 0], "size": [200, 100])");
+    load_text(scene_of(R"(
+        {"name": "Off", "components": [)" + at_origin + R"(, {"type": "Button", "fields": {"interactable": false}}]},
+        {"name": "Rate", "components": [)" + at_origin + R"(, {"type": "Button", "fields": {"inert": true}}]})"));
+    RecordingPainter painter;
+    draw_layout(Layout::of(world()), painter);
+    ASSERT_EQ(painter.calls.size(), 8u);
+    auto colour = [](const std::string& call) {
+        const auto at = call.rfind('(');
+        return at == std::string::npos ? call : call.substr(at);  // an outline is recorded without its colour
+    };
+    for (std::size_t i = 0; i < 4; ++i)  // plate, edge, shadow, label: the same colours
+        EXPECT_EQ(colour(painter.calls[i]), colour(painter.calls[i + 4])) << painter.calls[i + 4];
+    EXPECT_NE(painter.calls[0], "fill [0 0 200 100] (0.22 0.26 0.34 1)");  // not the plain plate
+    EXPECT_TRUE(at("Canvas/Rate").get<Button>().click());
 }
 
 TEST_F(LayoutTest, SliderShowsItsValue) {

@@ -138,7 +138,8 @@ public:
         if (r.h < 30) fills.push_back(r);
     }
     void outline(const engine::Rect&, const engine::Color&) override {}
-    void picture(const engine::Sprite&, const engine::Rect&, const engine::Rect&, const engine::Color&) override {}
+    void picture(const engine::Sprite&, const engine::Rect&, const engine::Rect&, const engine::Color&, float) override {}
+    void polygon(std::span<const engine::Vec2>, const engine::Color&) override {}
     void text(const std::string& t, const engine::Rect&, const engine::TextStyle&) override { texts.push_back(t); }
     float text_width(const std::string& t, int) override { return 10.f * float(engine::code_point_count(t)); }
 };

@@ -1,8 +1,10 @@
 // The fighting scene end to end: the level set-up from the menu's choices,
 // the template's fighters, and the result they decide.
+#include <cmath>
 #include <string>
 
 #include "engine/ui/image.h"
+#include "engine/motion/collider.h"
 #include "engine/motion/nav_agent.h"
 #include "engine/core/object.h"
 #include "engine/view/renderer.h"
@@ -77,6 +79,47 @@ TEST_F(FightSceneTest, AFirstAidKitHealsTheHeroOnce) {
     EXPECT_EQ(world().find("Levels/Day_1/Props/First_Aid"), nullptr);
     frames(1);
     EXPECT_EQ(hero.CurrentHp, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// Whether `fighter` stands in (or within its width of) a wall or prop of the level.
+bool in_an_obstacle(engine::World& world, const platform::Fighter& fighter) {
+    for (const engine::Collider* c : world.find_components<engine::Collider>())
+        if (c->obstacle && c->is_active_and_enabled() && c->overlaps(fighter.object().transform.position, 0.5f - 1e-3f))
+            return true;
+    return false;
+}
+
+TEST_F(FightSceneTest, RaidersWalkRoundTheBarricadeAndNobodyWalksThroughIt) {
+    enter({.level = 2});
+    const engine::Vec3 barricade = find("Levels/Day_3/Colliders/Barricade").transform.position;
+    bool went_round = false, inside = false;
+    while (!manager().is_game_Finished && world().time().scaled < 60) {
+        frames(1);
+        for (const auto& f : platform::Fighter::roster()) {
+            inside = inside || in_an_obstacle(world(), *f);
+            const engine::Vec3 p = f->object().transform.position;
+            // Beside the barricade, past its end: round it, not through.
+            if (!f->is_hero() && std::abs(p.x - barricade.x) < 0.5f) went_round = went_round || std::abs(p.z) > 2.4f;
+        }
+    }
+    EXPECT_TRUE(manager().is_game_Finished);
+    EXPECT_FALSE(manager().heroDied);
+    EXPECT_TRUE(went_round);
+    EXPECT_FALSE(inside);
+
+    // The player's keys walk the hero into the barricade: it stops at its side.
+    restart();
+    enter({.level = 0, .autoplay = false});
+    frames(2);
+    engine::Object& hero = *manager().ref_Player;
+    world().input().press("D");
+    frames(120);
+    EXPECT_NEAR(hero.transform.position.x, 2.5f, 0.01f);
+    EXPECT_FALSE(in_an_obstacle(world(), hero.get<platform::Fighter>()));
 }
 
 }  // namespace

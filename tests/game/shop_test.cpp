@@ -378,3 +378,38 @@ TEST_F(GameTest, AnimalPickerFollowsMissionOnesCountAndKeepsTileZeroGray) {
 }
 
 }  // namespace
+
+namespace {
+
+// Both shops number their weapons their own way; the weapon the player last
+// chose among those owned, in either shop, is the one they fight with.
+TEST_F(StoreSceneTest, TheWeaponLastChosenInEitherShopIsTheOneFoughtWith) {
+    auto gc = Game_Controller::Instance();
+    auto& store_shop = component<Store_Selection_Handler>("Canvas/Screens/Store");
+    set_gold(1200);
+    show_screen(3);
+    EXPECT_EQ(gc->chosen_weapon, "");  // opening a shop chooses nothing
+    store_shop.Click_weapon(3);        // the Sniper, not owned yet: previewed only
+    EXPECT_EQ(gc->chosen_weapon, "");
+    store_shop.Buy_Click();
+    EXPECT_EQ(store().get_int("Sniper", 0), 1);
+    EXPECT_EQ(gc->chosen_weapon, "Sniper");
+    EXPECT_EQ(gc->active_weapon_no, 4);  // the store's own count, from 1
+
+    show_screen(6);  // the armory opens on the Pistol: still the Sniper
+    auto& armory = component<Store_Controller>(A);
+    EXPECT_EQ(gc->chosen_weapon, "Sniper");
+    armory.WeaponNo(2);  // the Shotgun, not owned
+    settle();
+    EXPECT_EQ(gc->chosen_weapon, "Sniper");
+    armory.WeaponNo(1);  // the Rifle, owned
+    settle();
+    EXPECT_EQ(gc->chosen_weapon, "Rifle");
+    EXPECT_EQ(gc->active_weapon_no, 1);  // the armory's own count, from 0
+
+    show_screen(3);
+    store_shop.Click_weapon(3);
+    EXPECT_EQ(gc->chosen_weapon, "Sniper");
+}
+
+}  // namespace

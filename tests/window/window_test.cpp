@@ -115,7 +115,7 @@ TEST_F(OffscreenTest, DrawsFlatColoursPicturesFillsTintsAndText) {
     expect_rgb(frame.pixel(150, 150), 255, 0, 0, "flat red");
     expect_rgb(frame.pixel(450, 150), 40, 190, 70, "the picture, in the filled half");
     expect_rgb(frame.pixel(550, 150), 18, 20, 28, "the empty half shows the canvas");
-    expect_rgb(frame.pixel(750, 150), 0, 0, 0, "a picture tinted black");
+    expect_rgb(frame.pixel(750, 150), 29, 31, 40, "a picture tinted black: its dark silhouette, not a black box");
     // Somewhere in the big text a stroke is green.
     bool green = false;
     for (int x = 100; x < 700 && !green; x += 2)
