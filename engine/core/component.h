@@ -27,9 +27,8 @@ public:
     static void* operator new(std::size_t size) { return detail::component_allocate(size); }
     static void operator delete(void* p, std::size_t size) noexcept { detail::component_free(p, size); }
     static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
-    static void operator delete(void* p, std::size_t size, std::align_val_t align) noexcept {
-        ::operator delete(p, size, align);
-    }
+    // Unsized: the sized aligned form is only declared where sized deallocation is on (not clang's default).
+    static void operator delete(void* p, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     Object& object() const { return *object_; }
     World& world() const;

@@ -17,7 +17,7 @@ namespace engine::detail {
 #ifdef ENGINE_POOL_OFF
 
 void* component_allocate(std::size_t size) { return ::operator new(size); }
-void component_free(void* p, std::size_t size) noexcept { ::operator delete(p, size); }
+void component_free(void* p, std::size_t) noexcept { ::operator delete(p); }
 
 #else
 
