@@ -113,6 +113,14 @@ constexpr const char* kArmory = "Canvas/Screens/Armory";
 constexpr const char* kVehicles = "Canvas/Screens/Profile/Vehicles";
 constexpr const char* kDaily = "Canvas/Dialogs/Daily";
 
+// The armory's quote for what it shows, confirmed; and the dialog closed again.
+void armory_buy(Game& g) {
+    auto& shop = g.at<Store_Controller>(kArmory);
+    shop.Button_Clicked("Buy");
+    shop.Button_Clicked("Yes");
+}
+void armory_close(Game& g) { g.at<Store_Controller>(kArmory).Button_Clicked("No"); }
+
 const std::vector<Path>& paths() {
     static const std::vector<Path> all = {
         {"store_weapon", "Main_Menu",
@@ -146,12 +154,7 @@ const std::vector<Path>& paths() {
              g.at<Store_Controller>(kArmory).WeaponNo(3);  // Sniper, 1200
              g.settle();
          },
-         [](Game& g) {
-             auto& shop = g.at<Store_Controller>(kArmory);
-             shop.Button_Clicked("Buy");
-             shop.Button_Clicked("Yes");
-         },
-         [](Game& g) { g.at<Store_Controller>(kArmory).Button_Clicked("No"); }},
+         armory_buy, armory_close},
         {"armory_medikit", "Main_Menu",
          [](Game& g) {
              g.store().set_int("Gold", 5000);
@@ -161,12 +164,7 @@ const std::vector<Path>& paths() {
              shop.Button_Clicked("Medikit");
              g.settle();
          },
-         [](Game& g) {
-             auto& shop = g.at<Store_Controller>(kArmory);
-             shop.Button_Clicked("Buy");
-             shop.Button_Clicked("Yes");
-         },
-         [](Game& g) { g.at<Store_Controller>(kArmory).Button_Clicked("No"); }},
+         armory_buy, armory_close},
         {"vehicle", "Main_Menu",
          [](Game& g) {
              g.store().set_int("Gold", 6000);
