@@ -1,6 +1,7 @@
 #include "app/demo_counter.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/store/player_store.h"
 #include "engine/store/key_value_store.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -13,7 +14,7 @@ constexpr const char* count_key = "demo_count";
 }
 
 void DemoCounter::awake() {
-    count = world().store().get_int(count_key, count);
+    count = engine::player_store(world()).get_int(count_key, count);
     show();
 }
 
@@ -26,7 +27,7 @@ void DemoCounter::Add(int amount) {
 }
 
 void DemoCounter::Save() {
-    world().store().set_int(count_key, count);
+    engine::player_store(world()).set_int(count_key, count);
     engine::log_info("demo: saved " + std::to_string(count));
 }
 

@@ -1,6 +1,7 @@
 #include "app/demo_shell.h"
 
 #include "engine/store/key_value_store.h"
+#include "engine/store/player_store.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -23,7 +24,7 @@ const char* network_name(engine::Reachability r) {
 }  // namespace
 
 void DemoShell::awake() {
-    if (world().store().has(volume_key)) volume->set_value(world().store().get_float(volume_key));
+    if (engine::player_store(world()).has(volume_key)) volume->set_value(engine::player_store(world()).get_float(volume_key));
 }
 
 void DemoShell::start() {
@@ -51,10 +52,10 @@ void DemoShell::OpenLink() { world().platform().open_url(link); }
 
 void DemoShell::SetVolume(float value) {
     volume->set_value(value);
-    world().store().set_float(volume_key, volume->value());
+    engine::player_store(world()).set_float(volume_key, volume->value());
 }
 
-void DemoShell::SetName(std::string name) { world().store().set_string(name_key, name); }
+void DemoShell::SetName(std::string name) { engine::player_store(world()).set_string(name_key, name); }
 
 void DemoShell::ShowInterstitial() { platform::mediation_sdk().show(platform::MediationSdk::interstitial); }
 

@@ -7,9 +7,11 @@
 
 #include "app/script_lines.h"
 #include "engine/motion/animator.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
 #include "engine/scene/assets.h"
-#include "engine/scene/json_value.h"
-#include "engine/scene/node.h"
+#include "engine/scene/json_reader.h"
+#include "engine/core/node.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -316,7 +318,7 @@ void dump_hierarchy(engine::World& world, const engine::Object* root, std::ostre
         dump_object(const_cast<engine::Object&>(*root), 0, out);
         return;
     }
-    out << "scene " << world.current_scene() << ", frame " << world.time().frame << ", time scale "
+    out << "scene " << engine::scenes(world).current_scene() << ", frame " << world.time().frame << ", time scale "
         << format_number(world.time().scale) << '\n';
     for (engine::Object* r : world.roots())
         if (r->active_in_hierarchy()) dump_object(*r, 0, out);
@@ -344,14 +346,14 @@ void Runner::boot(const DeviceSettings& device) {
     engine::WorldConfig config;
     config.data_dir = options_.data_dir;
     config.seed = options_.seed;
-    config.store = store_.get();
     world_ = std::make_unique<engine::World>(config);
+    engine::give_store(*world_, store_.get());
     pointer_ = {};  // a new app: nothing is held
     // Before the scene wakes: its first reads of the clock and network count.
     world_->device().network = device.network;
     world_->device().in_editor = device.in_editor;
     world_->clock() = device.clock;
-    if (!world_->load_scene_now(options_.scene)) {
+    if (!engine::scenes(*world_).load_scene_now(options_.scene)) {
         auto lines = engine::log().lines();
         fail("cannot load the start scene '" + options_.scene + "'" +
              (lines.empty() ? std::string() : ": " + lines.back().text));
@@ -421,6 +423,8 @@ RunResult Runner::run_text(std::string_view text) {
 }
 
 void Runner::start() {
+    lock_.reset();  // a second run of this runner takes it anew
+    lock_ = hold_store(prefs_path_);  // before --fresh-prefs: never delete a store another game plays on
     std::string refused;
     if (options_.fresh_prefs && !engine::KeyValueStore::remove_file(prefs_path_, refused))
         throw std::runtime_error("--fresh-prefs: " + refused + "; left it as it is");
@@ -449,6 +453,9 @@ RunResult Runner::run(const std::vector<Command>& script) {
                         std::chrono::duration<double>(options_.timeout));
     try {
         start();
+    } catch (const StoreInUse& e) {
+        if (options_.warnings) *options_.warnings << "duskline: " << e.what() << '\n';
+        return {store_in_use_exit, e.what()};
     } catch (const std::exception& e) {
         std::string message = std::string("error: ") + e.what();
         out_ << message << '\n';

@@ -6,12 +6,14 @@
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/script.h"
+#include "app/store_guard.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/pointer.h"
 #include "engine/core/world.h"
@@ -135,6 +137,7 @@ private:
     std::ostream* notes_ = nullptr;
     bool warned_memory_only_ = false;  // once per run, not once per restart
     std::filesystem::path prefs_path_;
+    std::optional<engine::StoreLock> lock_;  // held from start() on, across restarts
     std::unique_ptr<engine::KeyValueStore> store_;
     std::unique_ptr<engine::World> world_;
     engine::PointerRouter pointer_;

@@ -28,6 +28,8 @@
 #include "app/script.h"
 #include "app/window/frame_lines.h"
 #include "engine/motion/animator.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/motion/collider.h"
@@ -240,7 +242,7 @@ std::string expect_color(Runner& r, const Command& c) {
 // ---- expectations of the game ----------------------------------------------------------
 
 std::string expect_scene(Runner& r, const Command& c) {
-    const std::string& scene = r.game().current_scene();
+    const std::string& scene = engine::scenes(r.game()).current_scene();
     if (scene != c[0].text()) r.mismatch(c, scene.empty() ? "none" : scene);
     return ok;
 }
@@ -358,7 +360,7 @@ std::string clip_of(Runner& r, const Value& clip) {
 
 std::string expect_sound(Runner& r, const Command& c) {
     const std::string clip = clip_of(r, c[0]);
-    const auto& events = r.game().audio().events();
+    const auto& events = engine::audio(r.game()).events();
     for (std::size_t i = r.seen.sound; i < events.size(); ++i)
         if (events[i].clip == clip) {
             r.seen.sound = i + 1;
@@ -373,7 +375,7 @@ std::string expect_sound(Runner& r, const Command& c) {
 // Looks at the same window as the next `expect sound`, without using it up.
 std::string expect_no_sound(Runner& r, const Command& c) {
     const std::string clip = clip_of(r, c[0]);
-    const auto& events = r.game().audio().events();
+    const auto& events = engine::audio(r.game()).events();
     for (std::size_t i = r.seen.sound; i < events.size(); ++i)
         if (events[i].clip == clip) r.mismatch(c, clip + " started");
     return ok;
@@ -549,7 +551,7 @@ std::string set_pref_string(Runner& r, const Command& c) {
 }
 
 std::string load_scene(Runner& r, const Command& c) {
-    if (!r.game().load_scene(c[0].text())) {
+    if (!engine::scenes(r.game()).load_scene(c[0].text())) {
         auto lines = engine::log().lines();
         fail("cannot load the scene '" + c[0].text() + "'" + (lines.empty() ? std::string() : ": " + lines.back().text));
     }

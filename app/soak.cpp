@@ -17,6 +17,7 @@
 #include "app/runner.h"
 #include "app/script.h"
 #include "engine/ui/button.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/handle.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/layout.h"
@@ -106,7 +107,7 @@ public:
             if (result_.broken.empty() && world().platform().quit_requested()) restart();
             if (result_.broken.empty()) check();
         }
-        result_.scene = world().current_scene();
+        result_.scene = engine::scenes(world()).current_scene();
         return result_;
     }
 
@@ -280,12 +281,12 @@ private:
         for (std::string_view k : currency_keys) currency_[k] = store().get_int(k, 0);
         current_item_ = store().get_int("CurrentItem", 0);
         future_date_ = store().get_string("FutureDate");
-        previous_scene_ = world().current_scene();
+        previous_scene_ = engine::scenes(world()).current_scene();
         result_.scenes.insert(previous_scene_);
     }
 
     void check() {
-        const std::string scene = world().current_scene();
+        const std::string scene = engine::scenes(world()).current_scene();
         result_.scenes.insert(scene);
         rewarded_requests_ = 0;
         if (engine::log().size() > 0) {
@@ -326,8 +327,8 @@ private:
     // when the scene or the app changes.
     void collect_video_openings() {
         const bool gone = std::any_of(videos_.begin(), videos_.end(), [](const engine::ObjectRef& r) { return !r; });
-        if (gone || world().current_scene() != videos_scene_) {
-            videos_scene_ = world().current_scene();
+        if (gone || engine::scenes(world()).current_scene() != videos_scene_) {
+            videos_scene_ = engine::scenes(world()).current_scene();
             videos_.clear();
             for (Video_Screen* v : world().find_components<Video_Screen>()) videos_.emplace_back(&v->object());
         }

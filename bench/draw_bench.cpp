@@ -11,6 +11,8 @@
 
 #include "app/window/offscreen_frame.h"
 #include "engine/store/key_value_store.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
 #include "engine/ui/layout.h"
 #include "engine/core/log.h"
 #include "engine/view/render.h"
@@ -26,8 +28,9 @@ struct Menu {
     std::unique_ptr<engine::World> world;
 
     explicit Menu(const char* screen, const char* scene = "Main_Menu") {
-        world = std::make_unique<engine::World>(engine::WorldConfig{DUSKLINE_DATA_DIR, 1, store.get()});
-        world->load_scene_now(scene);
+        world = std::make_unique<engine::World>(engine::WorldConfig{DUSKLINE_DATA_DIR, 1});
+        engine::give_store(*world, store.get());
+        engine::scenes(*world).load_scene_now(scene);
         for (int i = 0; i < 150; ++i) world->step(1.0 / 60);
         if (std::string(screen) != "MainMenu" && std::string(scene) == "Main_Menu") {
             world->find("Canvas/Dialogs/Privacy")->set_active(false);

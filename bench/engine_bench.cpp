@@ -7,7 +7,8 @@
 #include <string>
 
 #include "engine/ui/button.h"
-#include "engine/scene/json_value.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/scene/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
@@ -92,12 +93,12 @@ void build_scene_repeatedly(benchmark::State& state, const std::string& text) {
     const std::string empty = R"({"objects": []})";
     engine::World world;
     for (auto _ : state) {
-        if (!world.load_scene_text_now(text, "bench.json", "Bench")) {
+        if (!engine::scenes(world).load_scene_text_now(text, "bench.json", "Bench")) {
             state.SkipWithError("the scene text was refused");
             break;
         }
         state.PauseTiming();
-        world.load_scene_text_now(empty, "empty.json", "Empty");
+        engine::scenes(world).load_scene_text_now(empty, "empty.json", "Empty");
         state.ResumeTiming();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -255,9 +256,9 @@ void BM_UnloadSceneFile(benchmark::State& state) {
     engine::World world;
     for (auto _ : state) {
         state.PauseTiming();
-        world.load_scene_text_now(text, "bench.json", "Bench");
+        engine::scenes(world).load_scene_text_now(text, "bench.json", "Bench");
         state.ResumeTiming();
-        world.load_scene_text_now(empty, "empty.json", "Empty");
+        engine::scenes(world).load_scene_text_now(empty, "empty.json", "Empty");
     }
     per_item(state, n);
 }
@@ -297,7 +298,7 @@ void BM_BuildSceneInCode(benchmark::State& state) {
             button.add_binding(spinner, "tick");
         }
         state.PauseTiming();
-        world.load_scene_text_now(empty, "empty.json", "Empty");
+        engine::scenes(world).load_scene_text_now(empty, "empty.json", "Empty");
         state.ResumeTiming();
     }
     per_item(state, n);
@@ -315,9 +316,9 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     engine::World world;
     for (auto _ : state) {
         state.PauseTiming();
-        world.load_scene_text_now(text, "spawn.json", "Spawn");
+        engine::scenes(world).load_scene_text_now(text, "spawn.json", "Spawn");
         state.ResumeTiming();
-        for (int i = 0; i < n; ++i) world.instantiate("Item", nullptr);
+        for (int i = 0; i < n; ++i) engine::scenes(world).instantiate("Item", nullptr);
     }
     per_item(state, n);
 }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/store/key_value_store.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -31,12 +33,12 @@ double peak_rss_mib() {
 double play_level(engine::KeyValueStore& store, int level) {
     engine::WorldConfig config;
     config.data_dir = DUSKLINE_DATA_DIR;
-    config.store = &store;
     engine::World world(config);
+    engine::give_store(world, &store);
     store.set_string("ModeType", "Day");
     Game_Controller::Instance()->selected_Level = level;
     platform::InputManager::autoplay = true;
-    if (!world.load_scene_now("DayScene")) return 0;
+    if (!engine::scenes(world).load_scene_now("DayScene")) return 0;
     double simulated = 0;
     // A win shows its panel 5 s after the end; 120 s bounds a level that never ends.
     while (simulated < 120) {

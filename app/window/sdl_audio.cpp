@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
 
 namespace app {
@@ -89,7 +90,7 @@ void SdlAudio::sync(engine::World& world) {
 }
 
 void SdlAudio::play_one_shots(engine::World& world) {
-    const auto& events = world.audio().events();
+    const auto& events = engine::audio(world).events();
     if (events_seen_ > events.size()) events_seen_ = 0;  // the log was cleared
     for (; events_seen_ < events.size(); ++events_seen_) {
         const engine::AudioEvent& e = events[events_seen_];

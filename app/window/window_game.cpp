@@ -9,6 +9,9 @@
 #include "app/window/offscreen_frame.h"
 #include "app/window/sdl_audio.h"
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
+#include "engine/view/render.h"
 #include "engine/view/world_view.h"
 #include "platform/fighting/InputManager.h"
 
@@ -48,7 +51,10 @@ int steps_due(double elapsed, double* backlog) {
     return steps;
 }
 
-WindowGame::WindowGame(PlayOptions options) : options_(std::move(options)) {
+WindowGame::WindowGame(PlayOptions options)
+    : options_(std::move(options)),
+      prefs_path_(options_.prefs.empty() ? engine::default_store_path() : options_.prefs),
+      lock_(hold_store(prefs_path_)) {  // before any window: a refused game opens none
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) throw std::runtime_error(sdl_error("no video"));
     // SDL falls back to drawing into memory when it finds no display; only tests ask for that.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
@@ -79,16 +85,16 @@ WindowGame::WindowGame(PlayOptions options) : options_(std::move(options)) {
     painter_ = std::make_unique<SdlPainter>(renderer_, options_.data_dir);
     audio_ = std::make_unique<SdlAudio>(options_.data_dir);
 
-    store_ = engine::KeyValueStore::open(options_.prefs.empty() ? engine::default_store_path() : options_.prefs);
+    store_ = engine::KeyValueStore::open(prefs_path_);
     engine::WorldConfig config;
     config.data_dir = options_.data_dir;
-    config.store = store_.get();
     world_ = std::make_unique<engine::World>(config);
+    engine::give_store(*world_, store_.get());
     world_->platform().set_url_handler([](const std::string& address) { engine::open_address_with_desktop(address); });
     world_->set_draw_phase([this] {
         if (draw_this_step_) draw();
     });
-    if (!world_->load_scene_now(options_.scene)) throw std::runtime_error("cannot load the scene '" + options_.scene + "'");
+    if (!engine::scenes(*world_).load_scene_now(options_.scene)) throw std::runtime_error("cannot load the scene '" + options_.scene + "'");
     if (!options_.record.empty()) {
         recorder_ = std::make_unique<ScriptRecorder>(options_.record, options_.scene, world_->clock().now());
         recorder_->input(input_name(platform::InputManager::inputType));
@@ -241,8 +247,8 @@ bool WindowGame::frame(double elapsed) {
         if (options_.max_frames && steps_ >= options_.max_frames) quit_ = true;
     }
     draw_this_step_ = false;
-    if (world_->current_scene() != shown_scene_) {
-        shown_scene_ = world_->current_scene();
+    if (engine::scenes(*world_).current_scene() != shown_scene_) {
+        shown_scene_ = engine::scenes(*world_).current_scene();
         engine::log_info("window: scene " + shown_scene_);
     }
     audio_->sync(*world_);
@@ -255,7 +261,7 @@ void WindowGame::draw() {
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     painter_->begin_frame(w, h);
     engine::draw_frame(*world_, *painter_);
-    if (focus_.has_focus()) focus_.draw(engine::pressable_buttons(engine::Layout::of(*world_)), *painter_);
+    if (focus_.has_focus()) engine::draw_focus_ring(focus_, engine::pressable_buttons(engine::Layout::of(*world_)), *painter_);
     painter_->end_frame();
     SDL_RenderPresent(renderer_);
 }
@@ -290,6 +296,9 @@ int play(const PlayOptions& options, std::ostream& err) {
             return 1;
         }
         return code;
+    } catch (const StoreInUse& e) {
+        err << "duskline: " << e.what() << '\n';
+        return store_in_use_exit;
     } catch (const std::exception& e) {
         err << "duskline: " << e.what() << '\n';
         return 3;

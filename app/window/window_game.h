@@ -25,6 +25,7 @@
 
 #include "app/window/sdl_painter.h"
 #include "app/window/script_recorder.h"
+#include "app/store_guard.h"
 #include "engine/ui/focus.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/pointer.h"
@@ -81,6 +82,8 @@ private:
     void draw();
 
     PlayOptions options_;
+    std::filesystem::path prefs_path_;
+    engine::StoreLock lock_;  // for the whole game, outlives the store
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;

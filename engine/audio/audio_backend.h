@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/world.h"
+
 namespace engine {
 
 struct AudioEvent {
@@ -14,8 +16,9 @@ struct AudioEvent {
     std::uint64_t frame = 0;
 };
 
-class AudioBackend {
+class AudioBackend final : public WorldService {
 public:
+    explicit AudioBackend(World&) {}
     void played(AudioEvent event) { events_.push_back(std::move(event)); }
     const std::vector<AudioEvent>& events() const { return events_; }
     void clear() { events_.clear(); }
@@ -23,5 +26,9 @@ public:
 private:
     std::vector<AudioEvent> events_;
 };
+
+// What `world` has played.
+inline AudioBackend& audio(World& world) { return world.service<AudioBackend>(); }
+inline AudioBackend& audio() { return audio(world()); }
 
 }  // namespace engine

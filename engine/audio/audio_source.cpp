@@ -1,5 +1,6 @@
 #include "engine/audio/audio_source.h"
 
+#include "engine/audio/audio_backend.h"
 #include "engine/scene/assets.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -14,12 +15,12 @@ void AudioSource::play() {
     if (clip.empty()) return;
     playing_ = true;
     started_at_ = world().time().unscaled;
-    world().audio().played({clip.name, object().path(), false, world().time().frame});
+    audio().played({clip.name, object().path(), false, world().time().frame});
 }
 
 void AudioSource::play_one_shot(const AudioClip& one_shot) {
     if (one_shot.empty()) return;
-    world().audio().played({one_shot.name, object().path(), true, world().time().frame});
+    audio().played({one_shot.name, object().path(), true, world().time().frame});
 }
 
 void AudioSource::stop() { playing_ = false; }

@@ -17,7 +17,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/math.h"
-#include "engine/scene/node.h"
+#include "engine/core/node.h"
 
 namespace engine {
 

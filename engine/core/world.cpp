@@ -5,10 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/scene/assets.h"
-#include "engine/motion/collider.h"
 #include "engine/core/log.h"
-#include "engine/scene/scene_file.h"
 
 namespace engine {
 
@@ -81,43 +78,27 @@ void ComponentRefBase::assign(const Component* c) {
 
 // ---- world ------------------------------------------------------------------
 
+namespace {
+std::vector<void (*)(World&)>& services_on_create() {
+    static std::vector<void (*)(World&)> makers;
+    return makers;
+}
+}  // namespace
+
+namespace detail {
+std::size_t next_service_id() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+}  // namespace detail
+
+World::ServiceOnCreate::ServiceOnCreate(void (*make)(World&)) { services_on_create().push_back(make); }
+
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed) {
     g_live.push_back(this);
     g_current = this;
     Registry::instance().reset_statics();
-    if (!config_.data_dir.empty()) read_data_folder();
-}
-
-// Why no scene can be found is kept and said when one is asked for: a missing
-// folder is not "scene 'X' is not in the build list".
-void World::read_data_folder() {
-    std::error_code ec;
-    const auto& dir = config_.data_dir;
-    if (!std::filesystem::is_directory(dir, ec)) {
-        data_problem_ = "the data folder '" + dir.string() + "' " +
-                        (std::filesystem::exists(dir, ec) ? "is not a folder" : "does not exist");
-        return;
-    }
-    auto manifest = dir / "assets" / "manifest.json";
-    if (std::filesystem::exists(manifest, ec)) {
-        if (inside_folder(dir, manifest)) AssetCatalog::instance().load(manifest);
-        else log_warning(manifest.string() + " leaves the data folder; no assets read");
-    }
-    auto list = dir / "scenes" / "build_list.json";
-    if (std::filesystem::exists(list, ec)) load_build_list();
-    else data_problem_ = list.string() + " is missing";
-}
-
-bool World::load_build_list() {
-    std::string error;
-    auto path = config_.data_dir / "scenes" / "build_list.json";
-    if (!read_build_list(path, &build_list_, &error)) {
-        log_warning(error);
-        data_problem_ = error;
-        return false;
-    }
-    data_problem_.clear();
-    return true;
+    for (auto make : services_on_create()) make(*this);
 }
 
 World::~World() {
@@ -127,7 +108,8 @@ World::~World() {
     World* outer = g_current;
     g_current = this;
     busy_ = true;
-    pending_load_.reset();
+    for (std::size_t i = 0; i < services_.size(); ++i)
+        if (services_[i]) services_[i]->closing();
     for (int pass = 0; pass < 8 && !roots_.empty(); ++pass) {  // teardown callbacks may create objects
         for (Object* root : std::vector<Object*>(roots_)) mark_removed(*root);
         destroy_removed();
@@ -534,7 +516,8 @@ void World::cancel(Component& c, std::string_view operation) {
 bool World::timer_pending() const {
     // Calls of removed components stay in the list until it is swept: they do not count.
     const auto live = [](const PendingInvoke& p) { return p.op && detail::lookup_component(p.slot, p.serial); };
-    return std::any_of(invokes_.begin(), invokes_.end(), live) || pending_load_.has_value() ||
+    return std::any_of(invokes_.begin(), invokes_.end(), live) ||
+           std::any_of(services_.begin(), services_.end(), [](auto& s) { return s && s->pending(); }) ||
            std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.in_use; });
 }
 
@@ -705,148 +688,13 @@ void World::stop_routines_on(const Object& o) {
 
 void World::end_of_frame() {
     destroy_removed();
-    if (pending_load_) {
-        PendingLoad load = std::move(*pending_load_);
-        pending_load_.reset();
-        if (load.async && load.async->progress < 0.9f) {
-            // Loading takes a few frames; the swap happens once 0.9 is reached.
-            load.async->progress = std::min(0.9f, load.async->progress + 0.3f);
-            pending_load_ = std::move(load);
-            return;
-        }
-        apply_scene(*load.file);
-        if (load.async) {
-            load.async->progress = 1.f;
-            load.async->done = true;
-        }
-    }
+    for (std::size_t i = 0; i < services_.size(); ++i)  // by index: a service may make another
+        if (services_[i]) services_[i]->end_of_frame();
 }
 
 World::Footprint World::footprint() const {
     return {objects_.size(), components_.size(), routines_.size(), invokes_.size(), updatables_.size(),
             start_queue_.size()};
-}
-
-// ---- scenes -----------------------------------------------------------------
-
-void World::set_build_list(std::vector<std::pair<std::string, std::filesystem::path>> scenes) {
-    build_list_ = std::move(scenes);
-}
-
-int World::scene_index(std::string_view name) const {
-    for (std::size_t i = 0; i < build_list_.size(); ++i)
-        if (build_list_[i].first == name) return static_cast<int>(i);
-    return -1;
-}
-
-bool World::scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const {
-    int index = scene_index(name);
-    if (index < 0) {
-        *error = "scene '" + std::string(name) + "' " +
-                 (build_list_.empty() && !data_problem_.empty() ? "cannot be loaded: " + data_problem_
-                                                                 : "is not in the build list");
-        return false;
-    }
-    *out = build_list_[index].second;
-    if (out->is_absolute()) return true;  // given in code, not read from the data
-    auto folder = config_.data_dir / "scenes";
-    *out = folder / *out;
-    if (!inside_folder(folder, *out)) {  // checked when the list was read; a link may have changed since
-        *error = "scene '" + std::string(name) + "': " + out->string() + " leaves the data folder's scenes/";
-        return false;
-    }
-    return true;
-}
-
-std::shared_ptr<SceneFile> World::read_scene(std::string_view name) {
-    std::filesystem::path path;
-    std::string error;
-    if (!scene_path(name, &path, &error)) {
-        log_warning(error);
-        return nullptr;
-    }
-    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
-        return scene_path(n, p, e);
-    };
-    auto file = SceneFile::read(path, std::string(name), &error, &lookup);
-    if (!file) log_warning(error);
-    return file;
-}
-
-void World::queue_load(PendingLoad load) {
-    // The newest request wins; an asynchronous one it replaces says it will not finish.
-    if (pending_load_ && pending_load_->async && !pending_load_->async->done) {
-        pending_load_->async->failed = true;
-        log_warning("loading scene '" + pending_load_->async->scene + "' was replaced by a newer load");
-    }
-    pending_load_ = std::move(load);
-}
-
-bool World::load_scene(std::string_view name) {
-    auto file = read_scene(name);
-    if (!file) return false;
-    queue_load(PendingLoad{file, nullptr});
-    return true;
-}
-
-bool World::load_scene(int build_index) {
-    if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
-        log_warning("no scene at build index " + std::to_string(build_index));
-        return false;
-    }
-    return load_scene(build_list_[build_index].first);
-}
-
-std::shared_ptr<AsyncLoad> World::load_scene_async(std::string_view name) {
-    auto async = std::make_shared<AsyncLoad>();
-    async->scene = std::string(name);
-    auto file = read_scene(name);
-    if (!file) {
-        async->failed = true;
-        return async;
-    }
-    queue_load(PendingLoad{file, async});
-    return async;
-}
-
-std::shared_ptr<AsyncLoad> World::load_scene_async(int build_index) {
-    if (build_index < 0 || build_index >= static_cast<int>(build_list_.size())) {
-        log_warning("no scene at build index " + std::to_string(build_index));
-        auto async = std::make_shared<AsyncLoad>();
-        async->failed = true;
-        return async;
-    }
-    return load_scene_async(build_list_[build_index].first);
-}
-
-bool World::load_scene_now(std::string_view name) {
-    auto file = read_scene(name);
-    if (!file) return false;
-    apply_now_or_at_end_of_frame(std::move(file));
-    return true;
-}
-
-void World::apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file) {
-    // Inside a frame, or a swap already under way, the loops still hold the
-    // current objects: swap at the end of the frame.
-    if (busy_)
-        queue_load(PendingLoad{std::move(file), nullptr});
-    else
-        apply_scene(*file);
-}
-
-bool World::load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name) {
-    std::string error;
-    SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
-        return scene_path(n, p, e);
-    };
-    auto file = SceneFile::parse(text, std::move(file_label), std::move(scene_name), &error, &lookup);
-    if (!file) {
-        log_warning(error);
-        return false;
-    }
-    apply_now_or_at_end_of_frame(std::move(file));
-    return true;
 }
 
 void World::unload_scene_objects() {
@@ -860,40 +708,18 @@ void World::unload_scene_objects() {
     std::erase_if(start_queue_, [](const auto& queued) { return !detail::lookup_component(queued.first, queued.second); });
 }
 
-void World::apply_scene(const SceneFile& file) {
+void World::replace_scene(std::string name, const std::function<std::vector<Object*>()>& build) {
     bool outer = busy_;
     busy_ = true;
     unload_scene_objects();
-    // A scene's templates stay while objects it made survive: they may copy them.
-    std::vector<const std::string*> kept_scenes;
-    std::vector<const Object*> survivors;
-    for (const Object* r : roots_)
-        if (r->survives_ && !r->removed_) survivors.push_back(r);
-    for (std::size_t i = 0; i < survivors.size(); ++i) {
-        kept_scenes.push_back(&survivors[i]->scene_);
-        for (const Object* c : survivors[i]->children_) survivors.push_back(c);
-    }
-    std::erase_if(loaded_files_, [&](const std::shared_ptr<SceneFile>& f) {
-        return !f->persistent_templates() &&
-               std::none_of(kept_scenes.begin(), kept_scenes.end(), [&](auto* s) { return *s == f->scene_name(); });
-    });
-    current_scene_ = file.scene_name();
-    loaded_files_.push_back(std::make_shared<SceneFile>(file));
-    std::vector<Object*> roots = file.build(*this, nullptr);
-    for (Object* r : roots)
+    current_scene_ = std::move(name);
+    for (Object* r : build())
         if (r->active_self_ && !r->removed_ && !r->active_in_hierarchy_) activate(*r);
     busy_ = outer;
 }
 
-Object* World::instantiate(std::string_view template_name, Object* parent) {
-    for (auto it = loaded_files_.rbegin(); it != loaded_files_.rend(); ++it)
-        if ((*it)->has_template(template_name)) {
-            Object* o = (*it)->build_template(*this, template_name, parent);
-            if (o && o->active_self_ && (!parent || parent->active_in_hierarchy_)) activate(*o);
-            return o;
-        }
-    log_warning("no template named '" + std::string(template_name) + "' in the loaded scenes");
-    return nullptr;
+void World::activate_built(Object& root, Object* parent) {
+    if (root.active_self_ && (!parent || parent->active_in_hierarchy_)) activate(root);
 }
 
 // ---- named operations and failures ------------------------------------------
@@ -999,18 +825,6 @@ void World::report_failure(const std::exception& error, const Component* c, std:
         return;
     }
     log_warning(std::string("error: ") + error.what() + (c ? " in " + describe(*c) : "") + during);
-}
-
-KeyValueStore& World::store() {
-    if (!config_.store) throw ConfigError("this run has no persistent store", nullptr);
-    return *config_.store;
-}
-
-std::vector<Collider*> World::overlap_sphere(Vec3 center, float radius) const {
-    std::vector<Collider*> hits;
-    for (Collider* c : find_components<Collider>())
-        if (c->is_active_and_enabled() && c->overlaps(center, radius)) hits.push_back(c);
-    return hits;
 }
 
 }  // namespace engine

@@ -17,13 +17,11 @@
 #include <limits>
 #include <memory>
 #include <optional>
-#include <queue>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/audio_backend.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
@@ -31,24 +29,32 @@
 
 namespace engine {
 
-class SceneFile;
-class Collider;
-class KeyValueStore;
-
 struct WorldConfig {
     std::filesystem::path data_dir;  // holds scenes/ and assets/
     std::uint64_t seed = 1;
-    KeyValueStore* store = nullptr;  // the player's persistent store; not owned
 };
 
-// Progress of an asynchronous scene load: rises to 0.9 while loading; done
-// turns true once the new scene has replaced the old one.
-struct AsyncLoad {
-    float progress = 0;
-    bool done = false;
-    bool failed = false;
-    std::string scene;
+// What a module hangs on a World (the scene loader, the player's store, the
+// audio it played): one of each type, made on first use, gone with the World.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+    // At the end of every frame, after removed objects went.
+    virtual void end_of_frame() {}
+    // Work still to come that the game waits for (a scene load).
+    virtual bool pending() const { return false; }
+    // The World is closing: drop what is still to come, before its objects go.
+    virtual void closing() {}
 };
+
+namespace detail {
+std::size_t next_service_id();
+template <class S>
+std::size_t service_id() {
+    static const std::size_t id = next_service_id();
+    return id;
+}
+}  // namespace detail
 
 class World {
 public:
@@ -68,8 +74,6 @@ public:
     template <class T>
     std::vector<T*> find_components() const;  // on every object, shown or hidden
     std::vector<Component*> find_components(const TypeInfo& type) const;
-    // A copy of a template declared by a loaded scene file.
-    Object* instantiate(std::string_view template_name, Object* parent = nullptr);
 
     // ---- frame ----
     void step(double dt);
@@ -78,22 +82,16 @@ public:
     // Negative scales clamp to 0; a non-finite one is refused with a warning.
     void set_time_scale(double scale);
 
-    // ---- scenes ----
-    void set_build_list(std::vector<std::pair<std::string, std::filesystem::path>> scenes);
-    bool load_build_list();  // scenes/build_list.json under the data folder
-    const std::vector<std::pair<std::string, std::filesystem::path>>& build_list() const { return build_list_; }
-    int scene_index(std::string_view name) const;  // -1 if absent
-    // Applies at the end of the frame. False (and a log line) if the scene is unknown or invalid.
-    bool load_scene(std::string_view name);
-    bool load_scene(int build_index);
-    std::shared_ptr<AsyncLoad> load_scene_async(std::string_view name);
-    std::shared_ptr<AsyncLoad> load_scene_async(int build_index);
-    // Builds a scene now, in place of the current one (tests and the runner's start);
-    // called during a frame, the swap waits for the end of that frame.
-    bool load_scene_now(std::string_view name);
-    bool load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name);
-    const std::string& current_scene() const { return current_scene_; }
-    int current_scene_index() const { return scene_index(current_scene_); }
+    // ---- scene swap ----
+    // Inside step() or a swap: another swap must wait for the end of the frame.
+    bool in_frame() const { return busy_; }
+    // Swaps scenes now: every object not surviving loads goes (with its
+    // disable and destroy), then `build` makes the new scene's roots, which
+    // are activated. Objects made from here on belong to scene `name`.
+    void replace_scene(std::string name, const std::function<std::vector<Object*>()>& build);
+    // A subtree built inactive (a template's copy) joins the hierarchy: activated if it and its parent are.
+    void activate_built(Object& root, Object* parent);
+    const std::string& scene_name() const { return current_scene_; }
 
     // ---- named operations ----
     // Calls a registered operation; false with a message when it cannot.
@@ -114,10 +112,16 @@ public:
     Device& device() { return device_; }
     Clock& clock() { return clock_; }
     Platform& platform() { return platform_; }
-    AudioBackend& audio() { return audio_; }
-    // The persistent store; using it when none was given is a configuration error.
-    KeyValueStore& store();
-    std::vector<Collider*> overlap_sphere(Vec3 center, float radius) const;
+    // The service of type S, made as S(World&) on first use.
+    template <class S>
+    S& service();
+    template <class S>
+    S* find_service() const;
+    // Makes services every World has from its start (the scene loader reads
+    // the data folder); a module registers one from a static initialiser.
+    struct ServiceOnCreate {
+        explicit ServiceOnCreate(void (*make)(World&));
+    };
 
     std::size_t object_count() const { return live_objects_; }
     // Sizes of the internal lists, for tests that hold them to a bound over long runs.
@@ -125,7 +129,7 @@ public:
         std::size_t object_slots, component_slots, routine_slots, pending_invokes, updatables, start_queue;
     };
     Footprint footprint() const;
-    // A delayed call, a running routine or a scene load still to come: the game is waiting, not stuck.
+    // A delayed call, a running routine or a service's work (a scene load) still to come: the game is waiting, not stuck.
     bool timer_pending() const;
 
     // ---- drawing ----
@@ -174,10 +178,6 @@ private:
         Routine::Handle handle;       // empty while it runs
         WaitRequest wait;
     };
-    struct PendingLoad {
-        std::shared_ptr<SceneFile> file;
-        std::shared_ptr<AsyncLoad> async;
-    };
 
     Object& new_object(std::string name, Object* parent, bool activate);
     void register_component(Object& object, std::unique_ptr<Component> component, const TypeInfo& type);
@@ -202,8 +202,6 @@ private:
     void run_invokes();
     void run_routines();
     void end_of_frame();
-    void apply_scene(const SceneFile& file);
-    void apply_now_or_at_end_of_frame(std::shared_ptr<SceneFile> file);
     void unload_scene_objects();
     void start_routine(Component& c, Routine routine);
     void resume(std::uint32_t index, std::uint32_t generation);
@@ -213,10 +211,6 @@ private:
     void schedule(Component& c, std::string_view operation, double seconds);
     void cancel(Component& c, std::string_view operation);
     bool invoking(const Component& c, std::string_view operation) const;
-    std::shared_ptr<SceneFile> read_scene(std::string_view name);
-    bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
-    void read_data_folder();
-    void queue_load(PendingLoad load);
 
     WorldConfig config_;
     std::vector<ObjectSlot> objects_;
@@ -251,11 +245,8 @@ private:
     std::uint64_t routine_pass_ = 0;
     WaitRequest* wait_target_ = nullptr;  // where the running routine's awaiter writes its wait
 
-    std::vector<std::pair<std::string, std::filesystem::path>> build_list_;
-    std::string data_problem_;  // why the build list is empty, if it should not be
     std::string current_scene_;
-    std::optional<PendingLoad> pending_load_;
-    std::vector<std::shared_ptr<SceneFile>> loaded_files_;  // for templates
+    std::vector<std::unique_ptr<WorldService>> services_;  // by service id; null where none was made
 
     Time time_;
     Input input_;
@@ -263,7 +254,6 @@ private:
     Device device_;
     Clock clock_;
     Platform platform_;
-    AudioBackend audio_;
     std::function<void()> draw_;
 };
 
@@ -276,6 +266,20 @@ void World::guarded(Component* component, std::string_view callback, Fn&& fn) {
     } catch (const std::exception& e) {
         report_failure(e, component, callback);
     }
+}
+
+template <class S>
+S& World::service() {
+    const std::size_t id = detail::service_id<S>();
+    if (id >= services_.size()) services_.resize(id + 1);
+    if (!services_[id]) services_[id] = std::make_unique<S>(*this);
+    return static_cast<S&>(*services_[id]);
+}
+
+template <class S>
+S* World::find_service() const {
+    const std::size_t id = detail::service_id<S>();
+    return id < services_.size() ? static_cast<S*>(services_[id].get()) : nullptr;
 }
 
 template <class T>

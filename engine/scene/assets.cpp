@@ -1,7 +1,7 @@
 #include "engine/scene/assets.h"
 
 #include "engine/scene/file_text.h"
-#include "engine/scene/json_value.h"
+#include "engine/scene/json_reader.h"
 #include "engine/core/log.h"
 
 namespace engine {

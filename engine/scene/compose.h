@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/json_value.h"
+#include "engine/scene/json_reader.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 
 #include "engine/scene/assets.h"
 #include "engine/scene/file_text.h"
-#include "engine/scene/json_value.h"
+#include "engine/scene/json_reader.h"
 #include "engine/core/log.h"
-#include "engine/scene/node.h"
+#include "engine/core/node.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"

@@ -55,7 +55,7 @@
 // - text nesting deeper than 200 brackets, or objects deeper than 64 levels of
 //   children, is refused. A key written twice in one JSON object is refused
 //   with its line and column: a copy-paste slip should not pass silently.
-// - the text is read by engine/scene/json_value.h: strict JSON, a leading UTF-8 byte
+// - the text is read by engine/scene/json_reader.h: strict JSON, a leading UTF-8 byte
 //   order mark skipped; the first fault in the text is the one reported.
 #include <filesystem>
 #include <memory>

@@ -19,10 +19,15 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/store/private_files.h"
 
 namespace engine {
 
 namespace fs = std::filesystem;
+using store_files::errno_text;
+using store_files::make_private_dirs;
+using store_files::quoted;
+using store_files::with_suffix;
 
 namespace {
 
@@ -43,38 +48,6 @@ const std::string kCreateSchema =
 constexpr const char* kUpsert =
     "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
-
-std::string quoted(const fs::path& p) { return "\"" + p.string() + "\""; }
-
-std::string errno_text(int err) { return std::error_code(err, std::generic_category()).message(); }
-
-fs::path with_suffix(const fs::path& p, std::string_view suffix) {
-    fs::path out = p;
-    out += std::string(suffix);
-    return out;
-}
-
-// Creates each missing folder on the way with 0700; existing folders are left as they are.
-bool make_private_dirs(const fs::path& dir, std::string& error) {
-    if (dir.empty()) return true;
-    struct stat st {};
-    if (::stat(dir.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return true;
-        error = quoted(dir) + " is not a folder";
-        return false;
-    }
-    if (errno != ENOENT) {
-        error = "cannot reach folder " + quoted(dir) + ": " + errno_text(errno);
-        return false;
-    }
-    if (dir.has_parent_path() && dir.parent_path() != dir && !make_private_dirs(dir.parent_path(), error))
-        return false;
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
-        error = "cannot create folder " + quoted(dir) + ": " + errno_text(errno);
-        return false;
-    }
-    return true;
-}
 
 void fsync_dir(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -123,16 +123,4 @@ const Pressable* KeyFocus::find(const std::vector<Pressable>& pressable) const {
     return it == pressable.end() ? nullptr : &*it;
 }
 
-void KeyFocus::draw(const std::vector<Pressable>& pressable, Painter& painter) const {
-    const Pressable* at = find(pressable);
-    if (!at) return;
-    const Rect& r = at->rect;
-    const float w = focus_ring_width, gap = focus_ring_gap;
-    const Rect outer{r.x - gap - w, r.y - gap - w, r.w + 2 * (gap + w), r.h + 2 * (gap + w)};
-    painter.fill({outer.x, outer.y, outer.w, w}, focus_ring_color);
-    painter.fill({outer.x, outer.bottom() - w, outer.w, w}, focus_ring_color);
-    painter.fill({outer.x, outer.y + w, w, outer.h - 2 * w}, focus_ring_color);
-    painter.fill({outer.right() - w, outer.y + w, w, outer.h - 2 * w}, focus_ring_color);
-}
-
 }  // namespace engine

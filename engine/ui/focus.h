@@ -14,7 +14,6 @@
 #include "engine/ui/button.h"
 #include "engine/core/handle.h"
 #include "engine/ui/layout.h"
-#include "engine/view/render.h"
 
 namespace engine {
 
@@ -50,8 +49,6 @@ public:
     const Pressable* find(const std::vector<Pressable>& pressable) const;
     bool has_focus() const { return focused_.get() != nullptr; }
     void clear() { focused_ = nullptr; }
-    // The ring around the focused button, when it is pressable.
-    void draw(const std::vector<Pressable>& pressable, Painter& painter) const;
 
 private:
     Ref<Button> focused_;

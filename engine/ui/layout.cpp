@@ -10,9 +10,10 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
 #include "engine/core/world.h"
-#include "engine/view/world_view.h"
 
 namespace engine {
+
+bool is_ui_root(const Object& root) { return root.name() == "Canvas"; }
 
 namespace {
 

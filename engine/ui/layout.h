@@ -26,6 +26,9 @@ namespace engine {
 
 class World;
 
+// Roots named "Canvas" are the UI; every other root is the world.
+bool is_ui_root(const Object& root);
+
 struct Placed {
     Object* object = nullptr;
     Rect rect;

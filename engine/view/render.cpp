@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/ui/button.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/slider.h"
@@ -114,6 +115,18 @@ Color dimmed(const Color& c) { return {c.r * 0.5f, c.g * 0.5f, c.b * 0.5f, c.a};
 
 void draw_layout(const Layout& layout, Painter& painter) {
     for (const Placed& p : layout.items()) draw_object(p, painter);
+}
+
+void draw_focus_ring(const KeyFocus& focus, const std::vector<Pressable>& pressable, Painter& painter) {
+    const Pressable* at = focus.find(pressable);
+    if (!at) return;
+    const Rect& r = at->rect;
+    const float w = focus_ring_width, gap = focus_ring_gap;
+    const Rect outer{r.x - gap - w, r.y - gap - w, r.w + 2 * (gap + w), r.h + 2 * (gap + w)};
+    painter.fill({outer.x, outer.y, outer.w, w}, focus_ring_color);
+    painter.fill({outer.x, outer.bottom() - w, outer.w, w}, focus_ring_color);
+    painter.fill({outer.x, outer.y + w, w, outer.h - 2 * w}, focus_ring_color);
+    painter.fill({outer.right() - w, outer.y + w, w, outer.h - 2 * w}, focus_ring_color);
 }
 
 }  // namespace engine

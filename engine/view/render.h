@@ -14,6 +14,7 @@
 //  - a Slider: a track filled up to its value and a handle; a Scrollbar: a
 //    track and a handle at its value (vertical when taller than wide).
 #include <string>
+#include <vector>
 
 #include "engine/core/handle.h"
 #include "engine/ui/layout.h"
@@ -23,6 +24,8 @@
 namespace engine {
 
 class Image;
+class KeyFocus;
+struct Pressable;
 
 struct TextStyle {
     int size = 28;
@@ -58,5 +61,7 @@ Color dimmed(const Color& c);
 void draw_layout(const Layout& layout, Painter& painter);
 // One image in `area`: its picture or flat colour, cut by its fill amount.
 void draw_image(const Image& image, const Rect& area, bool dim, Painter& painter);
+// The ring around the focused button, when it is pressable.
+void draw_focus_ring(const KeyFocus& focus, const std::vector<Pressable>& pressable, Painter& painter);
 
 }  // namespace engine

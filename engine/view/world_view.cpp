@@ -88,7 +88,6 @@ bool has_body(const Object& o) {
 
 }  // namespace
 
-bool is_ui_root(const Object& root) { return root.name() == "Canvas"; }
 
 void draw_world(const World& world, Painter& painter) {
     std::vector<const Object*> roots;

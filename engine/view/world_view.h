@@ -23,7 +23,6 @@ class World;
 
 inline constexpr float world_pixels_per_metre = 32;
 
-bool is_ui_root(const Object& root);
 void draw_world(const World& world, Painter& painter);
 
 // The whole frame: the world, then the UI over it.

@@ -20,7 +20,7 @@ void Sound::start() {
 
 void Sound::update() {
     if (is_sound_played) return;
-    for (engine::Collider* hit : engine::world().overlap_sphere(object().transform.position, kReach)) {
+    for (engine::Collider* hit : engine::overlap_sphere(engine::world(), object().transform.position, kReach)) {
         if (hit->object().tag() != "Player") continue;
         engine::log_info("Collision Detected");
         // Marked before playing, so an empty cue list reports once, not every frame.

@@ -1,6 +1,7 @@
 #include "game/audio/Splash_settings.h"
 
 #include "engine/core/registry.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/world.h"
 
 void Splash_settings::start() {
@@ -11,7 +12,7 @@ void Splash_settings::start() {
 void Splash_settings::update() {
     // A step per frame, not per second: slow devices simply take longer.
     if (ref_inmg->fill_amount() >= 1)
-        engine::world().load_scene("Main_MenuS");
+        engine::scenes().load_scene("Main_MenuS");
     else
         ref_inmg->set_fill_amount(ref_inmg->fill_amount() + 0.006f);
 }

@@ -1,6 +1,7 @@
 #include "game/gameplay/CoinPickup.h"
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/gameplay/gameMgr.h"
@@ -36,7 +37,7 @@ void CoinPickup::pickup_Coin(engine::Object&) {
     engine::log_info("coins " + std::to_string(count));
     engine::Vec3 here = object().transform.position;
     if (!pickupEffect.empty())
-        if (engine::Object* fx = world().instantiate(pickupEffect)) fx->transform.position = here;
+        if (engine::Object* fx = engine::scenes(world()).instantiate(pickupEffect)) fx->transform.position = here;
     if (!pickupSFX.empty()) platform::SoundEffectPlayer::play(pickupSFX, here);
     object().remove();
 }

@@ -1,11 +1,12 @@
 #include "game/gameplay/Destructible.h"
 
 #include "engine/core/object.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/world.h"
 
 void Destructible::OnMouseDown() {
     if (object().removed()) return;
-    if (engine::Object* broken = world().instantiate(destroyedVersion)) {
+    if (engine::Object* broken = engine::scenes(world()).instantiate(destroyedVersion)) {
         broken->transform.position = object().transform.position;
         broken->transform.rotation = object().transform.rotation;
     }

@@ -1,6 +1,7 @@
 #include "game/gameplay/Game_Play_Dialoge_Handler.h"
 
 #include "engine/core/object.h"
+#include "engine/scene/scene_loader.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/LevelScene.h"
 #include "game/persistence/PrefsStore.h"
@@ -60,7 +61,7 @@ void Game_Play_Dialoge_Handler::_Set_Dialoge_Active() {
 
 void Game_Play_Dialoge_Handler::_Set_Dialoge_Deactive() { ref_Dialoge->set_active(false); }
 
-void Game_Play_Dialoge_Handler::loadAsync(const std::string& scene) { ref_Loading_Sync = world().load_scene_async(scene); }
+void Game_Play_Dialoge_Handler::loadAsync(const std::string& scene) { ref_Loading_Sync = engine::scenes(world()).load_scene_async(scene); }
 
 void Game_Play_Dialoge_Handler::startnextScene() { loadAsync(next_Scene); }
 

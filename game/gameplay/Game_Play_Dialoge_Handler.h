@@ -9,7 +9,7 @@
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
 #include "engine/ui/text_label.h"
-#include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
 
 class Game_Play_Dialoge_Handler : public engine::Component {
 public:

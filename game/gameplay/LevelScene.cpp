@@ -1,6 +1,7 @@
 #include "game/gameplay/LevelScene.h"
 
 #include "engine/audio/audio_source.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/world.h"
 #include "game/audio/Sound_Controller.h"
 #include "game/core/ButtonRoutine.h"
@@ -20,5 +21,5 @@ void gameplay_click() { ButtonRoutine::click(ButtonRoutine::Click::if_sound_pres
 
 void reload_current_scene() {
     engine::World& w = engine::world();
-    w.load_scene(w.current_scene());
+    engine::scenes(w).load_scene(engine::scenes(w).current_scene());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/ui/button.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/audio/Sound_Controller.h"
@@ -138,7 +139,7 @@ void UIController::play_whistle() { sound_cue(&Sound_Controller::play_whistle_fi
 
 void UIController::ResetTime() { world().set_time_scale(1); }
 
-void UIController::restrat() { world().load_scene(world().current_scene_index()); }
+void UIController::restrat() { engine::scenes(world()).load_scene(engine::scenes(world()).current_scene_index()); }
 
 void UIController::set_UIStatus(bool UI_Status) {
     for (auto& o : ref_basicUI) o->set_active(UI_Status);

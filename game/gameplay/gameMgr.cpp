@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
@@ -53,7 +54,7 @@ void gameMgr::start() {
     auto gc = Game_Controller::Instance();
     _Level_Selected->text = " " + std::to_string(gc->isMissionLevel ? gc->mission_Level() : ref_selected_level + 1);
     ref_selected_player = gc->active_Car_no;
-    if (engine::Object* hero = world().instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
+    if (engine::Object* hero = engine::scenes(world()).instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
 }
 
 levelSettings* gameMgr::currentEntry() {

@@ -1,6 +1,7 @@
 #include "game/progression/fillLoadingBar.h"
 
 #include "engine/core/object.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/world.h"
 
 namespace {
@@ -18,7 +19,7 @@ engine::Routine fillLoadingBar::fill() {
         co_await engine::next_frame();
     }
     loadingImage->set_fill_amount(1.f);
-    world().load_scene("main");
+    engine::scenes(world()).load_scene("main");
 }
 
 void fillLoadingBar::describe(engine::TypeBuilder<fillLoadingBar>& t) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "game/ads/AdCalls.h"
 
 namespace {
@@ -61,7 +62,7 @@ void loadingScene::start() {
 
 engine::Routine loadingScene::load() {
     co_await engine::wait_seconds(kWaitBeforeLoad);
-    ref_Loading_Sync = world().load_scene_async(ref_Scene_name);
+    ref_Loading_Sync = engine::scenes(world()).load_scene_async(ref_Scene_name);
     while (!ref_Loading_Sync->done && !ref_Loading_Sync->failed) {
         show_progress(ref_Loading_Sync->progress);
         co_await engine::next_frame();

@@ -12,7 +12,7 @@
 #include "engine/core/registry.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
-#include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
 
 class loadingScene : public engine::Component {
 public:

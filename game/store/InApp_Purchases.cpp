@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/object.h"
+#include "engine/store/player_store.h"
 #include "engine/core/world.h"
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
@@ -44,7 +45,7 @@ void InApp_Purchases::buy_pack(int Product_Id) {
     }
     // Paid on the device through store billing; the wallet credits the
     // approved order when the payment sheet closes (or at the next start).
-    billing.purchase(w.store(), pack.Product_Name, w.time().unscaled);
+    billing.purchase(engine::player_store(w), pack.Product_Name, w.time().unscaled);
 }
 
 void InApp_Purchases::Billing_Answered(platform::BillingAnswer answer, int gold) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/store/player_store.h"
 #include "engine/core/world.h"
 #include "game/core/ActionHandler.h"
 #include "game/core/Game_Controller.h"
@@ -131,7 +132,7 @@ void Store_Inventroy::Credit_Order(int order, const std::string& product) {
                             "', which the catalogue does not hold; left for later");
         return;
     }
-    auto& record = engine::world().store();
+    auto& record = engine::player_store();
     // The credit and the consume are one commit now; the journal still tells
     // a credit that an older version left half done.
     PrefsStore::Atomically([&] {
@@ -146,7 +147,7 @@ void Store_Inventroy::Credit_Order(int order, const std::string& product) {
 }
 
 void Store_Inventroy::Deliver_Purchases() {
-    for (const auto& order : platform::store_billing().unconsumed(engine::world().store()))
+    for (const auto& order : platform::store_billing().unconsumed(engine::player_store()))
         Credit_Order(order.id, order.product);
 }
 

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/store/key_value_store.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_file.h"
 #include "engine/core/world.h"
@@ -62,14 +64,14 @@ TEST_P(ShippedScene, LoadsRunsAndQuitsWithoutWarnings) {
         engine::WorldConfig config;
         config.data_dir = data_dir();
         config.seed = test_support::seed;
-        config.store = store.get();
         engine::World world(config);
+        engine::give_store(world, store.get());
         world.clock().set(test_support::fixed_now());
-        ASSERT_TRUE(world.load_scene_now(GetParam())) << joined(test_support::warnings());
-        EXPECT_EQ(world.current_scene(), GetParam());
+        ASSERT_TRUE(engine::scenes(world).load_scene_now(GetParam())) << joined(test_support::warnings());
+        EXPECT_EQ(engine::scenes(world).current_scene(), GetParam());
         EXPECT_FALSE(world.roots().empty());
         for (int i = 0; i < 10; ++i) world.step(test_support::frame);
-        EXPECT_EQ(world.current_scene(), GetParam());
+        EXPECT_EQ(engine::scenes(world).current_scene(), GetParam());
         EXPECT_TRUE(test_support::warnings().empty()) << "while running:" << joined(test_support::warnings());
         engine::log().clear();
     }

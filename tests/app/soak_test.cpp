@@ -8,6 +8,7 @@
 
 #include "app/runner.h"
 #include "engine/store/key_value_store.h"
+#include "engine/store/player_store.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/ui/scroll_bar.h"
@@ -22,14 +23,14 @@ class SoakProbe : public engine::Component {
 public:
     void Spend() { add("coins", -1); }
     void Gift() { add("Gold", 100); }
-    void Regress() { engine::world().store().set_int("unlocklevels", -1); }
-    void Progress() { engine::world().store().set_int("unlocklevels", 3); }
+    void Regress() { engine::player_store().set_int("unlocklevels", -1); }
+    void Progress() { engine::player_store().set_int("unlocklevels", 3); }
     void Vanish() { engine::world().find("Canvas/Panel")->set_active(false); }
     void Misconfigured() { throw engine::ConfigError("no clip set", nullptr); }
 
 private:
     static void add(const char* key, int amount) {
-        auto& store = engine::world().store();
+        auto& store = engine::player_store();
         store.set_int(key, store.get_int(key, 0) + amount);
     }
 };
@@ -53,7 +54,7 @@ protected:
         const float value = bar ? bar->value() : object().get<engine::Slider>().value();
         if (paid_ || value < 0.9f) return;
         paid_ = true;
-        auto& store = world().store();
+        auto& store = engine::player_store(world());
         store.set_int("Gold", store.get_int("Gold", 0) + 100);
     }
 

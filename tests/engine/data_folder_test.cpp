@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/scene/scene_file.h"
 #include "engine/core/world.h"
 #include "support/test_support.h"
@@ -30,13 +31,13 @@ protected:
 TEST_F(DataFolderTest, AMissingFolderOrBuildListIsNamedAsTheCause) {
     {
         engine::World world(engine::WorldConfig{dir_.path() / "nowhere"});
-        EXPECT_FALSE(world.load_scene_now("Splash"));
+        EXPECT_FALSE(engine::scenes(world).load_scene_now("Splash"));
         EXPECT_NE(last_warning().find("scene 'Splash' cannot be loaded: the data folder"), std::string::npos);
         EXPECT_NE(last_warning().find("nowhere' does not exist"), std::string::npos) << last_warning();
     }
     {
         engine::World world(engine::WorldConfig{dir_.path()});
-        EXPECT_FALSE(world.load_scene_now("Splash"));
+        EXPECT_FALSE(engine::scenes(world).load_scene_now("Splash"));
         EXPECT_NE(last_warning().find("build_list.json is missing"), std::string::npos) << last_warning();
     }
 }
@@ -66,11 +67,11 @@ TEST_F(DataFolderTest, ABadBuildListIsRefusedWholeWithItsPlace) {
         write_file(scenes() / "build_list.json", c.list);
         engine::log().clear();
         engine::World world(engine::WorldConfig{dir_.path()});
-        EXPECT_TRUE(world.build_list().empty());  // nothing before the bad entry is kept either
+        EXPECT_TRUE(engine::scenes(world).build_list().empty());  // nothing before the bad entry is kept either
         std::string refused = last_warning();
         EXPECT_NE(refused.find("build_list.json: "), std::string::npos) << refused;
         for (const std::string& f : c.fragments) EXPECT_NE(refused.find(f), std::string::npos) << refused;
-        EXPECT_FALSE(world.load_scene_now("A"));
+        EXPECT_FALSE(engine::scenes(world).load_scene_now("A"));
         EXPECT_NE(last_warning().find("scene 'A' cannot be loaded: " + refused), std::string::npos) << last_warning();
     }
 }
@@ -85,13 +86,13 @@ TEST_F(DataFolderTest, ASymlinkOutOfTheDataFolderIsRefused) {
     write_file(scenes() / "build_list.json", R"({"scenes": [{"name": "Alias", "file": "alias.json"}]})");
     {
         engine::World world(engine::WorldConfig{dir_.path()});
-        ASSERT_TRUE(world.load_scene_now("Alias")) << last_warning();
+        ASSERT_TRUE(engine::scenes(world).load_scene_now("Alias")) << last_warning();
         EXPECT_NE(world.find("Local"), nullptr);
     }
     write_file(scenes() / "build_list.json",
                R"({"scenes": [{"name": "Alias", "file": "alias.json"}, {"name": "Linked", "file": "linked.json"}]})");
     engine::World world(engine::WorldConfig{dir_.path()});
-    EXPECT_TRUE(world.build_list().empty());
+    EXPECT_TRUE(engine::scenes(world).build_list().empty());
     EXPECT_NE(last_warning().find("scenes[1].file: 'linked.json' leaves the data folder's scenes/"), std::string::npos)
         << last_warning();
 
@@ -100,7 +101,7 @@ TEST_F(DataFolderTest, ASymlinkOutOfTheDataFolderIsRefused) {
     engine::World later(engine::WorldConfig{dir_.path()});
     fs::remove(scenes() / "alias.json");
     fs::create_symlink(outside.path() / "elsewhere.json", scenes() / "alias.json");
-    EXPECT_FALSE(later.load_scene_now("Alias"));
+    EXPECT_FALSE(engine::scenes(later).load_scene_now("Alias"));
     EXPECT_NE(last_warning().find("leaves the data folder"), std::string::npos) << last_warning();
     EXPECT_EQ(later.find("Stranger"), nullptr);
 }

@@ -8,6 +8,7 @@
 
 #include "engine/ui/focus.h"
 #include "engine/ui/pointer.h"
+#include "engine/view/render.h"
 #include "engine/core/world.h"
 #include "support/test_support.h"
 
@@ -129,10 +130,10 @@ struct FillRecorder : Painter {
 
 TEST_F(FocusTest, TheRingIsDrawnAroundTheRungButtonOnly) {
     FillRecorder painter;
-    focus.draw(pressable(), painter);
+    draw_focus_ring(focus, pressable(), painter);
     EXPECT_TRUE(painter.fills.empty());
     focus_on("B");
-    focus.draw(pressable(), painter);
+    draw_focus_ring(focus, pressable(), painter);
     ASSERT_FALSE(painter.fills.empty());
     float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
     for (const Rect& r : painter.fills) {

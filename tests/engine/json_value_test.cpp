@@ -1,4 +1,4 @@
-#include "engine/scene/json_value.h"
+#include "engine/scene/json_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/scene/assets.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
@@ -96,7 +97,7 @@ TEST_F(LayoutTest, BadLayoutAndDrawingValuesRefuseTheFileNamingThePlace) {
     for (const Case& c : cases) {
         engine::log().clear();
         std::string text = scene_of(std::string(R"({"name": "Thing", "components": [)") + c.component + "]}");
-        EXPECT_FALSE(world().load_scene_text_now(text, "bad.json", "Bad")) << c.component;
+        EXPECT_FALSE(engine::scenes(world()).load_scene_text_now(text, "bad.json", "Bad")) << c.component;
         auto lines = test_support::warnings();
         ASSERT_FALSE(lines.empty()) << c.component;
         EXPECT_NE(lines.back().find("bad.json"), std::string::npos) << lines.back();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
@@ -90,9 +91,9 @@ TEST(LongRun, ScenesLoadedBackToBackWithoutAFrameLeaveNoStartsBehind) {
     engine::World world;
     const std::string scene = R"({"objects": [{"name": "A", "components": [{"type": "LongChurner"}]},
                                              {"name": "B", "components": [{"type": "LongChurner"}]}]})";
-    for (int i = 0; i < 100; ++i) ASSERT_TRUE(world.load_scene_text_now(scene, "churn.json", "Churn"));
+    for (int i = 0; i < 100; ++i) ASSERT_TRUE(engine::scenes(world).load_scene_text_now(scene, "churn.json", "Churn"));
     for (int i = 0; i < 100; ++i) world.create_object("made").add_component<Churner>();
-    ASSERT_TRUE(world.load_scene_text_now(scene, "churn.json", "Churn"));
+    ASSERT_TRUE(engine::scenes(world).load_scene_text_now(scene, "churn.json", "Churn"));
     EXPECT_EQ(world.footprint().start_queue, 2u);
     world.step(test_support::frame);
     EXPECT_EQ(world.footprint().start_queue, 0u);

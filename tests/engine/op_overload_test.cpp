@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ui/button.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/world.h"
@@ -28,7 +29,7 @@ const Registration<OverloadProbe> registration("OverloadProbe", [](auto& t) {
 
 TEST(OpOverload, BindingsAndCallsPickTheFormOfTheirArgument) {
     World world;
-    ASSERT_TRUE(world.load_scene_text_now(R"({"objects": [
+    ASSERT_TRUE(engine::scenes(world).load_scene_text_now(R"({"objects": [
       {"name": "Probe", "components": [{"type": "OverloadProbe"}]},
       {"name": "ByIndex", "components": [{"type": "Button", "fields": {"on_click": [
          {"target": "Probe", "component": "OverloadProbe", "operation": "Pick", "argument": 3}]}}]},

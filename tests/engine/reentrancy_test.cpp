@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
@@ -132,7 +133,7 @@ public:
 
 protected:
     void awake() override {
-        if (!target.empty()) world().load_scene_now(std::exchange(target, ""));
+        if (!target.empty()) engine::scenes(world()).load_scene_now(std::exchange(target, ""));
     }
 };
 const engine::Registration<LoadOnWake> load_on_wake_registration("ReLoadOnWake", nullptr);
@@ -142,16 +143,16 @@ TEST_F(ReentrancyTest, ALoadAskedForDuringASwapWaitsForTheEndOfTheFrame) {
                                    {"name": "A2", "components": [{"type": "CallbackProbe"}]}]})");
     add_scene("B", R"({"objects": [{"name": "B1", "components": [{"type": "CallbackProbe"}]}]})");
     restart();
-    ASSERT_TRUE(world().load_scene("A"));
+    ASSERT_TRUE(engine::scenes(world()).load_scene("A"));
     LoadOnWake::target = "B";
     step();  // A is applied at the end of this frame; its wake asks for B
-    EXPECT_EQ(world().current_scene(), "A");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "A");
     EXPECT_NE(world().find("A2"), nullptr);
     Events a = take();
     EXPECT_EQ(count(a, "A2:wake"), 1u);
     EXPECT_EQ(count(a, "A2:enable"), 1u);
     step();
-    EXPECT_EQ(world().current_scene(), "B");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "B");
     EXPECT_NE(world().find("B1"), nullptr);
     EXPECT_EQ(world().find("A2"), nullptr);
 }
@@ -254,8 +255,8 @@ TEST_F(ReentrancyTest, ObjectsMadeWhileAScenesUnloadsGoWithIt) {
     for (bool in_disable : {true, false}) {
         SCOPED_TRACE(in_disable ? "made in disable" : "made in destroy");
         Dropper::in_disable = in_disable;
-        ASSERT_TRUE(world().load_scene_now("Old"));
-        ASSERT_TRUE(world().load_scene_now("New"));
+        ASSERT_TRUE(engine::scenes(world()).load_scene_now("Old"));
+        ASSERT_TRUE(engine::scenes(world()).load_scene_now("New"));
         step(2);
         EXPECT_EQ(world().find("Loot"), nullptr);
         Events events = take();
@@ -268,10 +269,10 @@ TEST_F(ReentrancyTest, SurvivorsKeepTheTemplatesOfTheirScene) {
     add_scene("Home", R"({"objects": [{"name": "Keeper"}], "templates": [{"name": "Spark"}]})");
     add_scene("Away", R"({"objects": [{"name": "Other"}]})");
     restart();
-    ASSERT_TRUE(world().load_scene_now("Home"));
+    ASSERT_TRUE(engine::scenes(world()).load_scene_now("Home"));
     world().find("Keeper")->survive_loads();
-    ASSERT_TRUE(world().load_scene_now("Away"));
-    Object* spark = world().instantiate("Spark");
+    ASSERT_TRUE(engine::scenes(world()).load_scene_now("Away"));
+    Object* spark = engine::scenes(world()).instantiate("Spark");
     ASSERT_NE(spark, nullptr);
     EXPECT_EQ(spark->name(), "Spark");
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/scene/scene_file.h"
@@ -34,7 +35,7 @@ protected:
     World world_{WorldConfig{kData}};
 
     bool load(const std::string& text) {
-        bool ok = world_.load_scene_text_now(text, "composed.json", "Composed");
+        bool ok = engine::scenes(world_).load_scene_text_now(text, "composed.json", "Composed");
         if (!ok && log().size()) ADD_FAILURE() << log().lines().back().text;
         return ok;
     }
@@ -80,10 +81,10 @@ TEST_F(SceneCompositionTest, AnExtendingSceneGetsItsBaseThenPatchesApplyInOrder)
     EXPECT_EQ(probes("Footer")[0]->target.get(), &at("Canvas/Grid/Extra"));
 
     // Templates of every scene in the chain, and the file's own, can be copied at run time.
-    Object* cell = world_.instantiate("Cell");
+    Object* cell = engine::scenes(world_).instantiate("Cell");
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->find_component<CompositionProbe>()->label.get(), cell->find("Label")->find_component<Text>());
-    EXPECT_NE(world_.instantiate("Badge"), nullptr);
+    EXPECT_NE(engine::scenes(world_).instantiate("Badge"), nullptr);
 }
 
 TEST_F(SceneCompositionTest, TemplateCopiesAreBuiltAtLoadAndPointInsideThemselves) {
@@ -119,7 +120,7 @@ TEST_F(SceneCompositionTest, TemplateCopiesAreBuiltAtLoadAndPointInsideThemselve
     EXPECT_EQ(probes("Grid/Pair_1/Left")[0]->target.get(), &at("Grid/Pair_1/Left"));
     EXPECT_EQ(probes("Grid/Pair_1/Right")[0]->label.get(), at("Grid/Pair_1/Right/Label").find_component<Text>());
 
-    Object* pair = world_.instantiate("Pair");
+    Object* pair = engine::scenes(world_).instantiate("Pair");
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->find_component<CompositionProbe>()->target.get(), pair->find("Right/Label"));
 }
@@ -181,15 +182,15 @@ TEST_F(SceneCompositionTest, BadCompositionsAreRefusedWithFileLineAndPlace) {
          {"composed_base.json: line 15, column 84", "templates[0].components[0].fields.label",
           "no object at 'Label' inside the template"}},
     };
-    ASSERT_TRUE(world_.load_scene_now("Before"));
+    ASSERT_TRUE(engine::scenes(world_).load_scene_now("Before"));
     for (const BadComposition& c : cases) {
         SCOPED_TRACE(c.what);
         const std::size_t lines_before = log().size();
-        EXPECT_FALSE(world_.load_scene_text_now(c.text, "composed.json", "Composed"));
+        EXPECT_FALSE(engine::scenes(world_).load_scene_text_now(c.text, "composed.json", "Composed"));
         ASSERT_EQ(log().size(), lines_before + 1);
         const std::string error = log().lines().back().text;
         for (const std::string& f : c.fragments) EXPECT_NE(error.find(f), std::string::npos) << error;
-        EXPECT_EQ(world_.current_scene(), "Before");
+        EXPECT_EQ(engine::scenes(world_).current_scene(), "Before");
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/scene/scene_file.h"
+#include "engine/scene/scene_loader.h"
 
 #include <gtest/gtest.h>
 
@@ -138,8 +139,8 @@ protected:
 };
 
 TEST_F(SceneFileTest, FieldValuesLandWhereTheFileSays) {
-    ASSERT_EQ(world_.scene_index("Probe"), 0);
-    ASSERT_TRUE(world_.load_scene_now("Probe")) << (log().size() ? log().lines().back().text : "");
+    ASSERT_EQ(engine::scenes(world_).scene_index("Probe"), 0);
+    ASSERT_TRUE(engine::scenes(world_).load_scene_now("Probe")) << (log().size() ? log().lines().back().text : "");
     SceneProbe& p = probe("Canvas/Menu");
     Object& menu = p.object();
 
@@ -189,7 +190,7 @@ TEST_F(SceneFileTest, FieldValuesLandWhereTheFileSays) {
 }
 
 TEST_F(SceneFileTest, ClickBindingsCallTheirOperationsWithTheirArguments) {
-    ASSERT_TRUE(world_.load_scene_now("Probe"));
+    ASSERT_TRUE(engine::scenes(world_).load_scene_now("Probe"));
     SceneProbe& p = probe("Canvas/Menu");
     EXPECT_TRUE(world_.find("Canvas/Play")->get<Button>().click());
     EXPECT_EQ(p.calls, (std::vector<std::string>{"Say Play", "Add 5", "Scale 2.000000", "Toggle on", "Hit"}));
@@ -201,10 +202,10 @@ TEST_F(SceneFileTest, ClickBindingsCallTheirOperationsWithTheirArguments) {
 }
 
 TEST_F(SceneFileTest, TemplateCopiesAreIndependentAndPointInsideThemselves) {
-    ASSERT_TRUE(world_.load_scene_now("Probe"));
+    ASSERT_TRUE(engine::scenes(world_).load_scene_now("Probe"));
     std::size_t before = world_.object_count();
-    Object* a = world_.instantiate("Pickup");
-    Object* b = world_.instantiate("Pickup");
+    Object* a = engine::scenes(world_).instantiate("Pickup");
+    Object* b = engine::scenes(world_).instantiate("Pickup");
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(world_.object_count(), before + 4);
@@ -232,7 +233,7 @@ TEST_F(SceneFileTest, TemplateCopiesAreIndependentAndPointInsideThemselves) {
 // Objects may share a path; a reference reaches the first at exactly the path
 // it writes, also when an earlier object shares only the first part of it.
 TEST_F(SceneFileTest, ReferencesReachTheFirstObjectAtTheirWholePath) {
-    ASSERT_TRUE(world_.load_scene_text_now(R"({"objects": [
+    ASSERT_TRUE(engine::scenes(world_).load_scene_text_now(R"({"objects": [
         {"name": "A"},
         {"name": "A", "children": [{"name": "B", "tag": "first"}, {"name": "B", "tag": "second"}]},
         {"name": "A", "children": [{"name": "B", "tag": "third", "children": [{"name": "C"}]}]},
@@ -351,7 +352,7 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithOneMessageNamingFileAndPlaceAndBuild
         {"deep object nesting", nested_children(70), {"objects[0]", ".children[0]", "deeper than 64"}},
     };
 
-    ASSERT_TRUE(world_.load_scene_now("Before"));
+    ASSERT_TRUE(engine::scenes(world_).load_scene_now("Before"));
     const std::size_t objects_before = world_.object_count();
     for (const BadFile& c : cases) {
         SCOPED_TRACE(c.what);
@@ -361,11 +362,11 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithOneMessageNamingFileAndPlaceAndBuild
         for (const std::string& f : c.fragments) EXPECT_NE(error.find(f), std::string::npos) << error;
 
         const std::size_t lines_before = log().size();
-        EXPECT_FALSE(world_.load_scene_text_now(c.text, "bad.json", "Bad"));
+        EXPECT_FALSE(engine::scenes(world_).load_scene_text_now(c.text, "bad.json", "Bad"));
         ASSERT_EQ(log().size(), lines_before + 1);
         EXPECT_EQ(log().lines().back().text, error);
         EXPECT_EQ(world_.object_count(), objects_before);
-        EXPECT_EQ(world_.current_scene(), "Before");
+        EXPECT_EQ(engine::scenes(world_).current_scene(), "Before");
         EXPECT_NE(world_.find("Old/Kept"), nullptr);
     }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/object.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/registry.h"
 #include "support/test_support.h"
 
@@ -25,7 +26,7 @@ constexpr const char* kSceneB = R"({"objects": [
 // Asks for an immediate scene swap from inside its update.
 class Swapper : public Component {
 protected:
-    void update() override { world().load_scene_text_now(kSceneB, "inline.json", "Inline"); }
+    void update() override { engine::scenes(world()).load_scene_text_now(kSceneB, "inline.json", "Inline"); }
 };
 const engine::Registration<Swapper> swapper_registration("LoadSwapper", nullptr);
 
@@ -35,7 +36,7 @@ protected:
         WorldTest::SetUp();
         add_scene("Alpha", kSceneA);
         add_scene("Beta", kSceneB);
-        ASSERT_TRUE(world().load_scene_now("Alpha"));
+        ASSERT_TRUE(engine::scenes(world()).load_scene_now("Alpha"));
         step();
         g_events.clear();
     }
@@ -43,23 +44,23 @@ protected:
 };
 
 TEST_F(SceneLoadingTest, SynchronousLoadAppliesAtTheEndOfTheFrame) {
-    ASSERT_TRUE(world().load_scene("Beta"));
-    EXPECT_EQ(world().current_scene(), "Alpha");
+    ASSERT_TRUE(engine::scenes(world()).load_scene("Beta"));
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Alpha");
     EXPECT_NE(world().find("A1"), nullptr);
     EXPECT_TRUE(take().empty());
 
     step();
     EXPECT_EQ(take(), (Events{"A1:update", "Keeper:update", "A1:disable", "A1:destroy", "Keeper:disable",
                               "Keeper:destroy", "B1:wake", "B1:enable", "B2:wake", "B2:enable"}));
-    EXPECT_EQ(world().current_scene(), "Beta");
-    EXPECT_EQ(world().current_scene_index(), 1);
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Beta");
+    EXPECT_EQ(engine::scenes(world()).current_scene_index(), 1);
     EXPECT_EQ(world().find("A1"), nullptr);
     step();
     EXPECT_EQ(take(), (Events{"B1:start", "B2:start", "B1:update", "B2:update"}));
 }
 
 TEST_F(SceneLoadingTest, AsynchronousLoadRisesToNinetyPercentThenReplacesTheScene) {
-    auto load = world().load_scene_async("Beta");
+    auto load = engine::scenes(world()).load_scene_async("Beta");
     ASSERT_FALSE(load->failed);
     EXPECT_FALSE(load->done);
     float last = load->progress;
@@ -71,7 +72,7 @@ TEST_F(SceneLoadingTest, AsynchronousLoadRisesToNinetyPercentThenReplacesTheScen
         if (load->done) break;
         EXPECT_GE(load->progress, last);
         EXPECT_LE(load->progress, 0.9f);
-        EXPECT_EQ(world().current_scene(), "Alpha");
+        EXPECT_EQ(engine::scenes(world()).current_scene(), "Alpha");
         EXPECT_NE(world().find("A1"), nullptr);
         reached_ninety = reached_ninety || load->progress >= 0.9f;
         last = load->progress;
@@ -79,15 +80,15 @@ TEST_F(SceneLoadingTest, AsynchronousLoadRisesToNinetyPercentThenReplacesTheScen
     ASSERT_TRUE(load->done);
     EXPECT_TRUE(reached_ninety);
     EXPECT_GT(frames, 1);
-    EXPECT_EQ(world().current_scene(), "Beta");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Beta");
     EXPECT_EQ(world().find("A1"), nullptr);
     EXPECT_NE(world().find("B2"), nullptr);
 }
 
 TEST_F(SceneLoadingTest, AsynchronousLoadReplacedByANewerLoadSaysItWillNotFinish) {
-    auto load = world().load_scene_async("Beta");
+    auto load = engine::scenes(world()).load_scene_async("Beta");
     step();
-    ASSERT_TRUE(world().load_scene("Alpha"));
+    ASSERT_TRUE(engine::scenes(world()).load_scene("Alpha"));
     EXPECT_TRUE(load->failed);
     EXPECT_EQ(test_support::warnings(),
               (std::vector<std::string>{"loading scene 'Beta' was replaced by a newer load"}));
@@ -100,7 +101,7 @@ TEST_F(SceneLoadingTest, ObjectsMarkedToSurviveMoveAcross) {
     Object* keeper = world().find("Keeper");
     ObjectRef kept(keeper);
     keeper->survive_loads();
-    world().load_scene("Beta");
+    engine::scenes(world()).load_scene("Beta");
     step();
     Events events = take();
     for (const auto& e : events) EXPECT_EQ(e.find("Keeper:d"), std::string::npos) << e;
@@ -113,7 +114,7 @@ TEST_F(SceneLoadingTest, ReloadOfTheCurrentSceneByNameAndByIndex) {
     for (bool by_index : {false, true}) {
         SCOPED_TRACE(by_index ? "by index" : "by name");
         ObjectRef old(world().find("A1"));
-        ASSERT_TRUE(by_index ? world().load_scene(world().current_scene_index()) : world().load_scene("Alpha"));
+        ASSERT_TRUE(by_index ? engine::scenes(world()).load_scene(engine::scenes(world()).current_scene_index()) : engine::scenes(world()).load_scene("Alpha"));
         step();
         EXPECT_FALSE(old);
         ASSERT_NE(world().find("A1"), nullptr);
@@ -122,22 +123,22 @@ TEST_F(SceneLoadingTest, ReloadOfTheCurrentSceneByNameAndByIndex) {
         auto destroyed = std::find(events.begin(), events.end(), "A1:destroy");
         auto woken = std::find(events.begin(), events.end(), "A1:wake");
         EXPECT_TRUE(destroyed != events.end() && woken != events.end() && destroyed < woken);
-        EXPECT_EQ(world().current_scene(), "Alpha");
+        EXPECT_EQ(engine::scenes(world()).current_scene(), "Alpha");
         EXPECT_EQ(world().object_count(), 2u);
     }
 }
 
 TEST_F(SceneLoadingTest, UnknownScenesAreRefusedWithAMessage) {
-    EXPECT_FALSE(world().load_scene("Gamma"));
-    EXPECT_FALSE(world().load_scene(2));
-    EXPECT_FALSE(world().load_scene(-1));
-    EXPECT_TRUE(world().load_scene_async("Gamma")->failed);
+    EXPECT_FALSE(engine::scenes(world()).load_scene("Gamma"));
+    EXPECT_FALSE(engine::scenes(world()).load_scene(2));
+    EXPECT_FALSE(engine::scenes(world()).load_scene(-1));
+    EXPECT_TRUE(engine::scenes(world()).load_scene_async("Gamma")->failed);
     auto lines = test_support::warnings();
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_NE(lines[0].find("'Gamma'"), std::string::npos);
     EXPECT_NE(lines[1].find("build index 2"), std::string::npos);
     step();
-    EXPECT_EQ(world().current_scene(), "Alpha");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Alpha");
 }
 
 TEST_F(SceneLoadingTest, BuildListFileIsReadAtStart) {
@@ -146,18 +147,18 @@ TEST_F(SceneLoadingTest, BuildListFileIsReadAtStart) {
                                             {"name": "Alpha", "file": "Alpha.json"}]})");
     build_list_.clear();
     restart();
-    ASSERT_EQ(world().build_list().size(), 2u);
-    EXPECT_EQ(world().scene_index("Alpha"), 1);
-    EXPECT_EQ(world().scene_index("Gamma"), -1);
+    ASSERT_EQ(engine::scenes(world()).build_list().size(), 2u);
+    EXPECT_EQ(engine::scenes(world()).scene_index("Alpha"), 1);
+    EXPECT_EQ(engine::scenes(world()).scene_index("Gamma"), -1);
     g_events.clear();
-    ASSERT_TRUE(world().load_scene(0));
+    ASSERT_TRUE(engine::scenes(world()).load_scene(0));
     step();
-    EXPECT_EQ(world().current_scene(), "Beta");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Beta");
     EXPECT_NE(world().find("B1"), nullptr);
 }
 
 TEST_F(SceneLoadingTest, TeardownDuringAnAsynchronousLoadDoesNotBuildTheNewScene) {
-    auto load = world().load_scene_async("Beta");
+    auto load = engine::scenes(world()).load_scene_async("Beta");
     step(3);
     ASSERT_FLOAT_EQ(load->progress, 0.9f);  // the next end of frame would swap
     take();
@@ -173,7 +174,7 @@ TEST_F(SceneLoadingTest, ImmediateLoadAskedForInsideAFrameWaitsForItsEnd) {
     step();
     EXPECT_EQ(take(), (Events{"A1:update", "Keeper:update", "A1:disable", "A1:destroy", "Keeper:disable",
                               "Keeper:destroy", "B1:wake", "B1:enable", "B2:wake", "B2:enable"}));
-    EXPECT_EQ(world().current_scene(), "Inline");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Inline");
 }
 
 }  // namespace

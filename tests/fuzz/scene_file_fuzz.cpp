@@ -7,8 +7,9 @@
 #include <string_view>
 
 #include "engine/scene/assets.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
-#include "engine/scene/json_value.h"
+#include "engine/scene/json_reader.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
@@ -71,7 +72,7 @@ public:
     void scale(float f) { speed *= f; }
     void flip(bool b) { if (b) object().set_active(!object().active_self()); }
     void spawn() {
-        if (index == 6) world().instantiate("Spawn", &object());
+        if (index == 6) engine::scenes(world()).instantiate("Spawn", &object());
     }
 };
 
@@ -137,14 +138,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     {
         World world;
-        if (!world.load_scene_text_now(text, "fuzz.json", "Fuzz")) __builtin_trap();  // parse said it was valid
+        if (!engine::scenes(world).load_scene_text_now(text, "fuzz.json", "Fuzz")) __builtin_trap();  // parse said it was valid
         const std::vector<std::string> templates = file->template_names();
         for (int frame = 0; frame < 4; ++frame) {
             if (frame == 1) click_all(world);
             if (frame == 2)
                 for (const std::string& name : templates)
                     for (int copy = 0; copy < 2; ++copy)
-                        if (Object* o = world.instantiate(name)) {
+                        if (Object* o = engine::scenes(world).instantiate(name)) {
                             if (copy == 1) o->remove();
                         }
             world.step(1.0 / 30);

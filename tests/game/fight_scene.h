@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/gameMgr.h"
 #include "game/gameplay/uiManager.h"
@@ -25,7 +26,7 @@ protected:
         gc->selected_Level = gc->selected_Level_Night = s.level;
         gc->active_Car_no = s.vehicle;
         platform::InputManager::autoplay = s.autoplay;
-        ASSERT_TRUE(world().load_scene_now("DayScene"));
+        ASSERT_TRUE(engine::scenes(world()).load_scene_now("DayScene"));
     }
 
     // Steps until the level ends (or `limit` seconds pass); the seconds it took.

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include "engine/store/key_value_store.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
@@ -42,7 +45,7 @@ protected:
 
     // Builds a scene from JSON text in place of the current one.
     bool load(const std::string& json, const std::string& scene = "Test") {
-        return world_->load_scene_text_now(json, scene + ".json", scene);
+        return engine::scenes(*world_).load_scene_text_now(json, scene + ".json", scene);
     }
 
     void frames(int n) {
@@ -65,7 +68,7 @@ protected:
 
     std::vector<std::string> sounds() const {
         std::vector<std::string> out;
-        for (auto& e : world_->audio().events()) out.push_back(e.clip);
+        for (auto& e : engine::audio(*world_).events()) out.push_back(e.clip);
         return out;
     }
 
@@ -79,8 +82,8 @@ private:
         engine::WorldConfig config;
         config.data_dir = DUSKLINE_DATA_DIR;
         config.seed = 7;
-        config.store = store_.get();
         world_ = std::make_unique<engine::World>(config);
+        engine::give_store(*world_, store_.get());
         world_->clock().set({2026, 1, 1, 12, 0, 0});
     }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
@@ -28,7 +29,7 @@ protected:
         Game_Controller::Instance()->totalLevels = 12;
         ASSERT_TRUE(load(kSoundService, "Main_Menu"));
         frames(1);
-        ASSERT_TRUE(world().load_scene_now("GamePlay"));
+        ASSERT_TRUE(engine::scenes(world()).load_scene_now("GamePlay"));
         frames(1);
     }
     int played(const std::string& clip) {
@@ -168,7 +169,7 @@ TEST_F(HudTest, ButtonsActAfterTheirWaitAndNextReloadsWithTheNextLevel) {
     hud().ButtonClicked("Next");
     seconds(0.2);
     EXPECT_EQ(Game_Controller::Instance()->selected_Level, 1);
-    EXPECT_EQ(world().current_scene(), "GamePlay");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "GamePlay");
     EXPECT_EQ(hud().ref_gameStatus, UIController::GameStatus::None);  // reloaded: a fresh HUD
 }
 
@@ -204,10 +205,10 @@ TEST_F(HudTest, TheDialogPausesAtOnceAndStaysPausedUntilAResult) {
     EXPECT_EQ(dialog().ref_Dialoge_Status, Game_Play_Dialoge_Handler::Dialoge_Status::pause);
     dialog().ButtonClick("Home");
     seconds(1.9);
-    EXPECT_EQ(world().current_scene(), "GamePlay");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "GamePlay");
     seconds(0.2);
     frames(2);
-    EXPECT_EQ(world().current_scene(), "main");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "main");
 }
 
 TEST_F(HudTest, TheCanvasPausesInAnyStateAndItsNextOnlyClicks) {
@@ -218,7 +219,7 @@ TEST_F(HudTest, TheCanvasPausesInAnyStateAndItsNextOnlyClicks) {
     canvas().ResetTime();
     canvas().ButtonClicked("Next");
     seconds(0.2);
-    EXPECT_EQ(world().current_scene(), "GamePlay");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "GamePlay");
     canvas().ButtonClicked("Pause");
     seconds(0.2);
     EXPECT_TRUE(shown("Canvas/Panels/Pause"));

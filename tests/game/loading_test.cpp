@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/ui/image.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/log.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text_label.h"
@@ -32,7 +33,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         platform::mediation_sdk().reset();
-        world().set_build_list({{"DayScene", kLanding}, {"Main_Menu", kLanding}, {"main", kLanding}});
+        engine::scenes(world()).set_build_list({{"DayScene", kLanding}, {"Main_Menu", kLanding}, {"main", kLanding}});
     }
     // Shows the panel with `scene_type` set in the same frame, as callers do.
     void request(const std::string& scene_type) {
@@ -71,7 +72,7 @@ TEST_F(LoadingTest, TypeChoosesSceneAndAdvertisement) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         restart();
-        world().set_build_list({{"DayScene", kLanding}, {"Main_Menu", kLanding}, {"main", kLanding}});
+        engine::scenes(world()).set_build_list({{"DayScene", kLanding}, {"Main_Menu", kLanding}, {"main", kLanding}});
         engine::log().clear();
         ASSERT_TRUE(load(panel_scene(c.isGamePlay, c.configured, c.withAds)));
         frames(1);
@@ -83,10 +84,10 @@ TEST_F(LoadingTest, TypeChoosesSceneAndAdvertisement) {
         }
 
         seconds(2.9);
-        EXPECT_EQ(world().current_scene(), "Test") << "nothing loads before 3 s";
+        EXPECT_EQ(engine::scenes(world()).current_scene(), "Test") << "nothing loads before 3 s";
         seconds(0.2);
         frames(4);
-        EXPECT_EQ(world().current_scene(), c.scene);
+        EXPECT_EQ(engine::scenes(world()).current_scene(), c.scene);
         EXPECT_TRUE(world().find("Landed"));
     }
 }
@@ -96,14 +97,14 @@ TEST_F(LoadingTest, SliderAndLabelFollowTheLoad) {
     frames(1);
     request("Next");
     std::vector<std::pair<float, std::string>> seen;
-    for (int i = 0; i < 400 && world().current_scene() == "Test"; ++i) {
+    for (int i = 0; i < 400 && engine::scenes(world()).current_scene() == "Test"; ++i) {
         frames(1);
-        if (world().current_scene() != "Test") break;
+        if (engine::scenes(world()).current_scene() != "Test") break;
         auto& label = component<engine::Text>("Loading/Label").text;
         if (!label.empty() && (seen.empty() || seen.back().second != label))
             seen.emplace_back(component<engine::Slider>("Loading/Bar").value(), label);
     }
-    EXPECT_EQ(world().current_scene(), "DayScene");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "DayScene");
     ASSERT_GE(seen.size(), 2u);
     EXPECT_EQ(seen.front().second, "0%");
     EXPECT_GT(seen.back().first, 0.5f) << "the bar passes half way while the scene is still loading";
@@ -132,7 +133,7 @@ TEST_F(LoadingTest, NoSceneTypeWarnsOnceAndLoadsNothing) {
     frames(1);
     request("");
     seconds(5);
-    EXPECT_EQ(world().current_scene(), "Test");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Test");
     std::vector<std::string> warnings;
     for (auto& l : engine::log().lines())
         if (l.level == engine::LogLevel::warning) warnings.push_back(l.text);
@@ -152,18 +153,18 @@ TEST_F(LoadingTest, FillBarLoadsMainWhenFull) {
     for (const Case& c : {Case{1.f, 0}, Case{0.f, 239}, Case{0.5f, 119}}) {
         SCOPED_TRACE(c.fill);
         restart();
-        world().set_build_list({{"main", kLanding}});
+        engine::scenes(world()).set_build_list({{"main", kLanding}});
         ASSERT_TRUE(load(R"({"objects": [{"name": "Bar", "active": false, "components": [
             {"type": "Image", "fields": {"fill_amount": )" + std::to_string(c.fill) + R"(}},
             {"type": "fillLoadingBar"}]}]})"));
         find("Bar").set_active(true);
         frames(c.frames_before);
-        EXPECT_EQ(world().current_scene(), "Test");
+        EXPECT_EQ(engine::scenes(world()).current_scene(), "Test");
         if (c.frames_before > 0) {
             EXPECT_LT(component<engine::Image>("Bar").fill_amount(), 1.f);
         }
         frames(3);
-        EXPECT_EQ(world().current_scene(), "main");
+        EXPECT_EQ(engine::scenes(world()).current_scene(), "main");
     }
 }
 

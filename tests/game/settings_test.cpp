@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/motion/animator.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/audio/audio_source.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -93,7 +94,7 @@ TEST_F(SettingsTest, MusicButtonStoresStopsAndRestartsFromTheBeginning) {
     EXPECT_EQ(store().get_int("MusicValue", -9), 0);
     EXPECT_TRUE(music().is_playing());
     EXPECT_EQ(count("menu_music"), starts + 1);
-    EXPECT_FALSE(world().audio().events().back().one_shot);
+    EXPECT_FALSE(engine::audio(world()).events().back().one_shot);
     EXPECT_EQ(picture("General/Music_btn"), "toggle_on");
 }
 
@@ -174,7 +175,7 @@ TEST_F(SettingsTest, SettingsSurviveARestartButTheControlSchemeDoesNot) {
     ASSERT_EQ(Game_Controller::Instance()->selected_Control, 2);
 
     restart();
-    world().audio().clear();
+    engine::audio(world()).clear();
     ASSERT_TRUE(load(kScene));
     frames(1);
     EXPECT_FALSE(settings()._Get_Music_Status());

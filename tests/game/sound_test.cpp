@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/audio/audio_source.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/audio/Sound.h"
@@ -53,14 +55,14 @@ protected:
     // Clips played since `from`, one-shots only.
     std::vector<std::string> one_shots(std::size_t from = 0) const {
         std::vector<std::string> out;
-        auto& events = const_cast<SoundControllerTest*>(this)->world().audio().events();
+        auto& events = engine::audio(const_cast<SoundControllerTest*>(this)->world()).events();
         for (std::size_t i = from; i < events.size(); ++i)
             if (events[i].one_shot) out.push_back(events[i].clip);
         return out;
     }
     int music_starts() {
         int n = 0;
-        for (auto& e : world().audio().events()) n += !e.one_shot && e.clip == "menu_music";
+        for (auto& e : engine::audio(world()).events()) n += !e.one_shot && e.clip == "menu_music";
         return n;
     }
 };
@@ -82,10 +84,10 @@ TEST_F(SoundControllerTest, EachGatedCuePlaysItsClipOnTheSharedSource) {
         {"playDeathVoice", "death_voice_1"},    {"playDeathVoice", "death_voice_2"},
     };
     for (auto& [op, clip] : cues) {
-        std::size_t before = world().audio().events().size();
+        std::size_t before = engine::audio(world()).events().size();
         call(op);
         ASSERT_EQ(one_shots(before), std::vector<std::string>{clip}) << op;
-        EXPECT_EQ(world().audio().events().back().source, "Services") << op;
+        EXPECT_EQ(engine::audio(world()).events().back().source, "Services") << op;
     }
     EXPECT_TRUE(music().is_playing());  // effects mix over the music, they don't replace it
 }
@@ -94,7 +96,7 @@ TEST_F(SoundControllerTest, SoundOffSilencesEveryGatedCueAndFreezesTheIndices) {
     open_menu();
     call("play_whistle_fishes");  // whistle index now 1
     Game_Controller::Instance()->ref_Constants->_Set_Sound_Status(1);
-    std::size_t before = world().audio().events().size();
+    std::size_t before = engine::audio(world()).events().size();
     for (const char* op : {"_BtnSound", "play_whistle_fishes", "playVoiceOvers", "playDeathVoice", "cage_HITSound",
                            "playGameComplete", "playGameFailed", "ref_bomb_Planted", "ref_bomb_Difused",
                            "ref_terrorist_Wins"})
@@ -105,7 +107,7 @@ TEST_F(SoundControllerTest, SoundOffSilencesEveryGatedCueAndFreezesTheIndices) {
     EXPECT_EQ(one_shots(before), std::vector<std::string>{"cage_hit"});
 
     Game_Controller::Instance()->ref_Constants->_Set_Sound_Status(0);  // clicks once
-    before = world().audio().events().size();
+    before = engine::audio(world()).events().size();
     call("play_whistle_fishes");
     call("playVoiceOvers");
     call("playDeathVoice");
@@ -116,7 +118,7 @@ TEST_F(SoundControllerTest, CuesAreSilentWithoutARegisteredSettingsFacade) {
     open_menu();
     find("Settings").remove();
     frames(1);
-    std::size_t before = world().audio().events().size();
+    std::size_t before = engine::audio(world()).events().size();
     engine::log().clear();
     call("_BtnSound");
     call("play_whistle_fishes");
@@ -140,7 +142,7 @@ TEST_F(SoundControllerTest, MusicOffKeepsItStoppedUntilSwitchedOnThenRestartsIt)
     // Already playing: a call starts it over from the beginning.
     call("Play_backGroundMusic");
     EXPECT_EQ(music_starts(), 2);
-    EXPECT_EQ(world().audio().events().back().frame, world().time().frame);
+    EXPECT_EQ(engine::audio(world()).events().back().frame, world().time().frame);
 }
 
 TEST_F(SoundControllerTest, SecondControllerInAReloadedSceneRemovesItselfAndMusicGoesOn) {
@@ -161,7 +163,7 @@ TEST_F(SoundControllerTest, SecondControllerInAReloadedSceneRemovesItselfAndMusi
     EXPECT_EQ(Sound_Controller::_instance.get(), first);
     EXPECT_EQ(music_starts(), started);  // never restarted by the copies
     EXPECT_TRUE(music().is_playing());
-    std::size_t before = world().audio().events().size();
+    std::size_t before = engine::audio(world()).events().size();
     call("play_whistle_fishes");  // its index carried on
     EXPECT_EQ(one_shots(before), std::vector<std::string>{"whistle_2"});
 }
@@ -183,7 +185,7 @@ protected:
         dir_ = std::filesystem::temp_directory_path() / ("duskline-splash-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir_);
         std::ofstream(dir_ / "menu.json") << R"({"objects": [{"name": "MenuMarker"}]})";
-        world().set_build_list({{"Main_MenuS", dir_ / "menu.json"}});
+        engine::scenes(world()).set_build_list({{"Main_MenuS", dir_ / "menu.json"}});
     }
     void TearDown() override {
         std::filesystem::remove_all(dir_);
@@ -205,12 +207,12 @@ TEST_F(SplashTest, BarStepsPerFrameAtAnyFrameRateThenMenuLoadsTheFrameAfterFull)
         }
     }
     EXPECT_EQ(bar.fill_amount(), 1.f);
-    EXPECT_EQ(world().current_scene(), "Test");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Test");
     EXPECT_EQ(sounds(), std::vector<std::string>{"splash_jingle"});
-    EXPECT_TRUE(world().audio().events()[0].one_shot);
+    EXPECT_TRUE(engine::audio(world()).events()[0].one_shot);
 
     frames(1);
-    EXPECT_EQ(world().current_scene(), "Main_MenuS");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "Main_MenuS");
     EXPECT_NE(world().find("MenuMarker"), nullptr);
     EXPECT_EQ(world().find("Splash"), nullptr);
 }
@@ -264,7 +266,7 @@ TEST_F(ProximityCueTest, PlayerInRangePlaysOnceShowsTheTextAndHidesItTwoSecondsL
     frames(1);
     EXPECT_EQ(detections(), 1);
     EXPECT_EQ(sounds(), std::vector<std::string>{"enemy_down_b"});
-    EXPECT_EQ(world().audio().events()[0].source, "Prop");
+    EXPECT_EQ(engine::audio(world()).events()[0].source, "Prop");
     EXPECT_TRUE(text_shown());
 
     frames(110);  // ~1.83 s: still shown, and the player still in range plays nothing more

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/button.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text_label.h"
 #include "game/core/ActionHandler.h"
@@ -36,7 +37,7 @@ protected:
         boot();
     }
     void boot() {
-        ASSERT_TRUE(world().load_scene_now("Main_Menu"));
+        ASSERT_TRUE(engine::scenes(world()).load_scene_now("Main_Menu"));
         frames(1);
     }
     // Quit and start the menu again on the same store.

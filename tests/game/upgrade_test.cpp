@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/ui/image.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/text_label.h"
 #include "game/gameplay/menuMgr.h"
 #include "game/gameplay/upgradeCharacter.h"
@@ -18,7 +19,7 @@ protected:
     void open(int coins, int health = 0) {
         store().set_int("coins", coins);
         if (health) store().set_int("playerHealth", health);
-        ASSERT_TRUE(world().load_scene_now("main"));
+        ASSERT_TRUE(engine::scenes(world()).load_scene_now("main"));
         frames(1);
         menu().showUpgradePanel();
     }
@@ -85,7 +86,7 @@ TEST_F(UpgradeTest, PlayShowsTheLoadingPanelIntoTheFight) {
     menu().playGame();
     seconds(3.2);
     frames(2);
-    EXPECT_EQ(world().current_scene(), "DayScene");
+    EXPECT_EQ(engine::scenes(world()).current_scene(), "DayScene");
 }
 
 }  // namespace

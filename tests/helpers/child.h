@@ -51,6 +51,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     bool started() const { return pid_ > 0 && out_ >= 0; }
+    pid_t pid() const { return pid_; }
 
     // Next complete line, or nullopt on EOF or when the timeout passes.
     std::optional<std::string> read_line(std::chrono::milliseconds timeout) {

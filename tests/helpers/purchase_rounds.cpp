@@ -32,7 +32,9 @@
 #include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/store/key_value_store.h"
+#include "engine/store/player_store.h"
 #include "game/core/Game_Controller.h"
 #include "game/core/UIScreens.h"
 #include "game/gameplay/uiManager.h"
@@ -57,14 +59,14 @@ public:
         engine::WorldConfig config;
         config.data_dir = DUSKLINE_DATA_DIR;
         config.seed = 7;
-        config.store = store_.get();
         world_ = std::make_unique<engine::World>(config);
+        engine::give_store(*world_, store_.get());
         world_->clock().set({2026, 1, 1, 12, 0, 0});
     }
     engine::World& world() { return *world_; }
     engine::KeyValueStore& store() { return *store_; }
     bool load(std::string_view scene) {
-        if (!world_->load_scene_now(scene)) return false;
+        if (!engine::scenes(*world_).load_scene_now(scene)) return false;
         frames(1);
         return true;
     }

@@ -2,6 +2,7 @@
 #include "support/test_support.h"
 
 #include "engine/core/object.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/core/registry.h"
 
 #include <stdlib.h>
@@ -61,9 +62,9 @@ void WorldTest::TearDown() { world_.reset(); }
 
 void WorldTest::restart() {
     world_.reset();
-    world_ = std::make_unique<engine::World>(engine::WorldConfig{dir_.path(), seed, nullptr});
+    world_ = std::make_unique<engine::World>(engine::WorldConfig{dir_.path(), seed});
     world_->clock().set(fixed_now());
-    if (!build_list_.empty()) world_->set_build_list(build_list_);
+    if (!build_list_.empty()) engine::scenes(*world_).set_build_list(build_list_);
 }
 
 void WorldTest::step(int frames, double dt) {
@@ -71,14 +72,14 @@ void WorldTest::step(int frames, double dt) {
 }
 
 void WorldTest::load_text(std::string_view json, std::string scene) {
-    ASSERT_TRUE(world_->load_scene_text_now(json, scene + ".json", scene))
+    ASSERT_TRUE(engine::scenes(*world_).load_scene_text_now(json, scene + ".json", scene))
         << (warnings().empty() ? std::string("no message") : warnings().back());
 }
 
 void WorldTest::add_scene(const std::string& name, std::string_view json) {
     write_file(dir_.path() / "scenes" / (name + ".json"), json);
     build_list_.emplace_back(name, name + ".json");
-    world_->set_build_list(build_list_);
+    engine::scenes(*world_).set_build_list(build_list_);
 }
 
 }  // namespace test_support

@@ -11,6 +11,9 @@
 
 #include "app/window/sdl_audio.h"
 #include "engine/audio/audio_source.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
+#include "engine/audio/audio_backend.h"
 #include "engine/store/key_value_store.h"
 #include "engine/core/log.h"
 #include "game/audio/Sound_Controller.h"
@@ -43,9 +46,10 @@ protected:
     // The menu scene as the splash leads into it, with its music on.
     void open_menu() {
         store_ = engine::KeyValueStore::open(dir_.path() / "prefs.db");
-        world_ = std::make_unique<engine::World>(engine::WorldConfig{DUSKLINE_DATA_DIR, test_support::seed, store_.get()});
+        world_ = std::make_unique<engine::World>(engine::WorldConfig{DUSKLINE_DATA_DIR, test_support::seed});
+        engine::give_store(*world_, store_.get());
         world_->clock().set(test_support::fixed_now());
-        ASSERT_TRUE(world_->load_scene_now("Main_MenuS"));
+        ASSERT_TRUE(engine::scenes(*world_).load_scene_now("Main_MenuS"));
         audio_ = std::make_unique<app::SdlAudio>(DUSKLINE_DATA_DIR);
         run(3);
     }
@@ -119,7 +123,7 @@ TEST_F(MixerTest, WithoutAnAudioDeviceTheGameRunsSilentAndSaysSoOnce) {
     sound()._BtnSound();
     run(120);
     EXPECT_TRUE(audio_->playing().empty());
-    EXPECT_FALSE(world_->audio().events().empty()) << "the game still plays its sounds, to nobody";
+    EXPECT_FALSE(engine::audio(*world_).events().empty()) << "the game still plays its sounds, to nobody";
     const auto warnings = test_support::warnings();
     EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
                             [](const std::string& w) { return w.find("no audio device") != std::string::npos; }),

@@ -13,6 +13,8 @@
 
 #include "app/window/sdl_painter.h"
 #include "engine/ui/button.h"
+#include "engine/scene/scene_loader.h"
+#include "engine/store/player_store.h"
 #include "engine/ui/image.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/layout.h"
@@ -175,9 +177,10 @@ class ShippedScene {
 public:
     ShippedScene(const test_support::TempDir& dir, const std::string& scene)
         : store_(engine::KeyValueStore::open(dir.path() / (scene + ".db"))),
-          world_(engine::WorldConfig{DUSKLINE_DATA_DIR, test_support::seed, store_.get()}) {
+          world_(engine::WorldConfig{DUSKLINE_DATA_DIR, test_support::seed}) {
+        engine::give_store(world_, store_.get());
         world_.clock().set(test_support::fixed_now());
-        loaded_ = world_.load_scene_now(scene);
+        loaded_ = engine::scenes(world_).load_scene_now(scene);
         for (int i = 0; i < 3; ++i) world_.step(test_support::frame);
     }
     bool loaded() const { return loaded_; }

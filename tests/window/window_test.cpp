@@ -15,6 +15,7 @@
 #include "app/window/offscreen_frame.h"
 #include "app/window/window_game.h"
 #include "engine/store/key_value_store.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/scroll_bar.h"
 #include "engine/ui/slider.h"
@@ -78,8 +79,8 @@ class OffscreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::log().clear();
-        world_ = std::make_unique<engine::World>(engine::WorldConfig{data_dir(), test_support::seed, nullptr});
-        ASSERT_TRUE(world_->load_scene_text_now(R"({"objects": [{"name": "Canvas", "children": [
+        world_ = std::make_unique<engine::World>(engine::WorldConfig{data_dir(), test_support::seed});
+        ASSERT_TRUE(engine::scenes(*world_).load_scene_text_now(R"({"objects": [{"name": "Canvas", "children": [
             {"name": "Red", "components": [
               {"type": "RectTransform", "fields": {"anchors": [0, 0], "pivot": [0, 0], "position": [100, 100], "size": [200, 100]}},
               {"type": "Image", "fields": {"color": [1, 0, 0, 1]}}]},
@@ -411,7 +412,7 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     const auto recording = dir_.path() / "keys.dls";
     auto game = open(recording, "Splash");
     ASSERT_TRUE(frames(*game, 170));
-    ASSERT_EQ(game->world().current_scene(), "Main_MenuS");
+    ASSERT_EQ(engine::scenes(game->world()).current_scene(), "Main_MenuS");
     const auto rung = [&] {
         const auto list = engine::pressable_buttons(engine::Layout::of(game->world()));
         const auto* at = game->focus().find(list);
@@ -431,7 +432,7 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
         press(*game, path);
         ASSERT_TRUE(frames(*game, wait));
     }
-    ASSERT_EQ(game->world().current_scene(), "DayScene");
+    ASSERT_EQ(engine::scenes(game->world()).current_scene(), "DayScene");
 
     // The fight: the briefing's Resume by Space, then the arrows and Space are the hero's, not the ring's.
     ASSERT_TRUE(frames(*game, 70));
@@ -457,7 +458,7 @@ TEST_F(KeysOnlyTest, FromTheSplashThroughTheMenuIntoAFightAndBackToTheMenu) {
     EXPECT_EQ(rung().rfind("Canvas/PausePanel/", 0), 0u) << rung();
     press(*game, "Canvas/PausePanel/Home");
     ASSERT_TRUE(frames(*game, 200));
-    EXPECT_EQ(game->world().current_scene(), "Main_Menu");
+    EXPECT_EQ(engine::scenes(game->world()).current_scene(), "Main_Menu");
     game.reset();
 
     // What the keys did was recorded as presses and hero keys: replayed headlessly it ends in the menu too.

@@ -18,6 +18,7 @@
 #include "app/runner.h"
 #include "app/window/sdl_painter.h"
 #include "engine/ui/focus.h"
+#include "engine/scene/scene_loader.h"
 #include "engine/ui/layout.h"
 #include "engine/core/world.h"
 
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
             const auto list = engine::pressable_buttons(engine::Layout::of(world));
             const int to = index_of(list, world.find(argv[4]));
             if (to < 0) {
-                std::cerr << "button_place: " << argv[4] << " is not pressable in scene " << world.current_scene()
+                std::cerr << "button_place: " << argv[4] << " is not pressable in scene " << engine::scenes(world).current_scene()
                           << "; these are:\n";
                 for (const auto& p : list) std::cerr << "  " << p.button->object().path() << '\n';
                 code = 1;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/json_value.h"
+#include "engine/core/json_value.h"
 
 namespace engine {
 
