@@ -1,6 +1,7 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -30,7 +31,20 @@ double as_written(double seconds) {
     std::from_chars(text, written.ptr, decimal);
     return decimal;
 }
+
+// Scaled times as integers in the same order, so the resume pass compares
+// them in the registers a resume keeps (doubles would be spilled around it).
+std::int64_t time_key(double t) {
+    const auto bits = std::bit_cast<std::int64_t>(t);
+    return bits ^ ((bits >> 63) & std::numeric_limits<std::int64_t>::max());
+}
+constexpr std::int64_t any_time = std::numeric_limits<std::int64_t>::min();
 }  // namespace
+
+std::int64_t Scheduler::wake_time_after(double seconds) const {
+    const double wake = world_.time_.scaled + as_written(seconds);
+    return std::isnan(wake) ? std::numeric_limits<std::int64_t>::max() : time_key(wake);  // NaN: never
+}
 
 // ---- delayed calls ----------------------------------------------------------
 
@@ -127,7 +141,7 @@ void Scheduler::start_routine(Component& c, Routine routine) {
     c.first_routine_ = index;
     waiting_[index].handle = h;
     const std::uint64_t frame = world_.time_.frame;
-    resume(index, frame, world_.time_.scaled);
+    resume(index, frame);
     // One started during a resume pass waits for the next pass.
     Waiting& w = waiting_[index];
     if (in_routine_pass_ && w.handle == h && w.wake_frame != never) w.wake_frame = std::max(w.wake_frame, frame + 1);
@@ -155,7 +169,7 @@ void Scheduler::free_routine(std::uint32_t index) {
 // `index` holds a suspended routine; it runs to its next wait, and the wait
 // its awaiter wrote into its frame becomes the slot's wake-up. Inline: this
 // is the whole of the resume pass's work.
-inline void Scheduler::resume(std::uint32_t index, std::uint64_t frame, double scaled) {
+inline void Scheduler::resume(std::uint32_t index, std::uint64_t frame) {
     const Routine::Handle h = waiting_[index].handle;
     waiting_[index].wake_frame = never;  // running: a stop leaves its frame to this resume
     Routine::Wait& wait = h.promise().wait;
@@ -163,17 +177,16 @@ inline void Scheduler::resume(std::uint32_t index, std::uint64_t frame, double s
 
     h.resume();  // may start and stop routines: waiting_ may have moved
 
-    Waiting& w = waiting_[index];
-    if (h.done() || w.handle != h) [[unlikely]] return end_run(h, index);
     // Field by field: the awaiter has just written them, and one wide read would wait for its stores.
     const auto kind = wait.kind;
+    Waiting& w = waiting_[index];
+    if (kind == Routine::Wait::ended || w.handle != h) [[unlikely]] return end_run(h, index);
     if (kind == Routine::Wait::next_frame) {
         w.wake_frame = frame + 1;
-        w.wake_time = -std::numeric_limits<double>::infinity();
+        w.wake_time = any_time;
     } else {
         w.wake_frame = 0;
-        w.wake_time = kind == Routine::Wait::seconds ? scaled + as_written(wait.amount)
-                                                     : -std::numeric_limits<double>::infinity();
+        w.wake_time = kind == Routine::Wait::seconds ? wake_time_after(wait.amount) : any_time;
     }
 }
 
@@ -201,11 +214,14 @@ void Scheduler::end_run(Routine::Handle h, std::uint32_t index) {
 void Scheduler::run_routines() {
     const bool outer = std::exchange(in_routine_pass_, true);
     const std::uint64_t frame = world_.time_.frame;
-    const double scaled = world_.time_.scaled;
-    const double now = scaled + time_epsilon;
+    const std::int64_t now = time_key(world_.time_.scaled + time_epsilon);
+    const Waiting* slots = waiting_.data();
     for (std::size_t i = 0, n = waiting_.size(); i < n; ++i) {
-        const Waiting& w = waiting_[i];  // free and running slots never wake
-        if (frame >= w.wake_frame && now >= w.wake_time) resume(static_cast<std::uint32_t>(i), frame, scaled);
+        const Waiting& w = slots[i];  // free and running slots never wake
+        if (frame >= w.wake_frame && now >= w.wake_time) {
+            resume(static_cast<std::uint32_t>(i), frame);
+            slots = waiting_.data();  // a routine it started may have moved them
+        }
     }
     in_routine_pass_ = outer;
 }

@@ -73,7 +73,7 @@ private:
     struct Waiting {
         Routine::Handle handle;            // empty: free, or stopped while it ran
         std::uint64_t wake_frame = never;  // also `never` while it runs
-        double wake_time = 0;              // it resumes once both are reached
+        std::int64_t wake_time = 0;        // scaled time as an ordered integer; it wakes once both are reached
     };
     struct Owned {
         std::uint32_t owner_slot = 0;
@@ -83,7 +83,8 @@ private:
 
     void sweep_dead_invokes();
     void stop_each_routine_of(const Component& c);
-    void resume(std::uint32_t index, std::uint64_t frame, double scaled);
+    void resume(std::uint32_t index, std::uint64_t frame);
+    std::int64_t wake_time_after(double seconds) const;
     void end_run(Routine::Handle h, std::uint32_t index);
     void unlink_routine(std::uint32_t index);
     void free_routine(std::uint32_t index);
