@@ -6,7 +6,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -90,15 +89,6 @@ struct FieldCodec {
     void* (*element_at)(void* field, std::size_t i) = nullptr;
     // For records: their field table (resolved on use, registration order is free).
     const RecordInfo* (*record)() = nullptr;
-    // The value on its own, so a scene's check can decode it once and every
-    // build copy it in. A decode sets the whole value, except a record's (only
-    // the fields given) and a null one (an asset name stays as it was); values
-    // that refer to objects (`refers`) are decoded by each build.
-    bool refers = false;
-    std::size_t value_size = 0, value_align = 0;
-    void (*construct)(void* room) = nullptr;
-    void (*assign)(void* field, const void* value) = nullptr;
-    void (*destroy)(void* value) = nullptr;  // null when there is nothing to do
 };
 
 struct FieldInfo {
@@ -349,30 +339,16 @@ concept HasRecord = requires { Codec<F>::record(); };
 template <class F>
 concept HasElements = requires(const void* p) { Codec<F>::size(p); };
 
-// A codec whose values name objects in the scene without a `target` (a click binding) says so.
-template <class F>
-concept Refers = requires { requires Codec<F>::refers; };
-
 template <class F>
 const FieldCodec& codec_for() {
     static const FieldCodec codec = [] {
         FieldCodec c{&Codec<F>::name, &Codec<F>::decode, &Codec<F>::read};
         if constexpr (HasTarget<F>) c.target = &Codec<F>::target;
         if constexpr (HasRecord<F>) c.record = &Codec<F>::record;
-        c.refers = HasTarget<F> || Refers<F>;
         if constexpr (HasElements<F>) {
             c.element = &codec_for<typename F::value_type>();
             c.size = &Codec<F>::size;
             c.element_at = &Codec<F>::element_at;
-            c.refers = c.refers || c.element->refers;
-        }
-        if constexpr (std::is_default_constructible_v<F> && std::is_copy_assignable_v<F>) {
-            c.value_size = sizeof(F);
-            c.value_align = alignof(F);
-            c.construct = [](void* room) { new (room) F(); };
-            c.assign = [](void* field, const void* value) { *static_cast<F*>(field) = *static_cast<const F*>(value); };
-            if constexpr (!std::is_trivially_destructible_v<F>)
-                c.destroy = [](void* value) { static_cast<F*>(value)->~F(); };
         }
         return c;
     }();

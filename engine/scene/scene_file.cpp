@@ -22,22 +22,25 @@ using scene::Scope;
 
 namespace scene {
 // What a check worked out for the builds, in walk order: the object (and
-// component) each reference resolved to, each field's value where it could
-// be decoded once, and what decoders kept.
+// component) each reference resolved to, and what decoders kept.
 struct Checked {
     struct Resolved {
         std::uint32_t object;     // placed index
         std::uint32_t component;  // among its components; none for an object reference
+    };
+    struct Kept {
+        void* value;
+        void (*destroy)(void*);
     };
 
     Checked() = default;
     Checked(const Checked&) = delete;
     Checked& operator=(const Checked&) = delete;
     ~Checked() {
-        for (const Owned& o : owned_) o.destroy(o.value);
+        for (const Kept& k : kept) k.destroy(k.value);
     }
 
-    // Room for a value, destroyed with the check (when `destroy` is given); in blocks of their own, not an allocation each.
+    // Kept values live in blocks of their own, not an allocation each.
     void* make_room(std::size_t size, std::size_t align, void (*destroy)(void*)) {
         std::size_t at = (used_ + align - 1) & ~(align - 1);
         if (blocks_.empty() || at + size > capacity_) {
@@ -47,21 +50,15 @@ struct Checked {
         }
         used_ = at + size;
         void* room = blocks_.back().get() + at;
-        if (destroy) owned_.push_back({room, destroy});
+        kept.push_back({room, destroy});
         return room;
     }
 
     std::vector<Resolved> resolved;
-    std::vector<const void*> kept;     // decoders' own, in the order they kept them
-    std::vector<const void*> decoded;  // one per field walked: its value, or null where each build decodes it
+    std::vector<Kept> kept;
     std::size_t objects = 0, components = 0;
 
 private:
-    struct Owned {
-        void* value;
-        void (*destroy)(void*);
-    };
-    std::vector<Owned> owned_;
     std::vector<std::unique_ptr<std::byte[]>> blocks_;
     std::size_t used_ = 0, capacity_ = 0;  // of the last block
 };
@@ -85,7 +82,6 @@ public:
         : sources_(composed.sources), fields_(composed.fields), descs_(composed.components), world_(nullptr),
           lone_template_(lone_template), out_(&out), checked_(out) {
         if (!lone_template) placed_.reserve(composed.objects_read);  // templates are read into it too: a bound
-        out.decoded.reserve(lone_template ? 0 : composed.fields.size());
     }
     // Building: `checked` is what the check of the same objects found.
     SceneBuilder(const scene::Composition& composed, World& world, bool lone_template, const scene::Checked& checked)
@@ -113,7 +109,6 @@ public:
     }
 
     bool resolve_object(const Node& at, ObjectRef* out) override {
-        ++context_uses_;
         if (building()) return built_object(at, out);
         std::uint32_t i = lookup(at);
         if (i == none) return false;
@@ -122,7 +117,6 @@ public:
     }
 
     bool resolve_component(const Node& at, const TypeInfo& type, ComponentRefBase* out) override {
-        ++context_uses_;
         if (building()) {
             const scene::Checked::Resolved* r = next_resolved(at);
             if (r && out) out->assign(components_[placed_[r->object].first_component + r->component]);
@@ -132,7 +126,6 @@ public:
     }
 
     bool resolve_holder(const Node& at, const TypeInfo& type, ObjectRef* out) override {
-        ++context_uses_;
         return building() ? built_object(at, out) : check_component(at, type);
     }
 
@@ -143,14 +136,10 @@ public:
 
 protected:
     void* keep_space(std::size_t size, std::size_t align, void (*destroy)(void*)) override {
-        ++context_uses_;
-        if (!out_) return nullptr;
-        void* room = out_->make_room(size, align, destroy);
-        out_->kept.push_back(room);
-        return room;
+        return out_ ? out_->make_room(size, align, destroy) : nullptr;
     }
     const void* next_kept() override {
-        return building() && next_kept_ < checked_.kept.size() ? checked_.kept[next_kept_++] : nullptr;
+        return building() && next_kept_ < checked_.kept.size() ? checked_.kept[next_kept_++].value : nullptr;
     }
 
 private:
@@ -220,37 +209,13 @@ public:
                         fail(Node(f.value()), c.type->name + " has no field '" + std::string(f.key()) + "'");
                         return false;
                     }
-                    if (!(building() ? build_field(f, component) : check_field(f))) return false;
+                    scope_ = f.scope;
+                    if (!info->codec->decode(Node(f.value()), *this, component ? info->at(component) : nullptr))
+                        return false;
                 }
             }
         }
         return true;
-    }
-
-    // Checking: a value that needs nothing of the scene is decoded here once, for every build to copy.
-    bool check_field(const FieldDesc& f) {
-        const FieldCodec& codec = *f.info->codec;
-        void* value = nullptr;
-        if (codec.assign && !codec.refers && !codec.record && !f.value().is_null()) {
-            value = out_->make_room(codec.value_size, codec.value_align, codec.destroy);
-            codec.construct(value);
-        }
-        const std::size_t uses = context_uses_;
-        scope_ = f.scope;
-        if (!codec.decode(Node(f.value()), *this, value)) return false;
-        out_->decoded.push_back(context_uses_ == uses ? value : nullptr);  // one that asked the scene is decoded again
-        return true;
-    }
-
-    bool build_field(const FieldDesc& f, Component* component) {
-        const FieldCodec& codec = *f.info->codec;
-        const void* value = next_decoded_ < checked_.decoded.size() ? checked_.decoded[next_decoded_++] : nullptr;
-        if (value) {
-            codec.assign(f.info->at(component), value);
-            return true;
-        }
-        scope_ = f.scope;
-        return codec.decode(Node(f.value()), *this, f.info->at(component));
     }
 
     const std::string& error() const { return error_; }
@@ -356,8 +321,7 @@ private:
     std::vector<Placed>& placed_ = lists_->placed;
     std::vector<Component*>& components_ = lists_->components;
     std::unique_ptr<scene::PathIndex> index_;
-    std::size_t next_resolved_ = 0, next_kept_ = 0, next_decoded_ = 0;  // building
-    std::size_t context_uses_ = 0;  // references resolved and values kept so far
+    std::size_t next_resolved_ = 0, next_kept_ = 0;  // building
     std::uint32_t current_ = none;
     Scope scope_ = 0;
     bool unknown_asset_ = false;

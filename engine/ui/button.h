@@ -18,7 +18,6 @@ struct ClickBinding {
 template <>
 struct Codec<ClickBinding> {
     static std::string name() { return "click binding"; }
-    static constexpr bool refers = true;  // its target is resolved by each build
     static bool decode(const Node& n, DecodeContext& c, void* out);
     static Arg read(const void* f);
 };
