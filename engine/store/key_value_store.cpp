@@ -44,8 +44,10 @@ constexpr auto kRetryEvery = std::chrono::milliseconds(50);
 // one page and its frame header. A new store gets SQLite's smallest page, plenty for short
 // rows; an older file keeps the page size it was made with.
 constexpr int kNewPageSize = 512;
-// The -wal is checkpointed and starts over once it holds this much. A checkpoint costs three
-// more syncs, so it comes every few hundred commits or more.
+// The -wal is checkpointed and starts over once it holds this many pages, or this many bytes
+// with larger pages. A checkpoint costs three more syncs, so it should be rare; but a commit
+// also costs a little more the more blocks the log is spread over (256 small pages beat 1,024).
+constexpr std::int64_t kCheckpointPages = 256;
 constexpr std::int64_t kCheckpointBytes = 512 * 1024;
 // A -wal that grew past this (a reader held back checkpoints) is cut back to it.
 constexpr std::int64_t kLogLimitBytes = 1024 * 1024;
@@ -609,7 +611,7 @@ private:
         if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot switch to WAL");
         if ((rc = query_int(db(), "PRAGMA page_size", page_size_)) != SQLITE_OK)
             return failed_sqlite(rc, "cannot read the page size");
-        checkpoint_pages_ = std::max<std::int64_t>(1, kCheckpointBytes / std::max<std::int64_t>(page_size_, 512));
+        checkpoint_pages_ = std::clamp<std::int64_t>(kCheckpointBytes / std::max<std::int64_t>(page_size_, 1), 1, kCheckpointPages);
         // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
         // sync at checkpoints, so a power cut could undo writes that had returned.
         // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
