@@ -18,22 +18,8 @@
 #include "engine/scene/scene_file.h"
 #include "engine/ui/text_label.h"
 #include "engine/core/world.h"
+#include "floor/virtual_floor.h"
 
-// The virtual-call floor's types, outside the anonymous namespace, so that the
-// compiler cannot see every override and turn the calls into inline code:
-// its loop makes a real virtual call per object, as the frame does.
-namespace bench_floor {
-struct Updater {
-    virtual ~Updater() = default;
-    virtual void update() = 0;
-};
-struct Spinner : Updater {
-    float angle = 0;
-    char rest_of_a_component[60];  // the rest of a component's size (checked below)
-    void update() override;
-};
-void Spinner::update() { angle += 1.5f; }
-}  // namespace bench_floor
 
 namespace {
 
@@ -50,7 +36,7 @@ public:
 protected:
     void update() override { angle += 1.5f; }
 };
-static_assert(sizeof(bench_floor::Spinner) == sizeof(Spinner));
+static_assert(sizeof(Spinner) == bench_floor::spinner_bytes);
 const engine::Registration<Spinner> spinner_registration("BenchSpinner",
                                                          [](auto& t) { t.op("tick", &Spinner::tick); });
 
@@ -313,7 +299,7 @@ BENCHMARK(BM_FrameComponents)
 void BM_VirtualCallLoop(benchmark::State& state) {
     const auto n = static_cast<int>(state.range(0));
     std::vector<std::unique_ptr<bench_floor::Updater>> updaters;
-    for (int i = 0; i < n; ++i) updaters.push_back(std::make_unique<bench_floor::Spinner>());
+    for (int i = 0; i < n; ++i) updaters.push_back(bench_floor::make_spinner());
     for (auto _ : state)
         for (auto& u : updaters) u->update();
     per_item(state, n);

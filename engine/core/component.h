@@ -68,10 +68,12 @@ private:
     friend class Object;
     friend class ComponentRefBase;
     friend Component* detail::lookup_component(std::uint32_t, std::uint64_t);
+    // No padding before the flags: a component of up to 64 bytes (the base
+    // takes 53) fills one pool block on one cache line.
     Object* object_ = nullptr;
     const TypeInfo* type_ = nullptr;
-    std::uint32_t slot_ = 0;
     std::uint64_t serial_ = 0;
+    std::uint32_t slot_ = 0;
     std::uint32_t index_ = 0;  // position on its object
     std::uint32_t first_routine_ = UINT32_MAX;  // its routines, linked through the World's list
     std::uint32_t update_slot_ = UINT32_MAX;    // its place in the per-frame list
