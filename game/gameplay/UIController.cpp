@@ -42,7 +42,8 @@ void UIController::start() {
 }
 
 void UIController::update() {
-    oxygen_Value -= static_cast<float>(world().time().delta);
+    // The clock runs with the fight: not while the dialog holds it, nor once the level is left.
+    if (platform::Fight::on(world())) oxygen_Value -= static_cast<float>(world().time().delta);
     if (oxygen_Value > 0)
         Remaining_Time->text = std::to_string(static_cast<int>(oxygen_Value));
     else
