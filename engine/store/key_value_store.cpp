@@ -646,7 +646,9 @@ private:
             int rc = SQLITE_OK;
             for (std::int64_t at = size; rc == SQLITE_OK && at < want; at += chunk)
                 rc = log_file->pMethods->xWrite(log_file, zeros.data(), static_cast<int>(std::min(chunk, want - at)), at);
-            if (rc == SQLITE_OK) log_file->pMethods->xSync(log_file, SQLITE_SYNC_NORMAL);
+            // Not synced here: the next commit's sync carries the zeros and the size with
+            // it, and a start that commits nothing waits for no disk. Zeros that never
+            // reach the disk only leave the log shorter.
         }
         exec(db(), "COMMIT");
     }
