@@ -12,15 +12,18 @@ public:
     // What a routine waits for, written by its awaiter into its own frame;
     // the scheduler turns it into a wake-up time when the resume returns.
     struct Wait {
-        enum Kind : unsigned char { none, next_frame, seconds } kind = none;
-        double amount = 0;  // seconds of scaled time
+        enum Kind : unsigned char { none, next_frame, seconds, ended } kind = none;
+        double amount = 0;  // seconds of scaled time; read with `seconds` only
     };
     struct promise_type {
         Wait wait;
         std::exception_ptr error;
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept {
+            wait.kind = Wait::ended;  // read with the wait, so a resume needs no second look at the frame
+            return {};
+        }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
@@ -59,7 +62,7 @@ inline WaitSeconds wait_seconds(double seconds) { return {seconds}; }
 // `co_await next_frame()`: resumes in the next frame.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
-    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait = {Routine::Wait::next_frame, 0}; }
+    void await_suspend(Routine::Handle h) const noexcept { h.promise().wait.kind = Routine::Wait::next_frame; }
     void await_resume() const noexcept {}
 };
 inline NextFrame next_frame() { return {}; }

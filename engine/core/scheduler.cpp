@@ -1,6 +1,7 @@
 #include "engine/core/scheduler.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 
@@ -30,7 +31,20 @@ double as_written(double seconds) {
     std::from_chars(text, written.ptr, decimal);
     return decimal;
 }
+
+// Scaled times as integers in the same order, so the resume pass compares
+// them in the registers a resume keeps (doubles would be spilled around it).
+std::int64_t time_key(double t) {
+    const auto bits = std::bit_cast<std::int64_t>(t);
+    return bits ^ ((bits >> 63) & std::numeric_limits<std::int64_t>::max());
+}
+constexpr std::int64_t any_time = std::numeric_limits<std::int64_t>::min();
 }  // namespace
+
+std::int64_t Scheduler::wake_time_after(double seconds) const {
+    const double wake = world_.time_.scaled + as_written(seconds);
+    return std::isnan(wake) ? std::numeric_limits<std::int64_t>::max() : time_key(wake);  // NaN: never
+}
 
 // ---- delayed calls ----------------------------------------------------------
 
@@ -104,8 +118,7 @@ void Scheduler::run_invokes() {
 bool Scheduler::pending() const {
     // Calls of removed components stay in the list until it is swept: they do not count.
     const auto live = [](const PendingInvoke& p) { return p.op && detail::lookup_component(p.slot, p.serial); };
-    return std::any_of(invokes_.begin(), invokes_.end(), live) ||
-           std::any_of(routines_.begin(), routines_.end(), [](const RoutineState& r) { return r.in_use; });
+    return live_routines_ > 0 || std::any_of(invokes_.begin(), invokes_.end(), live);
 }
 
 
@@ -120,73 +133,78 @@ void Scheduler::start_routine(Component& c, Routine routine) {
         log_warning(describe(c) + ": routine not started, the object is inactive");
         return;
     }
-    std::uint32_t index = detail::take_slot(routines_, free_routines_);
-    RoutineState& r = routines_[index];
-    r.in_use = true;
-    r.owner_slot = c.slot_;
-    r.owner_serial = c.serial_;
-    r.handle = h;
-    r.wait = {};
-    r.born_pass = routine_pass_;
-    r.prev = none;
-    r.next = c.first_routine_;
-    if (r.next != none) routines_[r.next].prev = index;
+    const std::uint32_t index = detail::take_slot(owned_, free_routines_);
+    if (index == waiting_.size()) waiting_.emplace_back();
+    ++live_routines_;
+    owned_[index] = {c.slot_, c.serial_, none, c.first_routine_};
+    if (c.first_routine_ != none) owned_[c.first_routine_].prev = index;
     c.first_routine_ = index;
-    resume(index, r.generation);
+    waiting_[index].handle = h;
+    const std::uint64_t frame = world_.time_.frame;
+    resume(index, frame);
+    // One started during a resume pass waits for the next pass.
+    Waiting& w = waiting_[index];
+    if (in_routine_pass_ && w.handle == h && w.wake_frame != never) w.wake_frame = std::max(w.wake_frame, frame + 1);
 }
 
-// Unlinks a routine from its owner and frees its slot (its frame is the caller's to destroy).
-void Scheduler::free_routine(std::uint32_t index) {
-    RoutineState& r = routines_[index];
+// Unlinks a routine from its owner's list.
+void Scheduler::unlink_routine(std::uint32_t index) {
+    const Owned& r = owned_[index];
     if (r.prev != none) {
-        routines_[r.prev].next = r.next;
+        owned_[r.prev].next = r.next;
     } else if (Component* owner = world_.slot_component(r.owner_slot, r.owner_serial)) {
         owner->first_routine_ = r.next;
     }
-    if (r.next != none) routines_[r.next].prev = r.prev;
-    std::uint32_t next_generation = r.generation + 1;
-    r = RoutineState{};
-    r.generation = next_generation;
-    free_routines_.push_back(index);
+    if (r.next != none) owned_[r.next].prev = r.prev;
 }
 
-// `index` holds a suspended routine of `generation` (its caller checked).
-void Scheduler::resume(std::uint32_t index, std::uint32_t generation) {
-    RoutineState& state = routines_[index];
-    Routine::Handle h = std::exchange(state.handle, {});  // running: a stop must not destroy it now
-    const Owner owner{state.owner_slot, state.owner_serial};
-    h.promise().wait.kind = Routine::Wait::none;  // a wait that is none of ours ends at once
+// Gives an unlinked routine's slot back (its frame is the caller's to destroy).
+void Scheduler::free_routine(std::uint32_t index) {
+    waiting_[index] = {};
+    owned_[index] = {};
+    free_routines_.push_back(index);
+    --live_routines_;
+}
 
-    h.resume();  // may start routines: `state` may have moved
+// `index` holds a suspended routine; it runs to its next wait, and the wait
+// its awaiter wrote into its frame becomes the slot's wake-up. Inline: this
+// is the whole of the resume pass's work.
+inline void Scheduler::resume(std::uint32_t index, std::uint64_t frame) {
+    const Routine::Handle h = waiting_[index].handle;
+    waiting_[index].wake_frame = never;  // running: a stop leaves its frame to this resume
+    Routine::Wait& wait = h.promise().wait;
+    wait.kind = Routine::Wait::none;  // a wait that is none of ours ends at once
 
-    const bool same = routines_[index].in_use && routines_[index].generation == generation;
-    if (h.done()) [[unlikely]] {
-        finish(h, same ? index : none, owner);
-    } else if (same) {
-        RoutineState& r = routines_[index];
-        r.handle = h;
-        // Field by field: the awaiter has just written them, and one wide read would wait for its stores.
-        const Routine::Wait& wait = h.promise().wait;
-        const auto kind = wait.kind;
-        r.wait.by_frame = kind == Routine::Wait::next_frame;
-        if (r.wait.by_frame) r.wait.wake_frame = world_.time_.frame + 1;
-        else r.wait.wake_time = kind == Routine::Wait::seconds ? world_.time_.scaled + as_written(wait.amount) : 0;
+    h.resume();  // may start and stop routines: waiting_ may have moved
+
+    // Field by field: the awaiter has just written them, and one wide read would wait for its stores.
+    const auto kind = wait.kind;
+    Waiting& w = waiting_[index];
+    if (kind == Routine::Wait::ended || w.handle != h) [[unlikely]] return end_run(h, index);
+    if (kind == Routine::Wait::next_frame) {
+        w.wake_frame = frame + 1;
+        w.wake_time = any_time;
     } else {
-        h.destroy();  // stopped while it ran; it is suspended now, so this is safe
+        w.wake_frame = 0;
+        w.wake_time = kind == Routine::Wait::seconds ? wake_time_after(wait.amount) : any_time;
     }
 }
 
-// A routine ran to its end: its frame goes, and a failure is reported for
-// its owner, whose slot holds it until the end of the frame.
-void Scheduler::finish(Routine::Handle h, std::uint32_t index, Owner owner) {
-    auto error = h.promise().error;
-    h.destroy();
-    if (index != none) free_routine(index);
+// A routine ran to its end, or was stopped while it ran: its frame goes, its
+// slot is given back, and a failure is reported for its owner, whose slot
+// holds it until the end of the frame.
+void Scheduler::end_run(Routine::Handle h, std::uint32_t index) {
+    const bool stopped = waiting_[index].handle != h;  // then it is unlinked already
+    const Owned owner = owned_[index];
+    auto error = h.done() ? h.promise().error : nullptr;
+    h.destroy();  // its locals may start routines: this slot is still taken
+    if (!stopped) unlink_routine(index);
+    free_routine(index);
     if (!error) return;
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        report_failure(e, world_.slot_component(owner.slot, owner.serial), "routine");
+        report_failure(e, world_.slot_component(owner.owner_slot, owner.owner_serial), "routine");
     } catch (...) {
         log_warning("a routine failed with an unknown error");
     }
@@ -194,33 +212,47 @@ void Scheduler::finish(Routine::Handle h, std::uint32_t index, Owner owner) {
 
 // One look at each routine; those started during the pass wait for the next.
 void Scheduler::run_routines() {
-    ++routine_pass_;
-    const double now = world_.time_.scaled + time_epsilon;
-    for (std::size_t i = 0, n = routines_.size(); i < n; ++i) {
-        const RoutineState& r = routines_[i];
-        if (!r.handle || r.born_pass == routine_pass_) continue;  // free, running, or started in this pass
-        bool ready = r.wait.by_frame ? world_.time_.frame >= r.wait.wake_frame : now >= r.wait.wake_time;
-        if (ready) resume(static_cast<std::uint32_t>(i), r.generation);
+    const bool outer = std::exchange(in_routine_pass_, true);
+    const std::uint64_t frame = world_.time_.frame;
+    const std::int64_t now = time_key(world_.time_.scaled + time_epsilon);
+    const Waiting* slots = waiting_.data();
+    for (std::size_t i = 0, n = waiting_.size(); i < n; ++i) {
+        const Waiting& w = slots[i];  // free and running slots never wake
+        if (frame >= w.wake_frame && now >= w.wake_time) {
+            resume(static_cast<std::uint32_t>(i), frame);
+            slots = waiting_.data();  // a routine it started may have moved them
+        }
     }
+    in_routine_pass_ = outer;
 }
 
 void Scheduler::stop_each_routine_of(const Component& c) {
     // Destroying a frame runs its locals' destructors, which may start
-    // routines: the list is made whole first, the frames go after.
+    // routines: the list is made whole first, the frames go after. One that
+    // is running keeps its slot until its resume returns and ends it.
     std::vector<Routine::Handle> frames;
     while (c.first_routine_ != none) {
-        std::uint32_t index = c.first_routine_;
-        if (routines_[index].handle) frames.push_back(routines_[index].handle);
-        free_routine(index);
+        const std::uint32_t index = c.first_routine_;
+        unlink_routine(index);
+        Waiting& w = waiting_[index];
+        if (w.wake_frame == never) {
+            w.handle = {};
+        } else {
+            frames.push_back(w.handle);
+            free_routine(index);
+        }
     }
     for (Routine::Handle h : frames) h.destroy();
 }
 
 void Scheduler::destroy_routines() {
-    auto left = std::move(routines_);  // a frame's locals may start routines as it goes
-    routines_.clear();
-    for (auto& r : left)
-        if (r.handle) r.handle.destroy();
+    auto left = std::move(waiting_);  // a frame's locals may start routines as it goes
+    waiting_.clear();
+    owned_.clear();
+    free_routines_.clear();
+    live_routines_ = 0;
+    for (const Waiting& w : left)
+        if (w.handle && w.wake_frame != never) w.handle.destroy();
 }
 
 

@@ -51,7 +51,7 @@ public:
 
     // A live delayed call or a running routine.
     bool pending() const;
-    std::size_t routine_slots() const { return routines_.size(); }
+    std::size_t routine_slots() const { return waiting_.size(); }
     std::size_t invoke_entries() const { return invokes_.size(); }
 
 private:
@@ -64,32 +64,29 @@ private:
         const OpInfo* op;
         bool operator<(const PendingInvoke& o) const { return due != o.due ? due < o.due : order < o.order; }
     };
-    struct WaitRequest {
-        bool by_frame = false;
-        double wake_time = 0;
-        std::uint64_t wake_frame = 0;
+    // Routines live in slots, each in two arrays: what the resume pass reads
+    // (its frame and wake-up) apart from who owns it, so the pass walks one
+    // tight array. A slot is taken back only once its routine is gone, and a
+    // frame is alive while its slot holds it, so the handle alone tells a
+    // resume whether its routine is still the one in the slot.
+    static constexpr std::uint64_t never = UINT64_MAX;
+    struct Waiting {
+        Routine::Handle handle;            // empty: free, or stopped while it ran
+        std::uint64_t wake_frame = never;  // also `never` while it runs
+        std::int64_t wake_time = 0;        // scaled time as an ordered integer; it wakes once both are reached
     };
-    // Routines live in slots; an id is the slot and its generation, so a
-    // resume finds its routine at once and a stale id finds nothing.
-    struct RoutineState {
-        std::uint32_t generation = 0;
-        bool in_use = false;
+    struct Owned {
         std::uint32_t owner_slot = 0;
         std::uint64_t owner_serial = 0;
         std::uint32_t prev = UINT32_MAX, next = UINT32_MAX;  // the owner's routines
-        std::uint64_t born_pass = 0;  // a routine started during a resume pass waits for the next
-        Routine::Handle handle;       // empty while it runs
-        WaitRequest wait;
     };
 
-    struct Owner {
-        std::uint32_t slot;
-        std::uint64_t serial;
-    };
     void sweep_dead_invokes();
     void stop_each_routine_of(const Component& c);
-    void resume(std::uint32_t index, std::uint32_t generation);
-    void finish(Routine::Handle h, std::uint32_t index, Owner owner);
+    void resume(std::uint32_t index, std::uint64_t frame);
+    std::int64_t wake_time_after(double seconds) const;
+    void end_run(Routine::Handle h, std::uint32_t index);
+    void unlink_routine(std::uint32_t index);
     void free_routine(std::uint32_t index);
 
     World& world_;
@@ -102,9 +99,11 @@ private:
     double next_invoke_due_ = std::numeric_limits<double>::infinity();
     std::uint64_t invoke_order_ = 0;
     std::size_t dead_invokes_ = 0;
-    std::vector<RoutineState> routines_;
+    std::vector<Waiting> waiting_;
+    std::vector<Owned> owned_;
     std::vector<std::uint32_t> free_routines_;
-    std::uint64_t routine_pass_ = 0;
+    std::size_t live_routines_ = 0;
+    bool in_routine_pass_ = false;
 };
 
 }  // namespace engine

@@ -2,6 +2,9 @@
 // scaled time, one-frame waits, stopping on hide and removal, time scale 0.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/core/log.h"
 #include "engine/core/object.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
@@ -56,6 +59,37 @@ private:
 const engine::Registration<Flasher> flasher_registration("RoutineFlasher", [](auto& t) {
     t.op("press", &Flasher::press).op("ping", &Flasher::ping).op("pong", &Flasher::pong).op("pang", &Flasher::pang).op("hush", &Flasher::hush);
 });
+
+// Changes the list of routines from inside its own resumes.
+class Juggler : public Component {
+public:
+    // Starts `count` routines from inside a resume in its third frame.
+    Routine spawning(int count) {
+        co_await engine::next_frame();
+        co_await engine::next_frame();
+        for (int i = 0; i < count; ++i) start_routine(no_wait());
+        note("spawner");
+        co_await engine::next_frame();
+        note("spawner");
+    }
+    // Hides its own object, which stops it while it runs.
+    Routine hiding_itself(bool then_fail) {
+        co_await engine::next_frame();
+        object().set_active(false);
+        if (then_fail) throw std::runtime_error("broke after hiding");
+        co_await engine::next_frame();
+        note("after hiding");
+    }
+    static Routine one_frame() { co_await engine::next_frame(); }
+
+private:
+    Routine no_wait() {
+        co_await engine::wait_seconds(0);
+        note("woke");
+    }
+    void note(const std::string& what) { g_events.push_back(what + "@" + std::to_string(world().time().frame)); }
+};
+const engine::Registration<Juggler> juggler_registration("RoutineJuggler", nullptr);
 
 class RoutineTest : public test_support::WorldTest {
 protected:
@@ -163,6 +197,45 @@ TEST_F(RoutineTest, DelayedCallOfAnUnknownOperationIsLoggedAndDropped) {
     EXPECT_NE(test_support::warnings()[0].find("object 'Root/Light'"), std::string::npos);
     step(10);
     EXPECT_TRUE(take().empty());
+}
+
+TEST_F(RoutineTest, RoutinesStartedFromInsideAResumeWaitForTheNextPassAndTheirStarterKeepsItsWait) {
+    auto& juggler = light->add_component<Juggler>();
+    juggler.start_routine(juggler.spawning(64));
+    for (int i = 0; i < 32; ++i) juggler.start_routine(Juggler::one_frame());
+    step();  // the 32 end in frame 2: their slots, after the spawner's, are free
+    EXPECT_TRUE(take().empty());
+    step();  // frame 3: 32 of the new routines reuse those slots, 32 grow the list under the pass
+    EXPECT_EQ(take(), Events{"spawner@3"});
+    step();
+    Events expected{"spawner@4"};
+    expected.insert(expected.end(), 64, "woke@4");
+    EXPECT_EQ(take(), expected);
+    EXPECT_FALSE(world().timer_pending());
+}
+
+TEST_F(RoutineTest, ARoutineStoppedWhileItRunsEndsAtOnceAndItsFailureNamesItsOwner) {
+    for (bool then_fail : {false, true}) {
+        SCOPED_TRACE(then_fail);
+        engine::log().clear();
+        Object& holder = world().create_object("Juggling");
+        auto& juggler = holder.add_component<Juggler>();
+        juggler.start_routine(juggler.hiding_itself(then_fail));
+        step(3);
+        holder.set_active(true);
+        step(3);
+        EXPECT_TRUE(take().empty());
+        EXPECT_FALSE(world().timer_pending());
+        EXPECT_EQ(world().footprint().routine_slots, 1u);  // its slot was given back and taken again
+        auto lines = test_support::warnings();
+        ASSERT_EQ(lines.size(), then_fail ? 1u : 0u);
+        if (then_fail) {
+            EXPECT_NE(lines[0].find("broke after hiding"), std::string::npos) << lines[0];
+            EXPECT_NE(lines[0].find("object 'Juggling', component 'RoutineJuggler'"), std::string::npos) << lines[0];
+        }
+        holder.remove();
+        step();
+    }
 }
 
 }  // namespace
