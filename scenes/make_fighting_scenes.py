@@ -396,8 +396,9 @@ def gameplay_scene():
     reset = (hud, "UIController", "ResetTime", None)
     enemies = [f"Arena/Raider_{i + 1}" for i in range(CHALLENGE_ENEMIES)]
     return {"objects": [
-        # No briefing holds this fight; leaving freezes it.
-        obj("Services", [comp("InputManager"), comp("Fight", heldAtStart=False)], [
+        # The challenge's dialog holds this fight and its clock: PLAY starts
+        # them; leaving freezes them.
+        obj("Services", [comp("InputManager"), comp("Fight")], [
             obj("SoundEffects", [comp("AudioSource"), comp("SoundEffectPlayer", effects=[{"name": "Hit", "clip": "hit"}])]),
         ]),
         obj("Arena", children=[challenge_fighter("Hero", (0, 0, 0), True)] + [
@@ -465,7 +466,8 @@ def gameplay_scene():
                 ], active=False),
             ]),
             dialog("Canvas/Dialog", "main", "Timed Challenge", "Defeat the three raiders before the countdown ends.",
-                   [("NEXT", "Next"), ("MENU", "Home"), ("RESTART", "Restart"), ("PLAY", "Resume"), ("FEEDBACK", "Link")]),
+                   [("NEXT", "Next"), ("MENU", "Home"), ("RESTART", "Restart"), ("PLAY", "Resume"), ("FEEDBACK", "Link")],
+                   also={"Resume": [("Services", "Fight", "Begin", None)]}),
             fill_bar("FillBar"),
         ]),
     ]}

@@ -176,7 +176,7 @@ def armory():
         "ref_Dialoge_PopUp": f"{A}/Dialog", "ref_Purchase_Btn": f"{A}/Dialog/Yes", "ref_Cancel_Btn": f"{A}/Dialog/No",
         "ref_Dialoge_Heading": f"{A}/Dialog/Heading", "ref_Dialoge_Des": f"{A}/Dialog/Description",
         "ref_Buy_Button": f"{A}/Buy", "ref_store_inventory": "Store_Inventory",
-        "ref_weapons_Details": [{"ref_weapon_name": n, "ref_weapon_price": p} for n, p, _ in WEAPONS],
+        "ref_weapons_Details": [{"ref_weapon_name": n, "ref_weapon_price": p, "ref_weapon_sprite": sp} for n, p, sp in WEAPONS],
         "ref_Loading_Screen": f"{A}/Loading", "ref_Start_Button": f"{A}/Start", "ref_3D_Camera": "Armory_Camera",
         "medikitPrice": 100, "medikitQuantity": 1}}
     carousel = {"type": "Change_Weapons_Button", "fields": {"weapons_Buttons": [f"{A}/Carousel/Gun_{i}" for i in range(3)]}}

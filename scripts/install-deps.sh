@@ -3,7 +3,7 @@
 set -u
 packages=(g++ cmake make pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libsqlite3-dev sqlite3 libcli11-dev clang libclang-rt-14-dev libxml2-utils
-          libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core xvfb xauth xdotool
+          libsdl2-dev libx11-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core xvfb xauth xdotool
           dpkg-dev desktop-file-utils)
 
 missing=()

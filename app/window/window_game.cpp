@@ -85,6 +85,7 @@ WindowGame::WindowGame(PlayOptions options)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         throw std::runtime_error(why);
     }
+    closing_.watch(window_);  // the window as the renderer left it: an OpenGL one replaces it
     painter_ = std::make_unique<SdlPainter>(renderer_, options_.data_dir);
     audio_ = std::make_unique<SdlAudio>(options_.data_dir);
 
@@ -120,6 +121,7 @@ WindowGame::~WindowGame() {
     painter_.reset();
     SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
+    closing_.settle();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
@@ -275,6 +277,7 @@ void WindowGame::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT: must_present_ = true; break;  // exposed, resized, restored: draw again
         case SDL_TEXTINPUT: typing_->text_input(e.text.text); break;
         case SDL_TEXTEDITING: typing_->text_editing(e.edit.text, e.edit.start); break;
+        case SDL_SYSWMEVENT: closing_.handle(e); break;
         default: break;
     }
 }
@@ -283,6 +286,10 @@ bool WindowGame::frame(double elapsed) {
     SDL_Event e;
     typing_->follow();
     while (!quit_ && SDL_PollEvent(&e)) handle(e);
+    if (const std::string why = closing_.reason(); !why.empty() && !world_->platform().quit_requested()) {
+        engine::log_info("window: " + why + ": closing as its close does");
+        world_->platform().quit();
+    }
     const int steps = steps_due(elapsed, &backlog_);
     for (int i = 0; i < steps && !world_->platform().quit_requested(); ++i) {
         draw_this_step_ = i == steps - 1;

@@ -11,7 +11,8 @@
 // Space stay the hero's; Tab and Enter still work the ring (the pause button).
 // The pointer going down hides the ring. A click on an input field gives it
 // the keyboard (text_entry.h) until Enter, Escape, Tab or a press elsewhere.
-// Closing the window quits the way the exit dialog's "YES" does.
+// Closing the window quits the way the exit dialog's "YES" does; so do Ctrl+C
+// in the terminal, a SIGTERM and the window destroyed from outside.
 // The fighting template's input manager reports the device last used: touch
 // after the pointer goes down (a mouse too, so that a mouse-only player gets
 // the on-screen controls), keyboard after a key.
@@ -24,6 +25,7 @@
 #include <set>
 #include <string>
 
+#include "app/window/close_requests.h"
 #include "app/window/sdl_painter.h"
 #include "app/window/script_recorder.h"
 #include "app/store_guard.h"
@@ -89,6 +91,7 @@ private:
     PlayOptions options_;
     std::filesystem::path prefs_path_;
     engine::StoreLock lock_;  // for the whole game, outlives the store
+    CloseRequests closing_;   // outlives the window: its X errors come as it goes
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SdlPainter> painter_;

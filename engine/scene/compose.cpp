@@ -44,18 +44,26 @@ const std::string& Sources::first_label() const {
 
 // ---- paths ------------------------------------------------------------------
 
-std::size_t PathIndex::first_slot(std::uint32_t parent_class, std::string_view name) const {
+std::uint64_t PathIndex::hash(std::uint32_t parent_class, std::string_view name) {
     std::uint64_t h = 1469598103934665603ull ^ parent_class;  // FNV-1a over the name, seeded with the parent
     for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h ^ (h >> 29);
+}
+
+std::size_t PathIndex::first_slot(std::uint64_t h, std::uint32_t parent_class, std::string_view name) const {
+    const auto tag = static_cast<std::uint32_t>(h >> 32);
     const std::size_t mask = slots_.size() - 1;
-    std::size_t at = static_cast<std::size_t>(h ^ (h >> 29)) & mask;
-    while (slots_[at].object != none && (slots_[at].parent_class != parent_class || !same_key(slots_[at].name, name)))
-        at = (at + 1) & mask;
-    return at;
+    std::size_t at = static_cast<std::size_t>(h) & mask;
+    for (;; at = (at + 1) & mask) {
+        const Slot& slot = slots_[at];
+        if (slot.object == none) return at;
+        if (slot.tag == tag && parent_class_[slot.object] == parent_class && same_key(names_[slot.object], name))
+            return at;
+    }
 }
 
 std::uint32_t PathIndex::child(std::uint32_t parent_class, std::string_view name) const {
-    return slots_[first_slot(parent_class, name)].object;
+    return slots_[first_slot(hash(parent_class, name), parent_class, name)].object;
 }
 
 std::uint32_t PathIndex::start(std::uint32_t from) const { return from == none || from == top_ ? none : class_[from]; }

@@ -79,16 +79,21 @@ public:
     std::uint32_t class_of(std::uint32_t object) const { return object == none ? top_ : class_[object]; }
 
 private:
+    // A slot is 8 bytes, so a large scene's table stays in cache; the name and
+    // parent class of the object in it are compared only when the tags agree.
     struct Slot {
-        std::uint32_t parent_class = none;
         std::uint32_t object = none;  // none: an empty slot
-        std::string_view name;
+        std::uint32_t tag = 0;        // the upper half of the hash
     };
+    static std::uint64_t hash(std::uint32_t parent_class, std::string_view name);
     std::uint32_t start(std::uint32_t from) const;
     std::uint32_t child(std::uint32_t parent_class, std::string_view name) const;
-    std::size_t first_slot(std::uint32_t parent_class, std::string_view name) const;
+    // The slot of the first object named `name` under `parent_class`, or the empty one where it would go.
+    std::size_t first_slot(std::uint64_t hash, std::uint32_t parent_class, std::string_view name) const;
     std::uint32_t top_ = none;  // a lone template's root
     std::vector<std::uint32_t> class_;
+    std::vector<std::uint32_t> parent_class_;  // of each object
+    std::vector<std::string_view> names_;      // of each object
     std::vector<Slot> slots_;  // open addressing, a power of two at least twice the objects
 };
 
@@ -98,6 +103,8 @@ PathIndex::PathIndex(std::uint32_t count, ParentOf parent_of, NameOf name_of, bo
     while (size < 2 * std::size_t{count}) size *= 2;
     slots_.resize(size);
     class_.resize(count);
+    parent_class_.resize(count, none);
+    names_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint32_t parent = parent_of(i);
         if (lone_root && parent == none) {
@@ -106,8 +113,11 @@ PathIndex::PathIndex(std::uint32_t count, ParentOf parent_of, NameOf name_of, bo
         }
         const std::uint32_t parent_class = start(parent);
         const std::string_view name = name_of(i);
-        Slot& slot = slots_[first_slot(parent_class, name)];
-        if (slot.object == none) slot = {parent_class, i, name};
+        parent_class_[i] = parent_class;
+        names_[i] = name;
+        const std::uint64_t h = hash(parent_class, name);
+        Slot& slot = slots_[first_slot(h, parent_class, name)];
+        if (slot.object == none) slot = {i, static_cast<std::uint32_t>(h >> 32)};
         class_[i] = slot.object;
     }
 }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #if defined(__SSE2__)
@@ -184,12 +185,71 @@ namespace {
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 constexpr std::size_t large_buffer = 4 * huge_page;
 
-std::byte* allocate(std::size_t size) {
-    if (size < large_buffer) return static_cast<std::byte*>(std::malloc(size));
-    size = (size + huge_page - 1) / huge_page * huge_page;
-    auto* bytes = static_cast<std::byte*>(std::aligned_alloc(huge_page, size));
+#if defined(__SANITIZE_ADDRESS__)
+#define ENGINE_JSON_SPARES_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ENGINE_JSON_SPARES_OFF 1
+#endif
+#endif
+
+// Large buffers of freed documents, kept for the next large text: a big scene
+// read again writes into pages already mapped instead of faulting fresh ones
+// in. Off under ASan, which must see a view kept into a freed text.
+class SpareBuffers {
+public:
+    // The smallest kept buffer of at least *size bytes (its size in *size), or null.
+    std::byte* take(std::size_t* size) {
+        std::lock_guard lock(mutex_);
+        auto best = spare_.end();
+        for (auto it = spare_.begin(); it != spare_.end(); ++it)
+            if (it->size >= *size && (best == spare_.end() || it->size < best->size)) best = it;
+        if (best == spare_.end()) return nullptr;
+        std::byte* bytes = best->bytes;
+        *size = best->size;
+        kept_ -= best->size;
+        spare_.erase(best);
+        return bytes;
+    }
+    // False when keeping it would hold too much: the caller frees it.
+    bool give(std::byte* bytes, std::size_t size) {
+#ifdef ENGINE_JSON_SPARES_OFF
+        (void)bytes;
+        (void)size;
+        return false;
+#else
+        std::lock_guard lock(mutex_);
+        if (size < large_buffer || kept_ + size > max_kept) return false;
+        spare_.push_back({bytes, size});
+        kept_ += size;
+        return true;
+#endif
+    }
+
+private:
+    static constexpr std::size_t max_kept = std::size_t{256} << 20;
+    struct Spare {
+        std::byte* bytes;
+        std::size_t size;
+    };
+    std::mutex mutex_;
+    std::vector<Spare> spare_;
+    std::size_t kept_ = 0;
+};
+
+SpareBuffers& spare_buffers() {
+    static auto* spares = new SpareBuffers;  // never destroyed: documents may be freed at exit
+    return *spares;
+}
+
+// At least *size bytes; *size becomes what the buffer holds.
+std::byte* allocate(std::size_t* size) {
+    if (*size < large_buffer) return static_cast<std::byte*>(std::malloc(*size));
+    *size = (*size + huge_page - 1) / huge_page * huge_page;
+    if (std::byte* kept = spare_buffers().take(size)) return kept;
+    auto* bytes = static_cast<std::byte*>(std::aligned_alloc(huge_page, *size));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes) madvise(bytes, size, MADV_HUGEPAGE);  // only advice: without it, ordinary pages
+    if (bytes) madvise(bytes, *size, MADV_HUGEPAGE);  // only advice: without it, ordinary pages
 #endif
     return bytes;
 }
@@ -213,18 +273,26 @@ class JsonReader {
 public:
     JsonReader(JsonDocument& doc, std::string_view text, int max_depth, bool refuse_repeated)
         : doc_(doc), max_depth_(static_cast<std::size_t>(max_depth)), refuse_repeated_(refuse_repeated) {
-        doc_.text_ = allocate_or_throw(text.size() + text_padding);
+        std::size_t size = text.size() + text_padding;
+        doc_.text_ = allocate_or_throw(&size);
         begin_ = reinterpret_cast<char*>(doc_.text_.get());
         if (!text.empty()) std::memcpy(begin_, text.data(), text.size());
         std::memset(begin_ + text.size(), 0, text_padding);
         end_ = begin_ + text.size();
+        pending_ = std::move(spare_pending());
+        pending_.size = 0;
     }
+    ~JsonReader() {
+        if (pending_.capacity <= max_spare_pending) spare_pending() = std::move(pending_);
+    }
+    JsonReader(const JsonReader&) = delete;
+    JsonReader& operator=(const JsonReader&) = delete;
 
     bool run(JsonError* error) {
         error_ = error;
         char* p = begin_;
         if (end_ - p >= 3 && std::memcmp(p, "\xEF\xBB\xBF", 3) == 0) p += 3;
-        pending_.grow();
+        if (pending_.capacity == 0) pending_.grow();
         if (!read_all(p)) return false;
         auto* root = static_cast<JsonValue*>(take(sizeof(JsonValue), end_));
         std::memcpy(static_cast<void*>(root), &pending_.values[0], sizeof(JsonValue));
@@ -639,16 +707,18 @@ private:
         const auto read = static_cast<std::size_t>(p - begin_) + 1;
         const auto left = static_cast<std::size_t>(end_ - p);
         const std::size_t guess = std::max<std::size_t>(placed_ / read * left + 4096, 4 * left);
-        const std::size_t size = std::max(bytes, guess);
-        doc_.blocks_.push_back({allocate_or_throw(size), size});
+        std::size_t size = std::max(bytes, guess);
+        Bytes block = allocate_or_throw(&size);
+        doc_.blocks_.push_back({std::move(block), size});
         at_ = doc_.blocks_.back().bytes.get();
         room_ = size;
     }
 
-    static JsonDocument::Bytes allocate_or_throw(std::size_t size) {
+    using Bytes = JsonDocument::Bytes;
+    static Bytes allocate_or_throw(std::size_t* size) {
         std::byte* bytes = allocate(size);
         if (!bytes) throw std::bad_alloc();
-        return JsonDocument::Bytes(bytes);
+        return Bytes(bytes, JsonDocument::Release{*size});
     }
 
     std::uint32_t offset_of(const char* p) const { return static_cast<std::uint32_t>(p - begin_); }
@@ -703,6 +773,12 @@ private:
             keys = std::move(more_keys);
         }
     } pending_;
+    // The pending list outlives a read for the next one, unless a huge text grew it.
+    static constexpr std::size_t max_spare_pending = std::size_t{1} << 20;
+    static Pending& spare_pending() {
+        thread_local Pending spare;
+        return spare;
+    }
     std::vector<unsigned char> dropped_;
     std::vector<std::size_t> order_;
     std::byte* at_ = nullptr;  // the free part of the current block
@@ -726,7 +802,9 @@ std::shared_ptr<const JsonDocument> read_json(std::string_view text, JsonError* 
     return doc;
 }
 
-void JsonDocument::Release::operator()(std::byte* bytes) const { std::free(bytes); }
+void JsonDocument::Release::operator()(std::byte* bytes) const {
+    if (!spare_buffers().give(bytes, size)) std::free(bytes);
+}
 
 bool JsonDocument::contains(const JsonValue* v) const {
     const auto* at = reinterpret_cast<const std::byte*>(v);

@@ -35,6 +35,7 @@ public:
 private:
     friend class JsonReader;
     struct Release {
+        std::size_t size;  // of the buffer (a large one may be kept for the next text); zero when value-initialised
         void operator()(std::byte* bytes) const;
     };
     using Bytes = std::unique_ptr<std::byte[], Release>;

@@ -26,7 +26,12 @@ constexpr Color marker{0.98f, 0.8f, 0.25f, 1};
 constexpr Color notch{0.05f, 0.05f, 0.06f, 1};
 constexpr Color flash{1, 1, 1, 1};
 constexpr Color ring{0.97f, 0.98f, 1, 1};
+constexpr Color tracer{1, 0.96f, 0.62f, 1};
+constexpr Color tracer_glow{1, 0.6f, 0.16f, 0.6f};
 }  // namespace colour
+
+// A shot's head reaches its mark at this share of the shot's time; its tail, in metres, follows it in.
+constexpr float shot_reach = 0.6f, tracer_length = 1.2f;
 
 constexpr float bar_width = 1.4f, bar_height = 0.22f, marker_size = 0.45f;
 constexpr int disc_corners = 20;
@@ -100,6 +105,33 @@ void draw_figure(const Object& o, const Collider& collider, const FigureLook& lo
     const float rad = turn * std::numbers::pi_v<float> / 180;
     const Vec2 eye{at.x + std::sin(rad) * half * 0.55f, at.y - std::cos(rad) * half * 0.55f};
     painter.polygon(shape_corners(FigureShape::disc, eye, half * 0.22f, half * 0.22f, 0), colour::notch);
+}
+
+// A straight stroke from a to b, `width` reference pixels wide.
+void stroke(Vec2 a, Vec2 b, float width, const Color& color, Painter& painter) {
+    const float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
+    if (length < 0.5f) return;
+    const float nx = -dy / length * width / 2, ny = dx / length * width / 2;
+    const std::array<Vec2, 4> corners{{{a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}}};
+    painter.polygon(corners, color);
+}
+
+// A ranged fighter's shot: a bright tracer that leaves its body with a muzzle
+// flash and flies to the mark.
+void draw_shot(const Object& o, const Collider& collider, const FigureLook& look, const Camera& camera,
+               Painter& painter) {
+    const Vec2 from = camera.at(o.transform.position + collider.center), to = camera.at(look.shot_at);
+    const float dx = to.x - from.x, dy = to.y - from.y, length = std::hypot(dx, dy);
+    const float body = collider.radius * world_pixels_per_metre;
+    if (length <= body) return;
+    const auto along = [&](float d) { return Vec2{from.x + dx * d / length, from.y + dy * d / length}; };
+    const float head = body + (length - body) * std::clamp(look.shot, 0.f, 1.f) / shot_reach;
+    const float tail = std::max(body, head - tracer_length * world_pixels_per_metre);
+    if (tail < std::min(head, length)) {
+        stroke(along(tail), along(std::min(head, length)), 6, colour::tracer_glow, painter);
+        stroke(along(tail), along(std::min(head, length)), 2.5f, colour::tracer, painter);
+    }
+    if (look.shot < 0.35f) painter.polygon(shape_corners(FigureShape::disc, along(body + 4), 5, 5, 0), colour::tracer);
 }
 
 void draw_body(const Object& o, const Collider& collider, const Camera& camera, Painter& painter) {
@@ -187,6 +219,15 @@ void draw_object(const Object& o, const Camera& camera, Painter& painter) {
         painter.fill(camera.square(o.transform.position, marker_size / 2), colour::marker);
 }
 
+// The shot of a standing figure still in the air, if it has one.
+void draw_shot_of(const Object& o, const Camera& camera, Painter& painter) {
+    const Collider* body = o.enabled_component<Collider>();
+    const Figure* figure = body ? figure_of(o) : nullptr;
+    if (!figure) return;
+    const FigureLook look = figure->figure_look();
+    if (look.shot > 0 && look.fallen == 0) draw_shot(o, *body, look, camera, painter);
+}
+
 bool has_body(const Object& o) {
     if (o.enabled_component<Collider>()) return true;
     for (const Object* child : o.children())
@@ -216,6 +257,8 @@ void draw_world(const World& world, Painter& painter) {
     for (const Object* root : roots) collect(*root, props, drawn);
     std::stable_sort(drawn.begin(), drawn.end(), [](const Drawn& a, const Drawn& b) { return a.layer < b.layer; });
     for (const Drawn& d : drawn) draw_object(*d.object, camera, painter);
+    // Over every body: a shot is never hidden under the crowd it crosses.
+    for (const Drawn& d : drawn) draw_shot_of(*d.object, camera, painter);
 }
 
 void draw_frame(const World& world, Painter& painter) {

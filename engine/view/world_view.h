@@ -6,6 +6,8 @@
 //  - a Collider is a square of its radius: the player's green, one that moves
 //    by a NavAgent red, a still one (wall, crate) gray, with a notch on the
 //    side it faces; a box collider is its box, without the notch;
+//  - a Figure (a fighter) is drawn as it says it looks, and a shot of its
+//    still in the air is a tracer from it to its mark, over every body;
 //  - an Image on a world object is its bar above its parent (health bars),
 //    filled and tinted as in the UI;
 //  - any other object placed off the origin with components of its own and

@@ -144,7 +144,9 @@ void Store_Controller::CheckWeaponLock() {
     if (owned) Game_Controller::Instance()->active_weapon_no = CurrentWeapon;
     ref_Item_Name->text = weapon.ref_weapon_name;
     ref_Item_Price->text = std::to_string(weapon.ref_weapon_price);
-    if (!is_Store_ObjectBase) ref_Item_Image->set_native_size();
+    if (is_Store_ObjectBase) return;
+    ref_Item_Image->sprite = weapon.ref_weapon_sprite;
+    ref_Item_Image->set_native_size();
 }
 
 void Store_Controller::medikitEffect() {
@@ -263,6 +265,7 @@ const engine::RecordRegistration<Store_Controller::weapons_Details> weapons("wea
     using W = Store_Controller::weapons_Details;
     t.field("ref_weapon_name", &W::ref_weapon_name)
         .field("ref_weapon_price", &W::ref_weapon_price)
-        .field("ref_Weapon_Object", &W::ref_Weapon_Object);
+        .field("ref_Weapon_Object", &W::ref_Weapon_Object)
+        .field("ref_weapon_sprite", &W::ref_weapon_sprite);
 });
 }  // namespace

@@ -19,6 +19,7 @@ public:
         std::string ref_weapon_name;  // also the ownership key
         int ref_weapon_price = 0;
         engine::ObjectRef ref_Weapon_Object;
+        engine::Sprite ref_weapon_sprite;  // its picture, shown while it is the shown weapon
     };
 
     static constexpr int medikitPanel = 0;

@@ -65,6 +65,10 @@ engine::FigureLook Fighter::figure_look() const {
     const double now = world().time().scaled;
     if (lastHitAt >= 0 && now >= lastHitAt) look.flash = std::max(0.f, 1 - float(now - lastHitAt) / flash_seconds);
     if (dead_) look.fallen = std::clamp(float(now - died_at_) / fall_seconds, 0.01f, 1.f);
+    if (lastShotAt >= 0 && now >= lastShotAt && now - lastShotAt < shot_seconds) {
+        look.shot = std::max(0.01f, float(now - lastShotAt) / shot_seconds);
+        look.shot_at = shot_at_;
+    }
     return look;
 }
 
@@ -141,6 +145,10 @@ void Fighter::Attack() {
     ready_at_ = world().time().scaled + attackCooldown;
     SoundEffectPlayer::play("Hit", target->object().transform.position);
     target->lastHitAt = static_cast<float>(world().time().scaled);
+    if (kind == "ranged") {  // a shot seen flying, not a blow from afar
+        lastShotAt = target->lastHitAt;
+        shot_at_ = target->object().transform.position;
+    }
     target->take_strike(static_cast<float>(attackDamage) * strikeScale);
 }
 
@@ -160,6 +168,7 @@ void Fighter::describe(engine::TypeBuilder<Fighter>& t) {
         .field("sight", &Fighter::sight)
         .field("kind", &Fighter::kind)
         .field("lastHitAt", &Fighter::lastHitAt)
+        .field("lastShotAt", &Fighter::lastShotAt)
         .field("dead", &Fighter::dead_)
         .op("Attack", &Fighter::Attack)
         .op("Death", &Fighter::Death)

@@ -3,7 +3,8 @@
 // nearest opponent in range once per cooldown, and stops at the "Death"
 // message. Its health lives in the game's health component on the same object.
 // Seen from above, each kind has its own shape and colour, a strike it takes
-// flashes it, and it falls when it dies before it leaves the view.
+// flashes it, a ranged one's shot flies to its mark, and it falls when it
+// dies before it leaves the view.
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ public:
     float sight = 0;            // how far it sees opponents; 0: the whole field
     std::string kind;           // what it is, for the view: "hero", "melee", "ranged"
     float lastHitAt = -1;       // scaled time of the last strike it took; -1 before any
+    float lastShotAt = -1;      // scaled time a ranged fighter last fired; -1 before any
 
     // Strikes the nearest living opponent within reach, if the cooldown allows.
     void Attack();
@@ -56,7 +58,7 @@ public:
 
     // How it looks from above now: hero, melee or ranged, flashing, falling.
     engine::FigureLook figure_look() const override;
-    static constexpr float flash_seconds = 0.18f, fall_seconds = 0.6f;
+    static constexpr float flash_seconds = 0.18f, fall_seconds = 0.6f, shot_seconds = 0.15f;
 
     // Every fighter on an active object, in the order they joined.
     static const std::vector<engine::Ref<Fighter>>& roster() { return roster_; }
@@ -76,6 +78,7 @@ private:
     mutable int side_ = -1;  // 1 hero, 0 enemy, -1 not asked yet
     bool dead_ = false;
     double died_at_ = 0;  // scaled time
+    engine::Vec3 shot_at_;  // where its last shot went
     bool in_view_ = true;
 };
 

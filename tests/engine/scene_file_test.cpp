@@ -122,6 +122,24 @@ const Registration<SceneRoot> root_registration("SceneRoot", [](TypeBuilder<Scen
     t.field("root_value", &SceneRoot::root_value).op("Poke", &SceneRoot::poke);
 });
 
+// Fields whose own defaults differ from their types': a file that sets part
+// of them, or sets them to null, must leave the rest as the component has it.
+struct SceneLoot : Record {
+    std::string item;
+    int count = 0;
+};
+struct SceneStash : Component {
+    SceneLoot loot{{}, "sword", 1};
+    Sprite badge{"star"};
+    Array<std::string> notes;
+};
+const RecordRegistration<SceneLoot> loot_registration("SceneLoot", [](FieldListBuilder<SceneLoot>& r) {
+    r.field("item", &SceneLoot::item).field("count", &SceneLoot::count);
+});
+const Registration<SceneStash> stash_registration("SceneStash", [](TypeBuilder<SceneStash>& t) {
+    t.field("loot", &SceneStash::loot).field("badge", &SceneStash::badge).field("notes", &SceneStash::notes);
+});
+
 const char* const kData = DUSKLINE_FIXTURES_DIR "/scenes";
 
 class SceneFileTest : public ::testing::Test {
@@ -407,6 +425,34 @@ TEST(RegistryTest, ResetStaticsRestoresInitialValues) {
     SceneProbeBase::instances = 42;
     World fresh;  // a new run starts from clean statics
     EXPECT_EQ(SceneProbeBase::instances, 3);
+}
+
+// A value checked once is copied into every build: copies of a template each
+// start from the file's values, whatever an earlier copy did with its own.
+TEST_F(SceneFileTest, EveryBuildStartsFromTheFileValuesAndKeepsWhatTheFileLeavesOut) {
+    ASSERT_TRUE(engine::scenes(world_).load_scene_text_now(R"({"objects": [], "templates": [{"name": "Stash",
+        "components": [{"type": "SceneStash", "fields": {"loot": {"count": 5}, "badge": null, "notes": ["a", "b"]}},
+                       {"type": "Text", "fields": {"text": "kept", "color": [1, 0, 0]}}]}]})",
+                                                           "stash.json", "Stash"))
+        << (log().size() ? log().lines().back().text : "");
+    Object* first = engine::scenes(world_).instantiate("Stash");
+    ASSERT_NE(first, nullptr);
+    auto& stash = first->get<SceneStash>();
+    EXPECT_EQ(stash.loot.item, "sword");  // only "count" was given
+    EXPECT_EQ(stash.loot.count, 5);
+    EXPECT_EQ(stash.badge.name, "star");  // null leaves an asset name as it was
+    stash.notes.push_back("c");
+    first->get<Text>().text = "changed";
+    first->get<Text>().color.g = 1;
+
+    for (int i = 0; i < 2; ++i) {
+        Object* next = engine::scenes(world_).instantiate("Stash");
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(next->get<SceneStash>().notes, (Array<std::string>{"a", "b"}));
+        EXPECT_EQ(next->get<Text>().text, "kept");
+        EXPECT_EQ(next->get<Text>().color, (Color{1, 0, 0, 1}));
+        EXPECT_EQ(next->get<SceneStash>().loot.item, "sword");
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The fight seen from above: each kind its own shape and colour, the hero
-// over whoever crowds it, a flash on a hit, a fall on death.
+// over whoever crowds it, a flash on a hit, a fall on death, a ranged
+// raider's shot.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ protected:
         return found;
     }
     static float brightness(const engine::Color& c) { return c.r + c.g + c.b; }
+    // Thin straight strokes drawn within `area` (where a shot would fly).
+    static int strokes_in(const ShapeRecorder& r, const engine::Rect& area) {
+        return int(std::count_if(r.shapes.begin(), r.shapes.end(), [&](const auto& s) {
+            return s.corners == 4 && std::min(s.w, s.h) <= 8 && std::max(s.w, s.h) >= 10 && s.x >= area.x - 1 &&
+                   s.y >= area.y - 1 && s.x + s.w <= area.right() + 1 && s.y + s.h <= area.bottom() + 1;
+        }));
+    }
 };
 
 TEST_F(FightViewTest, KindsLookApartTheHeroIsOnTopAHitFlashesAndTheFallenFall) {
@@ -121,6 +129,38 @@ TEST_F(FightViewTest, KindsLookApartTheHeroIsOnTopAHitFlashesAndTheFallenFall) {
     EXPECT_FALSE(melee.get<engine::Renderer>().enabled());
     const ShapeRecorder gone = draw();
     EXPECT_EQ(body_of(gone, melee, hero), nullptr);
+}
+
+TEST_F(FightViewTest, ARangedRaidersShotFliesToItsMarkForAFewFramesAMeleeBlowDrawsNone) {
+    enter({.level = 2, .autoplay = false, .fight = false});
+    frames(2);
+    engine::Object& hero = *manager().ref_Player;
+    auto& melee = find("Levels/Day_3/Enemies/Enemy_1").get<platform::Fighter>();
+    auto& ranged = find("Levels/Day_3/Enemies/Enemy_3").get<platform::Fighter>();
+    auto& hero_fighter = hero.get<platform::Fighter>();
+    // West of the hero, in its reach and not the hero's; the melee raider just north.
+    ranged.object().transform.position = hero.transform.position + engine::Vec3{-3, 0, 0};
+    melee.object().transform.position = hero.transform.position + engine::Vec3{0, 0, 1};
+    ASSERT_TRUE(ranged.in_reach(hero_fighter) && melee.in_reach(hero_fighter));
+    const float m = engine::world_pixels_per_metre;
+    const engine::Rect shot_path{640 - 3 * m, 352, 3 * m, 16}, blow_path{632, 360 - m, 16, m};
+    EXPECT_EQ(strokes_in(draw(), shot_path), 0);
+
+    platform::Fight::current->Begin();
+    melee.Attack();
+    ranged.Attack();
+    ASSERT_GE(ranged.lastShotAt, 0);
+    // In the air over the next frames, between the shooter and the hero; the blow draws nothing.
+    int seen = 0;
+    for (int f = 0; f < int(platform::Fighter::shot_seconds * 60) - 1; ++f) {
+        frames(1);
+        const ShapeRecorder flying = draw();
+        seen += strokes_in(flying, shot_path) > 0;
+        EXPECT_EQ(strokes_in(flying, blow_path), 0);
+    }
+    EXPECT_GE(seen, 3);
+    frames(3);
+    EXPECT_EQ(strokes_in(draw(), shot_path), 0);
 }
 
 }  // namespace

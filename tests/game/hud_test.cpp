@@ -11,6 +11,7 @@
 #include "game/gameplay/GamePlayCanvasPanel.h"
 #include "game/gameplay/Game_Play_Dialoge_Handler.h"
 #include "game/gameplay/UIController.h"
+#include "platform/fighting/Fight.h"
 #include "game_fixture.h"
 
 namespace {
@@ -31,6 +32,7 @@ protected:
         frames(1);
         ASSERT_TRUE(engine::scenes(world()).load_scene_now("GamePlay"));
         frames(1);
+        component<platform::Fight>("Services").Begin();  // as the dialog's PLAY does: the clock runs
     }
     int played(const std::string& clip) {
         int n = 0;
