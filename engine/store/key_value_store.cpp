@@ -18,6 +18,7 @@
 #include <limits>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/store/private_files.h"
@@ -51,6 +52,8 @@ constexpr std::int64_t kCheckpointPages = 256;
 constexpr std::int64_t kCheckpointBytes = 512 * 1024;
 // A -wal that grew past this (a reader held back checkpoints) is cut back to it.
 constexpr std::int64_t kLogLimitBytes = 1024 * 1024;
+// A run that commits only a little (a start, a quick look) never pays for lengthening the -wal.
+constexpr int kCommitsBeforeLengthening = 16;
 constexpr std::int64_t kApplicationId = 0x44534b56;  // marks the file as ours
 constexpr std::int64_t kSchemaVersion = 1;
 
@@ -237,6 +240,10 @@ struct OpenResult {
 
 struct StoreConnection {
     sqlite3* db = nullptr;
+    // The -wal is written out to this size once the run has made a few commits (see
+    // lengthen_log); 0 once done, or when there is no WAL.
+    std::int64_t log_bytes_wanted = 0;
+    int commits_before_lengthening = 0;
     sqlite3_stmt* upsert = nullptr;
     sqlite3_stmt* erase = nullptr;
     sqlite3_stmt* begin = nullptr;
@@ -501,6 +508,31 @@ std::optional<OpenResult> read_wal_without_shm(const fs::path& path) {
     return r;
 }
 
+// A commit that makes the -wal longer costs up to twice a bare fdatasync: the new size
+// has to reach the disk too. So once a run has committed a few times, the -wal is written
+// out to what a checkpoint's worth of commits needs (and a few frames for the commit that
+// crosses it); every commit after that overwrites blocks in place. Done under the write
+// lock and only past the end of the file, where no frame is: zeros fail SQLite's frame
+// checks, so they read as the end of the log. Not synced here: the next commit's sync
+// carries the zeros and the size with it, and zeros that never reach the disk only leave
+// the log shorter. Best effort: if it cannot be done now (a lock, a full disk), commits
+// grow the file as they go.
+void lengthen_log(StoreConnection& c) {
+    const std::int64_t want = std::exchange(c.log_bytes_wanted, 0);
+    if (want == 0 || exec(c.db, "BEGIN IMMEDIATE") != SQLITE_OK) return;
+    sqlite3_file* log_file = nullptr;
+    sqlite3_int64 size = 0;
+    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log_file) == SQLITE_OK && log_file &&
+        log_file->pMethods && log_file->pMethods->xFileSize(log_file, &size) == SQLITE_OK && size < want) {
+        static const std::vector<char> zeros(64 * 1024, 0);
+        const auto chunk = static_cast<std::int64_t>(zeros.size());
+        int rc = SQLITE_OK;
+        for (std::int64_t at = size; rc == SQLITE_OK && at < want; at += chunk)
+            rc = log_file->pMethods->xWrite(log_file, zeros.data(), static_cast<int>(std::min(chunk, want - at)), at);
+    }
+    exec(c.db, "COMMIT");
+}
+
 // The steps of opening a store, in order; each returns false with `r` holding why.
 class StoreOpening {
 public:
@@ -519,7 +551,12 @@ public:
         if (rw_ && !configure_wal()) return std::move(r_);
         if (header_.empty && !create_schema()) return std::move(r_);
         if (!prepare_statements() || !load() || !stamp()) return std::move(r_);
-        if (rw_) prepare_log();
+        if (rw_ && wal_) {
+            constexpr std::int64_t kHeader = 32, kFrameHeader = 24, kSpareFrames = 8;
+            r_.conn->log_bytes_wanted =
+                std::min(kLogLimitBytes, kHeader + (checkpoint_pages_ + kSpareFrames) * (page_size_ + kFrameHeader));
+            r_.conn->commits_before_lengthening = kCommitsBeforeLengthening;
+        }
         r_.status = newer_ ? OpenStatus::newer : OpenStatus::ok;
         if (newer_) r_.reason = newer_text();
         return std::move(r_);
@@ -615,7 +652,7 @@ private:
         // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
         // sync at checkpoints, so a power cut could undo writes that had returned.
         // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
-        // The -wal is never truncated below its limit: see prepare_log().
+        // The -wal is never truncated below its limit: see lengthen_log().
         const std::string settings = "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
                                      "PRAGMA wal_autocheckpoint = " + std::to_string(checkpoint_pages_) + ";"
                                      "PRAGMA journal_size_limit = " + std::to_string(kLogLimitBytes);
@@ -623,34 +660,6 @@ private:
         wal_ = mode == "wal";
         if (!wal_) log().warning("prefs: " + quoted(path_) + " stays in journal mode '" + mode + "' (no WAL here)");
         return true;
-    }
-
-    // A commit that makes the -wal longer costs up to twice a bare fdatasync: the new size
-    // has to reach the disk too. So the -wal is written out once, here, to what a
-    // checkpoint's worth of commits needs (and a few frames for the commit that crosses it);
-    // every commit after that overwrites blocks in place. Done under the write lock and
-    // only past the end of the file, where no frame is: zeros fail SQLite's frame checks,
-    // so they read as the end of the log. Best effort: if it cannot be done now (a lock,
-    // a full disk), commits grow the file as they go.
-    void prepare_log() {
-        if (!wal_ || exec(db(), "BEGIN IMMEDIATE") != SQLITE_OK) return;
-        constexpr std::int64_t kHeader = 32, kFrameHeader = 24, kSpareFrames = 8;
-        const std::int64_t want =
-            std::min(kLogLimitBytes, kHeader + (checkpoint_pages_ + kSpareFrames) * (page_size_ + kFrameHeader));
-        sqlite3_file* log_file = nullptr;
-        sqlite3_int64 size = 0;
-        if (sqlite3_file_control(db(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log_file) == SQLITE_OK && log_file &&
-            log_file->pMethods && log_file->pMethods->xFileSize(log_file, &size) == SQLITE_OK && size < want) {
-            static const std::vector<char> zeros(64 * 1024, 0);
-            const auto chunk = static_cast<std::int64_t>(zeros.size());
-            int rc = SQLITE_OK;
-            for (std::int64_t at = size; rc == SQLITE_OK && at < want; at += chunk)
-                rc = log_file->pMethods->xWrite(log_file, zeros.data(), static_cast<int>(std::min(chunk, want - at)), at);
-            // Not synced here: the next commit's sync carries the zeros and the size with
-            // it, and a start that commits nothing waits for no disk. Zeros that never
-            // reach the disk only leave the log shorter.
-        }
-        exec(db(), "COMMIT");
     }
 
     // A brand new file. Re-checked under the write lock: another process may be doing the same.
@@ -1091,6 +1100,7 @@ void KeyValueStore::flush(std::optional<std::string_view> key, int wait_ms) {
     }
     dirty_.clear();
     last_write_failed_ = false;
+    if (c.commits_before_lengthening > 0 && --c.commits_before_lengthening == 0) lengthen_log(c);
     if (failing_) {
         failing_ = false;
         log().info("prefs: saving to " + quoted(path_) + " works again; all pending values are written");
