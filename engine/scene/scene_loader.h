@@ -72,6 +72,8 @@ private:
     void read_data_folder();
     bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
     std::shared_ptr<SceneFile> read_scene(std::string_view name);
+    std::shared_ptr<SceneFile> read_cooked(std::string_view name, const std::filesystem::path& json,
+                                           std::string_view text) const;
     bool name_at(int build_index, std::string* name) const;
     void queue(PendingLoad load);
     void now_or_at_end_of_frame(std::shared_ptr<SceneFile> file);
