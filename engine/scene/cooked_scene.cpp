@@ -353,11 +353,21 @@ public:
         }
         return n;
     }
+    // A table of rows as they lie in the bytes, read one row at a time (rows need not be aligned there).
     template <class T>
-    std::vector<T> table() {
-        std::vector<T> out(rows(sizeof(T)));
-        if (!out.empty()) std::memcpy(out.data(), bytes(out.size() * sizeof(T)).data(), out.size() * sizeof(T));
-        return out;
+    struct Table {
+        std::string_view bytes;
+        std::size_t size() const { return bytes.size() / sizeof(T); }
+        T operator[](std::size_t i) const {
+            T row;
+            std::memcpy(&row, bytes.data() + i * sizeof(T), sizeof(T));
+            return row;
+        }
+    };
+    template <class T>
+    Table<T> table() {
+        const std::uint32_t n = rows(sizeof(T));
+        return {bytes(n * sizeof(T))};
     }
 
 private:
@@ -400,13 +410,15 @@ public:
         const auto components = in_.table<RawComponent>();
         if (!in_.ok()) return false;
         out_.fields.reserve(fields.size());
-        for (const RawField& f : fields) {
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            const RawField f = fields[i];
             if (f.member >= store_.members.size() || (f.slot != none && f.slot >= slots_.size()))
                 return in_.refuse("a field names what is not there");
             out_.fields.push_back({&store_.members[f.member], f.slot == none ? nullptr : slots_[f.slot], f.scope});
         }
         out_.components.reserve(components.size());
-        for (const RawComponent& c : components) {
+        for (std::size_t i = 0; i < components.size(); ++i) {
+            const RawComponent c = components[i];
             if (c.type >= types_.size() || !within(c.first_field, c.field_count, out_.fields.size()))
                 return in_.refuse("a component names what is not there");
             for (std::uint32_t j = 0; j < c.field_count; ++j)
@@ -471,13 +483,13 @@ private:
         store_.values.resize(raw_values.size());
         store_.members.resize(raw_members.size());
         for (std::size_t i = 0; i < raw_members.size(); ++i) {
-            const RawMember& m = raw_members[i];
+            const RawMember m = raw_members[i];
             if (!within(m.key, m.key_size, strings_.size()) || m.value >= raw_values.size())
                 return in_.refuse("a member names what is not there");
             store_.members[i] = {strings_.substr(m.key, m.key_size), &store_.values[m.value]};
         }
         for (std::size_t i = 0; i < raw_values.size(); ++i) {
-            const RawValue& r = raw_values[i];
+            const RawValue r = raw_values[i];
             if (r.type > static_cast<std::uint8_t>(JsonType::object) || r.count > max_count)
                 return in_.refuse("a value is of no known kind");
             const auto type = static_cast<JsonType>(r.type);

@@ -54,6 +54,8 @@ public:
     // Builds a scene now, in place of the current one (tests and the runner's start).
     bool load_scene_now(std::string_view name);
     bool load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name);
+    // A scene file read elsewhere (from its cooked form, by a benchmark or a tool).
+    void load_file_now(std::shared_ptr<SceneFile> file) { now_or_at_end_of_frame(std::move(file)); }
     const std::string& current_scene() const { return world_.scene_name(); }
     int current_scene_index() const { return scene_index(current_scene()); }
 
