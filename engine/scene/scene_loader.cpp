@@ -130,7 +130,6 @@ std::shared_ptr<SceneFile> SceneLoader::read_cooked(std::string_view name, const
         return nullptr;
     };
     if (!read_file_text(cooked, &bytes, &why) || !cooked_sources(bytes, &sources, &why)) return refuse(why);
-    if (sources[0].scene != name) return refuse("it was cooked from scene '" + sources[0].scene + "'");
     if (sources[0].hash != text_hash(text)) return refuse("it was cooked from another version of " + json.string());
     for (std::size_t i = 1; i < sources.size(); ++i) {  // the scenes it extends
         std::filesystem::path base;
