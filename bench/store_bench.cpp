@@ -3,14 +3,20 @@
 // same durability settings, and bare write()+fsync() and write()+fdatasync() of
 // 16 bytes, the floor of any durable write. Compare them with
 // --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true.
+// On a disk shared with other work, BM_SetIntAgainstFdatasync is the steadier
+// comparison: it alternates the two writes, so both meet the same queue.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "engine/store/key_value_store.h"
 
@@ -117,6 +123,58 @@ void BM_WriteFdatasync(benchmark::State& state) {
     ::close(fd);
 }
 BENCHMARK(BM_WriteFdatasync)->UseRealTime();
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// A fresh store's durable set_int and a bare write()+fdatasync() of 16 bytes, one after
+// the other (which goes first alternates), each timed alone. Reports their means (µs,
+// checkpoints included) and the ratio of the means, and the ratio of the medians, which a
+// burst of other work on the disk moves least; the benchmark's own time is the pair's.
+void BM_SetIntAgainstFdatasync(benchmark::State& state) {
+    ScratchDir dir;
+    auto store = engine::KeyValueStore::open(dir.path() / "prefs.db");
+    const int fd = ::open((dir.path() / "plain.bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    char bytes[16] = "volume=1";
+    std::int32_t value = 0;
+    std::vector<double> store_us, floor_us;
+    const auto timed = [](std::vector<double>& into, auto&& write) {
+        const auto start = std::chrono::steady_clock::now();
+        write();
+        into.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    };
+    const auto set = [&] { store->set_int("pref.volume", value ^= 1); };
+    const auto bare = [&] {
+        bytes[7] ^= 1;
+        if (::pwrite(fd, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes) || ::fdatasync(fd) != 0)
+            state.SkipWithError("write or fdatasync failed");
+    };
+    bool store_first = true;
+    for (auto _ : state) {
+        if (store_first) {
+            timed(store_us, set);
+            timed(floor_us, bare);
+        } else {
+            timed(floor_us, bare);
+            timed(store_us, set);
+        }
+        store_first = !store_first;
+    }
+    ::close(fd);
+    if (store->last_write_failed()) state.SkipWithError("a write failed");
+    const auto mean = [](const std::vector<double>& v) {
+        return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
+    };
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    state.counters["store_us"] = mean(store_us);
+    state.counters["fdatasync_us"] = mean(floor_us);
+    state.counters["ratio"] = ratio(mean(store_us), mean(floor_us));
+    state.counters["median_ratio"] = ratio(median(store_us), median(floor_us));
+}
+BENCHMARK(BM_SetIntAgainstFdatasync)->UseRealTime();
 
 void BM_AtomicallyThreeKeys(benchmark::State& state) {
     ScratchDir dir;

@@ -40,6 +40,17 @@ constexpr int kCloseWaitMs = 2000;
 // Pending writes are tried again at most this often (each try of a file that cannot be
 // opened costs an open and a check).
 constexpr auto kRetryEvery = std::chrono::milliseconds(50);
+// A commit costs a bare fdatasync and a little more for each byte it adds to the -wal,
+// one page and its frame header. A new store gets SQLite's smallest page, plenty for short
+// rows; an older file keeps the page size it was made with.
+constexpr int kNewPageSize = 512;
+// The -wal is checkpointed and starts over once it holds this many pages, or this many bytes
+// with larger pages. A checkpoint costs three more syncs, so it should be rare; but a commit
+// also costs a little more the more blocks the log is spread over (256 small pages beat 1,024).
+constexpr std::int64_t kCheckpointPages = 256;
+constexpr std::int64_t kCheckpointBytes = 512 * 1024;
+// A -wal that grew past this (a reader held back checkpoints) is cut back to it.
+constexpr std::int64_t kLogLimitBytes = 1024 * 1024;
 constexpr std::int64_t kApplicationId = 0x44534b56;  // marks the file as ours
 constexpr std::int64_t kSchemaVersion = 1;
 
@@ -508,6 +519,7 @@ public:
         if (rw_ && !configure_wal()) return std::move(r_);
         if (header_.empty && !create_schema()) return std::move(r_);
         if (!prepare_statements() || !load() || !stamp()) return std::move(r_);
+        if (rw_) prepare_log();
         r_.status = newer_ ? OpenStatus::newer : OpenStatus::ok;
         if (newer_) r_.reason = newer_text();
         return std::move(r_);
@@ -592,22 +604,53 @@ private:
     }
 
     bool configure_wal() {
+        // Only takes for a file that holds nothing yet.
+        if (header_.empty) exec(db(), ("PRAGMA page_size = " + std::to_string(kNewPageSize)).c_str());
         std::string mode;
         int rc = query_first(db(), "PRAGMA journal_mode = WAL", mode);
         if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot switch to WAL");
+        if ((rc = query_int(db(), "PRAGMA page_size", page_size_)) != SQLITE_OK)
+            return failed_sqlite(rc, "cannot read the page size");
+        checkpoint_pages_ = std::clamp<std::int64_t>(kCheckpointBytes / std::max<std::int64_t>(page_size_, 1), 1, kCheckpointPages);
         // WAL + FULL: every commit fsyncs the log before returning. NORMAL would only
         // sync at checkpoints, so a power cut could undo writes that had returned.
         // fullfsync matters on Apple platforms only, where plain fsync does not reach the platter.
-        // A short WAL (checkpoint every 100 pages, ~400 KB) that is never truncated: commits then
-        // overwrite blocks in place, and fdatasync need not also flush a changed file size.
-        // The size limit only trims a WAL that grew while a reader blocked checkpoints.
-        if ((rc = exec(db(),
-                       "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
-                       "PRAGMA wal_autocheckpoint = 100; PRAGMA journal_size_limit = 1048576")) != SQLITE_OK)
-            return failed_sqlite(rc, "cannot configure");
-        if (mode != "wal")
-            log().warning("prefs: " + quoted(path_) + " stays in journal mode '" + mode + "' (no WAL here)");
+        // The -wal is never truncated below its limit: see prepare_log().
+        const std::string settings = "PRAGMA synchronous = FULL; PRAGMA fullfsync = ON;"
+                                     "PRAGMA wal_autocheckpoint = " + std::to_string(checkpoint_pages_) + ";"
+                                     "PRAGMA journal_size_limit = " + std::to_string(kLogLimitBytes);
+        if ((rc = exec(db(), settings.c_str())) != SQLITE_OK) return failed_sqlite(rc, "cannot configure");
+        wal_ = mode == "wal";
+        if (!wal_) log().warning("prefs: " + quoted(path_) + " stays in journal mode '" + mode + "' (no WAL here)");
         return true;
+    }
+
+    // A commit that makes the -wal longer costs up to twice a bare fdatasync: the new size
+    // has to reach the disk too. So the -wal is written out once, here, to what a
+    // checkpoint's worth of commits needs (and a few frames for the commit that crosses it);
+    // every commit after that overwrites blocks in place. Done under the write lock and
+    // only past the end of the file, where no frame is: zeros fail SQLite's frame checks,
+    // so they read as the end of the log. Best effort: if it cannot be done now (a lock,
+    // a full disk), commits grow the file as they go.
+    void prepare_log() {
+        if (!wal_ || exec(db(), "BEGIN IMMEDIATE") != SQLITE_OK) return;
+        constexpr std::int64_t kHeader = 32, kFrameHeader = 24, kSpareFrames = 8;
+        const std::int64_t want =
+            std::min(kLogLimitBytes, kHeader + (checkpoint_pages_ + kSpareFrames) * (page_size_ + kFrameHeader));
+        sqlite3_file* log_file = nullptr;
+        sqlite3_int64 size = 0;
+        if (sqlite3_file_control(db(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &log_file) == SQLITE_OK && log_file &&
+            log_file->pMethods && log_file->pMethods->xFileSize(log_file, &size) == SQLITE_OK && size < want) {
+            static const std::vector<char> zeros(64 * 1024, 0);
+            const auto chunk = static_cast<std::int64_t>(zeros.size());
+            int rc = SQLITE_OK;
+            for (std::int64_t at = size; rc == SQLITE_OK && at < want; at += chunk)
+                rc = log_file->pMethods->xWrite(log_file, zeros.data(), static_cast<int>(std::min(chunk, want - at)), at);
+            // Not synced here: the next commit's sync carries the zeros and the size with
+            // it, and a start that commits nothing waits for no disk. Zeros that never
+            // reach the disk only leave the log shorter.
+        }
+        exec(db(), "COMMIT");
     }
 
     // A brand new file. Re-checked under the write lock: another process may be doing the same.
@@ -680,6 +723,9 @@ private:
     OpenResult r_;
     Header header_;
     bool newer_ = false;
+    bool wal_ = false;  // the file is in WAL mode
+    std::int64_t page_size_ = 0;
+    std::int64_t checkpoint_pages_ = 0;
 };
 
 // Opens, checks and loads the store at `path`; read-write opens create it when missing,

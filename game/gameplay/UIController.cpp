@@ -26,6 +26,7 @@ constexpr double kMedikitDelay = 1;
 constexpr double kJumpSignal = 0.1;
 constexpr double kJumpGate = 1;
 constexpr double kWeaponLock = 2;
+constexpr double kDamageFlash = 0.35;
 }  // namespace
 
 double UIController::now() const { return world().time().scaled; }
@@ -86,6 +87,8 @@ void UIController::damage_HealthBAR(float damge) {
     engine::Image& bar = *ref_HealthBar;
     bar.set_fill_amount(bar.fill_amount() - damge / 100);
     if (ref_damgaeFader) ref_damgaeFader->set_active(true);
+    // A flash, not a tint for the rest of the level.
+    invoke("hideDamage", kDamageFlash);
     float fill = bar.fill_amount();
     if (fill > 0.4f && fill < 0.7f) bar.color = kYellow;
     if (fill < 0.4f) bar.color = kRed;
@@ -104,6 +107,11 @@ void UIController::consume_Health() {
     PrefsStore::SetInt("Madikit", medikits - 1);
     invoke("AddingTimeEffect", kMedikitDelay);
     showMedikits();
+}
+
+void UIController::hideDamage() {
+    if (ref_painObj) ref_painObj->set_active(false);
+    if (ref_damgaeFader) ref_damgaeFader->set_active(false);
 }
 
 void UIController::AddingTimeEffect() { oxygen_Value += kMedikitTime; }
@@ -232,6 +240,7 @@ void UIController::describe(engine::TypeBuilder<UIController>& t) {
         .op("GameComplete", &UIController::GameComplete)
         .op("GameFail", &UIController::GameFail)
         .op("AddingTimeEffect", &UIController::AddingTimeEffect)
+        .op("hideDamage", &UIController::hideDamage)
         .op("VisibleChangeModeButton", &UIController::VisibleChangeModeButton)
         .op("reset_jumpTime", &UIController::reset_jumpTime)
         .op("set_UIStatus", &UIController::set_UIStatus)

@@ -64,6 +64,7 @@ private:
     void GameComplete();
     void GameFail();
     void AddingTimeEffect();
+    void hideDamage();
     void VisibleChangeModeButton();
     void reset_jumpTime() { can_Click = true; }
     void set_UIStatus(bool UI_Status);

@@ -520,6 +520,41 @@ void make_store(const fs::path& p) {
     store->set_float("volume", 0.5f);
 }
 
+// A commit that makes the -wal longer pays for its new size as well as its bytes, so no
+// commit may: the log is written out at open, and a later run's fresh log too. Stores
+// made before new ones got small pages keep theirs and work the same.
+TEST_F(KeyValueStoreTest, CommitsOverwriteTheLogInPlaceAndNeverGrowIt) {
+    const fs::path older = dir_ / "older.db";
+    sql(older, "PRAGMA page_size = 4096; PRAGMA journal_mode = WAL;"
+               "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID;"
+               "INSERT INTO kv VALUES ('coins', 0, 7500);"
+               "PRAGMA application_id = " + std::to_string(0x44534b56) + "; PRAGMA user_version = 1;");
+    for (const auto& [path, what] : {std::pair{db(), "a new store"}, std::pair{db(), "the same store in a later run"},
+                                     std::pair{older, "a store with 4 KB pages"}}) {
+        SCOPED_TRACE(what);
+        const fs::path wal = fs::path(path) += "-wal";
+        auto store = KeyValueStore::open(path);
+        const auto size = fs::file_size(wal);
+        for (int k = 0; k < 200; ++k) store->set_int("key." + std::to_string(k), k);  // a tree of several pages
+        // Past several checkpoints, with groups that write more than one page.
+        for (int i = 0; i < 1500; ++i) {
+            store->set_int("tick", i);
+            if (i % 50 == 0)
+                store->atomically([&] {
+                    for (int k = 0; k < 200; k += 20) store->set_int("key." + std::to_string(k), i);
+                });
+            ASSERT_FALSE(store->last_write_failed()) << i;
+            ASSERT_EQ(fs::file_size(wal), size) << "after commit " << i;
+        }
+        const auto on_disk = ints_on_disk(path);
+        EXPECT_EQ(on_disk.at("tick"), 1499);
+        EXPECT_EQ(on_disk.at("key.20"), 1450);
+        EXPECT_EQ(on_disk.at("key.21"), 21);
+    }
+    EXPECT_EQ(ints_on_disk(older).at("coins"), 7500);
+    EXPECT_EQ(warnings(), std::vector<std::string>{});
+}
+
 // Retries at the end of frames, as the frame loop makes them, until nothing is pending.
 bool retry_until_saved(KeyValueStore& store) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
