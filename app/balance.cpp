@@ -1,4 +1,5 @@
 #include "app/balance.h"
+#include "app/data_folder.h"
 
 #include <unistd.h>
 
@@ -47,6 +48,7 @@ struct Run {
         : store(engine::KeyValueStore::open(store_path)) {
         engine::WorldConfig config;
         config.data_dir = data_dir;
+        config.cooked_dir = cooked_folder(data_dir);
         world = std::make_unique<engine::World>(config);
         engine::give_store(*world, store.get());
     }

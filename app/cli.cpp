@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/balance.h"
+#include "app/cook.h"
 #include "app/data_folder.h"
 #include "app/runner.h"
 #include "app/runner_suite.h"
@@ -176,6 +177,10 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     test->add_option("--timeout", suite.timeout, "Wall-clock seconds per script (default: 60)")
         ->check(CLI::Range(0.001, 1e6));
     test->add_option("--data", data, data_help);
+    auto* cook = cli.add_subcommand("cook", "Write the cooked form of every scene of the build list (the build runs it)");
+    std::string cook_out;
+    cook->add_option("--data", data, data_help);
+    cook->add_option("--out", cook_out, "Folder of the cooked scenes")->required();
 
     try {
         cli.parse(argc, argv);
@@ -219,6 +224,10 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
         int code = play_in_window(play_options, err);
         if (verbose) engine::log().set_echo(nullptr);
         return code;
+    }
+    if (cook->parsed()) {
+        if (!find_data(data)) return 2;
+        return cook_scenes(data_dir, cook_out, err);
     }
     if (test->parsed()) {
         suite.dir = suite_dir;

@@ -45,4 +45,11 @@ DataSearch this_executable_search(const std::string& given) {
     return search;
 }
 
+std::filesystem::path cooked_folder(const std::filesystem::path& data_dir) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(data_dir, DUSKLINE_DATA_DIR, ec))
+        return std::filesystem::path(DUSKLINE_BUILD_DIR) / "cooked";
+    return {};
+}
+
 }  // namespace app

@@ -26,4 +26,8 @@ std::filesystem::path find_data_folder(const DataSearch& search, std::string* wh
 // The search of the running executable, with --data as given ("" when not).
 DataSearch this_executable_search(const std::string& given);
 
+// Where the game finds the cooked scenes of `data_dir`: the build folder's, for
+// the source tree this executable was built from, else beside the scene files.
+std::filesystem::path cooked_folder(const std::filesystem::path& data_dir);
+
 }  // namespace app

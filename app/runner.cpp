@@ -1,4 +1,5 @@
 #include "app/runner.h"
+#include "app/data_folder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -345,6 +346,7 @@ void Runner::boot(const DeviceSettings& device) {
     }
     engine::WorldConfig config;
     config.data_dir = options_.data_dir;
+    config.cooked_dir = cooked_folder(config.data_dir);
     config.seed = options_.seed;
     world_ = std::make_unique<engine::World>(config);
     engine::give_store(*world_, store_.get());

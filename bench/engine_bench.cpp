@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/ui/button.h"
+#include "engine/scene/cooked_scene.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/scene/json_reader.h"
 #include "engine/core/log.h"
@@ -352,7 +353,34 @@ void BM_CheckSceneFile(benchmark::State& state) {
     parse_scene_repeatedly(state, flat_scene(static_cast<int>(state.range(0))));
     per_item(state, static_cast<double>(state.range(0)));
 }
+// The same scene built from its cooked form (cooked once, outside the timing).
+void BM_BuildSceneCooked(benchmark::State& state) {
+    const auto n = static_cast<int>(state.range(0));
+    const std::string text = flat_scene(n);
+    const std::string empty = R"({"objects": []})";
+    engine::World world;
+    std::string error;
+    auto file = engine::SceneFile::parse(text, "bench.json", "Bench", &error);
+    if (!file) return state.SkipWithError(error.c_str());
+    const std::string cooked = engine::cook_scene(*file, {{"Bench", engine::text_hash(text)}});
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::string bytes = cooked;  // as read from its file
+        state.ResumeTiming();
+        auto from_cooked = engine::uncook_scene(std::move(bytes), "bench.cooked", "Bench", &error);
+        if (!from_cooked) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        engine::scenes(world).load_file_now(std::move(from_cooked));
+        state.PauseTiming();
+        engine::scenes(world).load_scene_text_now(empty, "empty.json", "Empty");
+        state.ResumeTiming();
+    }
+    per_item(state, n);
+}
 BENCHMARK(BM_BuildSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(BM_BuildSceneCooked)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_UnloadSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_ReadSceneFileJson)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 BENCHMARK(BM_CheckSceneFile)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);

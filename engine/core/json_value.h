@@ -18,6 +18,7 @@ namespace engine {
 enum class JsonType : std::uint8_t { null, boolean, integer, real, string, array, object };
 
 class JsonValue;
+struct CookedJson;
 
 struct JsonMember {
     std::string_view key;
@@ -55,6 +56,7 @@ public:
 
 private:
     friend class JsonReader;
+    friend struct CookedJson;  // engine/scene/cooked_scene.cpp: values read back from a cooked scene
     union {
         bool boolean;
         std::int64_t integer;

@@ -36,6 +36,8 @@ namespace engine {
 struct WorldConfig {
     std::filesystem::path data_dir;  // holds scenes/ and assets/
     std::uint64_t seed = 1;
+    // Where the cooked form of scenes/F.json is found, as F.cooked; empty: beside the scene files.
+    std::filesystem::path cooked_dir{};
 };
 
 // What a module hangs on a World (the scene loader, the player's store, the

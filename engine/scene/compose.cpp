@@ -13,7 +13,7 @@ namespace engine::scene {
 
 Source& Sources::add(std::string label, std::string owned, std::string_view text,
                            std::shared_ptr<const JsonDocument> doc) {
-    auto source = std::make_shared<Source>(Source{std::move(label), std::move(owned), {}, std::move(doc)});
+    auto source = std::make_shared<Source>(Source{std::move(label), std::move(owned), {}, std::move(doc), {}});
     source->text = source->owned.empty() ? text : source->owned;
     sources_.push_back(std::move(source));
     return *sources_.back();
@@ -113,6 +113,7 @@ public:
     // `owned` holds the text when this composer read it (a base scene), else it is the caller's.
     bool file(std::string_view text, const std::string& label, const std::string& scene, std::string owned = {}) {
         Source& source = out_.sources.add(label, std::move(owned), text, nullptr);
+        source.scene = scene;
         text = source.text;  // where it lives now
         JsonError bad;
         source.doc = read_json(text, &bad, max_nesting, true);

@@ -138,6 +138,7 @@ struct Source {
     std::string owned;      // the text of a file read here, kept while messages may need it
     std::string_view text;  // the text as written (the document decodes escapes in place)
     std::shared_ptr<const JsonDocument> doc;
+    std::string scene;  // the scene of the build list it holds
 };
 
 class Sources {
@@ -150,6 +151,7 @@ public:
     // The texts are needed for messages only; a file that passed keeps its documents.
     void drop_texts();
     const std::string& first_label() const;
+    const std::vector<std::shared_ptr<Source>>& all() const { return sources_; }
 
 private:
     std::vector<std::shared_ptr<Source>> sources_;
@@ -163,6 +165,7 @@ struct Composition {
     std::vector<ObjectDesc> objects;
     std::shared_ptr<const Checked> checked;  // of `objects`, set by the check
     std::vector<TemplateDesc> templates;
+    std::shared_ptr<const void> storage;  // what names and values point into, when not the sources' documents
 };
 
 // Reads and composes one scene text (which must outlive `out`'s messages, or

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "engine/scene/assets.h"
+#include "engine/scene/checked.h"
 #include "engine/scene/file_text.h"
 #include "engine/scene/json_reader.h"
 #include "engine/core/log.h"
@@ -20,49 +21,6 @@ using scene::FieldDesc;
 using scene::ObjectDesc;
 using scene::Scope;
 
-namespace scene {
-// What a check worked out for the builds, in walk order: the object (and
-// component) each reference resolved to, and what decoders kept.
-struct Checked {
-    struct Resolved {
-        std::uint32_t object;     // placed index
-        std::uint32_t component;  // among its components; none for an object reference
-    };
-    struct Kept {
-        void* value;
-        void (*destroy)(void*);
-    };
-
-    Checked() = default;
-    Checked(const Checked&) = delete;
-    Checked& operator=(const Checked&) = delete;
-    ~Checked() {
-        for (const Kept& k : kept) k.destroy(k.value);
-    }
-
-    // Kept values live in blocks of their own, not an allocation each.
-    void* make_room(std::size_t size, std::size_t align, void (*destroy)(void*)) {
-        std::size_t at = (used_ + align - 1) & ~(align - 1);
-        if (blocks_.empty() || at + size > capacity_) {
-            capacity_ = std::max<std::size_t>(16 * 1024, size + align);
-            blocks_.push_back(std::make_unique<std::byte[]>(capacity_));
-            at = 0;
-        }
-        used_ = at + size;
-        void* room = blocks_.back().get() + at;
-        kept.push_back({room, destroy});
-        return room;
-    }
-
-    std::vector<Resolved> resolved;
-    std::vector<Kept> kept;
-    std::size_t objects = 0, components = 0;
-
-private:
-    std::vector<std::unique_ptr<std::byte[]>> blocks_;
-    std::size_t used_ = 0, capacity_ = 0;  // of the last block
-};
-}  // namespace scene
 
 // Walks composed descriptions: once to check them (no world), then once per
 // build. The check resolves references by path; builds take what it found.
@@ -119,8 +77,16 @@ public:
     bool resolve_component(const Node& at, const TypeInfo& type, ComponentRefBase* out) override {
         if (building()) {
             const scene::Checked::Resolved* r = next_resolved(at);
-            if (r && out) out->assign(components_[placed_[r->object].first_component + r->component]);
-            return r != nullptr;
+            if (!r) return false;
+            Component* found =
+                r->component == none ? nullptr : components_[placed_[r->object].first_component + r->component];
+            // The check saw this type there; bytes read back from a cooked form are trusted no further.
+            if (!found || !found->type().is_a(type)) {
+                fail(at, "the build does not follow the check of this scene");
+                return false;
+            }
+            if (out) out->assign(found);
+            return true;
         }
         return check_component(at, type);
     }
@@ -234,8 +200,14 @@ public:
     }
 
 private:
+    // Building: what the check found for the next reference, when it names a placed object (and component).
     const scene::Checked::Resolved* next_resolved(const Node& at) {
-        if (next_resolved_ < checked_.resolved.size()) return &checked_.resolved[next_resolved_++];
+        if (next_resolved_ < checked_.resolved.size()) {
+            const scene::Checked::Resolved& r = checked_.resolved[next_resolved_++];
+            if (r.object < placed_.size() &&
+                (r.component == none || r.component < placed_[r.object].desc->component_count))
+                return &r;
+        }
         fail(at, "the build does not follow the check of this scene");  // an engine fault
         return nullptr;
     }
@@ -372,9 +344,14 @@ std::shared_ptr<SceneFile> SceneFile::parse(std::string_view text, std::string l
         t.checked = std::move(checked);
     }
     composed->sources.drop_texts();
+    return from_composition(std::move(composed), std::move(label), std::move(scene_name));
+}
+
+std::shared_ptr<SceneFile> SceneFile::from_composition(std::shared_ptr<const scene::Composition> composed,
+                                                       std::string file_label, std::string scene_name) {
     auto file = std::make_shared<SceneFile>();
     file->composed_ = std::move(composed);
-    file->label_ = std::move(label);
+    file->label_ = std::move(file_label);
     file->scene_ = std::move(scene_name);
     return file;
 }

@@ -88,6 +88,12 @@ public:
     std::vector<std::string> template_names() const;
     bool persistent_templates() const { return false; }
 
+    // The composed and checked scene, as engine/scene/cooked_scene.h writes it
+    // out; a file made from one (read back from its cooked form) builds alike.
+    const scene::Composition& composition() const { return *composed_; }
+    static std::shared_ptr<SceneFile> from_composition(std::shared_ptr<const scene::Composition> composed,
+                                                       std::string file_label, std::string scene_name);
+
 private:
     const scene::TemplateDesc* find_template(std::string_view name) const;
     std::shared_ptr<const scene::Composition> composed_;

@@ -4,6 +4,8 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/cooked_scene.h"
+#include "engine/scene/file_text.h"
 #include "engine/scene/scene_file.h"
 
 namespace engine {
@@ -97,11 +99,47 @@ std::shared_ptr<SceneFile> SceneLoader::read_scene(std::string_view name) {
         log_warning(error);
         return nullptr;
     }
+    std::string text;
+    if (!read_file_text(path, &text, &error)) {
+        log_warning(path.string() + ": cannot be read: " + error);
+        return nullptr;
+    }
+    if (auto cooked = read_cooked(name, path, text)) return cooked;
     SceneLookup lookup = [this](std::string_view n, std::filesystem::path* p, std::string* e) {
         return scene_path(n, p, e);
     };
-    auto file = SceneFile::read(path, std::string(name), &error, &lookup);
+    auto file = SceneFile::parse(text, path.string(), std::string(name), &error, &lookup);
     if (!file) log_warning(error);
+    return file;
+}
+
+// The scene's cooked form, when there is one made from the very texts it would be read from.
+std::shared_ptr<SceneFile> SceneLoader::read_cooked(std::string_view name, const std::filesystem::path& json,
+                                                    std::string_view text) const {
+    const std::filesystem::path& listed = build_list_[scene_index(name)].second;
+    if (listed.is_absolute()) return nullptr;
+    const auto& config = world_.config();
+    std::filesystem::path cooked = (config.cooked_dir.empty() ? config.data_dir / "scenes" : config.cooked_dir) / listed;
+    cooked.replace_extension(".cooked");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(cooked, ec)) return nullptr;
+    std::string bytes, why;
+    std::vector<CookedSource> sources;
+    auto refuse = [&](const std::string& message) {
+        log_warning(cooked.string() + ": cannot be used: " + message + "; reading " + json.string());
+        return nullptr;
+    };
+    if (!read_file_text(cooked, &bytes, &why) || !cooked_sources(bytes, &sources, &why)) return refuse(why);
+    if (sources[0].hash != text_hash(text)) return refuse("it was cooked from another version of " + json.string());
+    for (std::size_t i = 1; i < sources.size(); ++i) {  // the scenes it extends
+        std::filesystem::path base;
+        std::string base_text;
+        if (!scene_path(sources[i].scene, &base, &why) || !read_file_text(base, &base_text, &why)) return refuse(why);
+        if (sources[i].hash != text_hash(base_text))
+            return refuse("it was cooked from another version of " + base.string());
+    }
+    auto file = uncook_scene(std::move(bytes), cooked.string(), std::string(name), &why);
+    if (!file) log_warning(why + "; reading " + json.string());
     return file;
 }
 

@@ -54,6 +54,8 @@ public:
     // Builds a scene now, in place of the current one (tests and the runner's start).
     bool load_scene_now(std::string_view name);
     bool load_scene_text_now(std::string_view text, std::string file_label, std::string scene_name);
+    // A scene file read elsewhere (from its cooked form, by a benchmark or a tool).
+    void load_file_now(std::shared_ptr<SceneFile> file) { now_or_at_end_of_frame(std::move(file)); }
     const std::string& current_scene() const { return world_.scene_name(); }
     int current_scene_index() const { return scene_index(current_scene()); }
 
@@ -72,6 +74,8 @@ private:
     void read_data_folder();
     bool scene_path(std::string_view name, std::filesystem::path* out, std::string* error) const;
     std::shared_ptr<SceneFile> read_scene(std::string_view name);
+    std::shared_ptr<SceneFile> read_cooked(std::string_view name, const std::filesystem::path& json,
+                                           std::string_view text) const;
     bool name_at(int build_index, std::string* name) const;
     void queue(PendingLoad load);
     void now_or_at_end_of_frame(std::shared_ptr<SceneFile> file);

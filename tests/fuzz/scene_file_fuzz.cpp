@@ -1,12 +1,15 @@
 // Feeds mutated bytes to the scene-file loader; a file it accepts is built in
 // a World, its buttons are clicked, its templates copied and a few frames run.
-// Nothing may crash or trip a sanitizer.
+// Its cooked form must read back and build, and the same bytes damaged in a
+// way the input picks (sealed with a matching hash, so the reader meets the
+// damage) must be refused or build. Nothing may crash or trip a sanitizer.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "engine/scene/assets.h"
+#include "engine/scene/cooked_scene.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/ui/button.h"
 #include "engine/scene/json_reader.h"
@@ -116,6 +119,39 @@ void click_all(World& world) {
     }
 }
 
+void build_all(const SceneFile& file) {
+    World world;
+    file.build(world, nullptr);
+    for (const std::string& name : file.template_names()) file.build_template(world, name, nullptr);
+    click_all(world);
+}
+
+void cook_and_damage(const SceneFile& file, std::string_view text) {
+    const std::vector<CookedSource> sources{{"Fuzz", text_hash(text)}};
+    const std::string bytes = cook_scene(file, sources);
+    std::string error;
+    auto cooked = uncook_scene(bytes, "fuzz.cooked", "Fuzz", &error);
+    if (!cooked) __builtin_trap();  // a checked file's cooked form reads back
+    build_all(*cooked);
+
+    std::string body = bytes.substr(cooked_bytes(sources, {}).size());
+    if (body.empty()) return;
+    const std::uint64_t pick = text_hash(body) ^ text_hash(text);
+    const std::size_t at = pick % body.size();
+    switch ((pick >> 32) % 4) {
+        case 0: body[at] = static_cast<char>(body[at] ^ ((pick >> 40) | 1)); break;
+        case 1: body.resize(at); break;
+        case 2: body.replace(at, 4, "\xff\xff\xff\xff"); break;
+        case 3: body[at] = static_cast<char>(pick >> 48); break;
+    }
+    auto damaged = uncook_scene(cooked_bytes(sources, body), "fuzz.cooked", "Fuzz", &error);
+    if (!damaged) {
+        if (error.rfind("fuzz.cooked: cannot be used: ", 0) != 0) __builtin_trap();
+        return;
+    }
+    build_all(*damaged);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -153,6 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         click_all(world);
         world.step(1.0 / 30);
     }
+    cook_and_damage(*file, text);
     log().clear();  // the log would otherwise grow across runs
     return 0;
 }

@@ -32,12 +32,13 @@ for tool in desktop-file-validate dpkg-deb cpack; do
 done
 
 # What must be installed: the game, its window, its menu entry and icon, and
-# every scene, picture, clip and the main job of the source tree; nothing else.
+# every scene (and its cooked form), picture, clip and the main job of the source tree; nothing else.
 expected() {
   printf '%s\n' bin/duskline lib/duskline/duskline-window.so share/applications/duskline.desktop \
     share/icons/hicolor/scalable/apps/duskline.svg share/duskline/scripts/main_job.dls
   for size in 48 128 256; do echo "share/icons/hicolor/${size}x${size}/apps/duskline.png"; done
-  (cd "$src" && find scenes -name '*.json' && find assets -name '*.json' -o -name '*.png' -o -name '*.wav') |
+  (cd "$src" && find scenes -name '*.json' && find scenes -name '*.json' ! -name build_list.json | sed 's/\.json$/.cooked/' &&
+    find assets -name '*.json' -o -name '*.png' -o -name '*.wav') |
     sed 's|^|share/duskline/|'
 }
 expected | sort >"$work/expected"
