@@ -10,15 +10,8 @@
 set -uo pipefail
 game=$1
 
-skip() {
-  echo "x close skipped: $*"
-  exit 77
-}
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
-command -v xdotool >/dev/null || skip "xdotool is not installed (scripts/install-deps.sh installs it)"
-if [ -z "${XPLAY_ON_XVFB:-}" ]; then
-  XPLAY_ON_XVFB=1 exec "$(dirname "$0")/../window/with-xvfb.sh" "$0" "$@"
-fi
+XPLAY_NAME="x close"
+. "$(dirname "$0")/preamble.sh"
 
 work=$(mktemp -d)
 pid=

@@ -15,16 +15,8 @@
 set -uo pipefail
 game=$1 place=$2 x_window=$3
 
-skip() {
-  echo "x playthrough skipped: $*"
-  exit 77
-}
-command -v Xvfb >/dev/null || skip "Xvfb is not installed (scripts/install-deps.sh installs it)"
-command -v xdotool >/dev/null || skip "xdotool is not installed (scripts/install-deps.sh installs it)"
-# On a virtual display of its own.
-if [ -z "${XPLAY_ON_XVFB:-}" ]; then
-  XPLAY_ON_XVFB=1 exec "$(dirname "$0")/../window/with-xvfb.sh" "$0" "$@"
-fi
+XPLAY_NAME="x playthrough"
+. "$(dirname "$0")/preamble.sh"
 
 work=$(mktemp -d)
 log=$work/game.log rec=$work/rec.dls
