@@ -153,8 +153,8 @@ const int* EnumInfo::value_of(std::string_view n) const {
     return nullptr;
 }
 
-// Never destroyed: taking every type apart at exit was a tenth of a headless
-// run's time; and it outlives every static that may still look a type up.
+// Never destroyed: taking every type apart at exit cost every run a tenth of a
+// millisecond, and it outlives every static that may still look a type up.
 Registry& Registry::instance() {
     static Registry* registry = new Registry;
     return *registry;
