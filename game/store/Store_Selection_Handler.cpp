@@ -49,14 +49,13 @@ Store_Selection_Handler::Shelf Store_Selection_Handler::shelf(int category) {
     return {ref_Medikit_Details, previous_medikit, current_medikit};
 }
 
+// The tab opens on tile 1 as a click on it would show it (price and "Buy"
+// for a weapon not owned, "Continue" only for one owned), without the click
+// and without making it the weapon the hero fights with.
 void Store_Selection_Handler::weapon_mode() {
     isweaponactive = true;
     Basic_Store_Settings();
-    Continue_Btn->set_active(true);
-    const auto& tile = ref_weapons_Details[1];
-    preview(tile.ref_weapon_name, tile.ref_weapon_sprite);
-    tint_weapon(1, TileTint::selected);
-    Buy_Objects->set_active(false);
+    show_weapon(1);
 }
 
 // The preview starts on the category's first tile, and that tile is what
@@ -90,20 +89,23 @@ void Store_Selection_Handler::Click_weapon(int weapon_no) {
     auto gc = Game_Controller::Instance();
     gc->active_weapon_no = weapon_no + 1;
     gc->choose_weapon(weapon_item_name(*ref_store_Setting, weapon_no));
+    show_weapon(weapon_no);
+}
+
+// What the preview shows is what "Buy" charges: an unowned weapon shows its
+// price and the buy widgets, and hides the way on.
+void Store_Selection_Handler::show_weapon(int weapon_no) {
     const auto& tile = ref_weapons_Details[at(weapon_no)];
     preview(tile.ref_weapon_name, tile.ref_weapon_sprite);
     temp_weapon_no = tile.ref_weapon_id;
-    if (weapon_owned(weapon_no)) {
-        tint_weapon(weapon_no, TileTint::owned);
-        Continue_Btn->set_active(true);
-        Buy_Objects->set_active(false);
-    } else {
-        Continue_Btn->set_active(false);
-        tint_weapon(weapon_no, TileTint::locked);
+    const bool owned = weapon_owned(weapon_no);
+    tint_weapon(weapon_no, owned ? TileTint::owned : TileTint::locked);
+    Continue_Btn->set_active(owned);
+    Buy_Objects->set_active(!owned);
+    if (!owned) {
         const auto& item =
             ref_store_Setting->ref_Inventory_Types[Store_Inventroy::weaponsCategory].ref_Inventory_Sub_Types[at(weapon_no)];
         object_price->text = std::to_string(item.price);
-        Buy_Objects->set_active(true);
     }
     click_Weapon_Effect();
 }
@@ -172,7 +174,6 @@ void Store_Selection_Handler::buy_weapon() {
 void Store_Selection_Handler::on_enable() {
     temp_weapon_no = 1;
     weapon_mode();
-    click_Weapon_Effect();
 }
 
 void Store_Selection_Handler::start() {

@@ -79,6 +79,7 @@ private:
     void pick(int category, int index);
     bool weapon_owned(int index);
     void click_Weapon_Effect();
+    void show_weapon(int weapon_no);
     void preview(const std::string& name, const engine::Sprite& sprite);
     void tint_weapon(int index, const engine::Color& tint);
     void tint_medikit(int index, const engine::Color& tint);
