@@ -350,11 +350,14 @@ def dialog(path, next_scene, heading, description, buttons, also=None):
     `also` gives a button, by name, more bindings run after the dialog's."""
     also = also or {}
     window = f"{path}/Window"
+    names = [name for _, name in buttons]
+    # The buttons a decided fight no longer offers (PLAY; NEXT once lost).
+    offered = {f: f"{window}/{name}" for f, name in (("ref_Play_Button", "Resume"), ("ref_Next_Button", "Next")) if name in names}
     return obj(path.rsplit("/", 1)[-1], [comp("Game_Play_Dialoge_Handler",
         next_Scene=next_scene, ref_Dialoge_Status="none",
         ref_Dialoge_Heading=f"{window}/Heading", ref_Dialoge_Description=f"{window}/Description",
         ref_Dialoge=window, ref_Level_Completed=f"{window}/Completed", ref_Level_Failed=f"{window}/Failed",
-        ref_Level_Paused=f"{window}/Paused")], [
+        ref_Level_Paused=f"{window}/Paused", **offered)], [
         obj("Window", children=[
             face(),
             text("Heading", heading), text("Description", description),

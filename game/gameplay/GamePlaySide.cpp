@@ -23,8 +23,10 @@ void GamePlaySide::start() {
 }
 
 void GamePlaySide::update() {
-    if (decided) return;
-    watchHero();
+    if (!decided) watchHero();
+    // The HUD decides on its own too (the clock out, its bar empty): the
+    // first outcome stands, and a raider falling after it wins nothing.
+    if (hud->ref_gameStatus != UIController::GameStatus::None) decided = true;
     if (!decided) watchEnemies();
 }
 
@@ -72,7 +74,7 @@ void GamePlaySide::decide(bool won) {
         // The hero fell: the dialog tells it. The HUD's own failure (the
         // countdown, its empty bar) shows its panel and freezes the game, so
         // the HUD is only marked decided.
-        hud->ref_gameStatus = UIController::GameStatus::Complete;
+        hud->decide();
         dialog->_Level_Failed();
     } else {
         hud->GameFailed();

@@ -17,14 +17,30 @@ bool ads_off() { return PrefsStore::GetInt("ShowAds", 0) == 0; }
 
 void Game_Play_Dialoge_Handler::start() { invoke("_Set_Dialoge_Active", kOpen); }
 
+bool Game_Play_Dialoge_Handler::decided() const {
+    return ref_Dialoge_Status == Dialoge_Status::complete || ref_Dialoge_Status == Dialoge_Status::failed;
+}
+
 void Game_Play_Dialoge_Handler::_Level_Completed() {
+    if (decided()) return;
     ref_Dialoge_Status = Dialoge_Status::complete;
+    // Paid when won, once, whatever the dialog shows later. The day unlock,
+    // whatever the mode: this dialog only knows day levels.
+    PrefsStore::Atomically([] { Game_Controller::Instance()->unlock_Next_Level(); });
     invoke("_Set_Dialoge_Active", kOpen);
 }
 
 void Game_Play_Dialoge_Handler::_Level_Failed() {
+    if (decided()) return;
     ref_Dialoge_Status = Dialoge_Status::failed;
     invoke("_Set_Dialoge_Active", kOpen);
+}
+
+// A finished fight offers what a finished fight's panels do: play again,
+// leave, and after a win the next one.
+void Game_Play_Dialoge_Handler::offer_buttons() {
+    if (ref_Play_Button) ref_Play_Button->set_active(!decided());
+    if (ref_Next_Button) ref_Next_Button->set_active(ref_Dialoge_Status != Dialoge_Status::failed);
 }
 
 void Game_Play_Dialoge_Handler::show(const char* heading, const char* description, const engine::ObjectRef& icon) {
@@ -47,16 +63,14 @@ void Game_Play_Dialoge_Handler::_Set_Dialoge_Active() {
                  "\nPractice Make Man Perfect!",
                  ref_Level_Failed);
             break;
-        case Dialoge_Status::complete: {
-            // The day unlock, whatever the mode: this dialog only knows day levels.
-            Game_Controller::Instance()->unlock_Next_Level();
+        case Dialoge_Status::complete:
             show("Level Completed",
                  "Good Job! \n You Just Successfully Completed This Level, \n Good Luck for the next Levels.",
                  ref_Level_Completed);
             break;
-        }
         case Dialoge_Status::none: break;
     }
+    offer_buttons();
     ref_Dialoge->set_active(true);
 }
 
@@ -89,6 +103,8 @@ void Game_Play_Dialoge_Handler::ButtonClick(std::string btn_name) {
     } else if (btn_name == "Restart") {
         leave();
         if (ads_off()) loadAsync(kGamePlay);
+    } else if (decided()) {
+        // Nothing to play on or pause: the result stays up.
     } else if (btn_name == "Resume") {
         resume();
     } else if (btn_name == "Pause") {
@@ -107,6 +123,8 @@ void Game_Play_Dialoge_Handler::describe(engine::TypeBuilder<Game_Play_Dialoge_H
         .field("ref_Level_Completed", &Game_Play_Dialoge_Handler::ref_Level_Completed)
         .field("ref_Level_Failed", &Game_Play_Dialoge_Handler::ref_Level_Failed)
         .field("ref_Level_Paused", &Game_Play_Dialoge_Handler::ref_Level_Paused)
+        .field("ref_Play_Button", &Game_Play_Dialoge_Handler::ref_Play_Button)
+        .field("ref_Next_Button", &Game_Play_Dialoge_Handler::ref_Next_Button)
         .op("_Set_Dialoge_Active", &Game_Play_Dialoge_Handler::_Set_Dialoge_Active)
         .op("_Set_Dialoge_Deactive", &Game_Play_Dialoge_Handler::_Set_Dialoge_Deactive)
         .op("ButtonClick", &Game_Play_Dialoge_Handler::ButtonClick)

@@ -1,7 +1,8 @@
 #pragma once
 // The gameplay scene's one dialog: paused, completed or failed, each with its
 // heading, description and icon. Completing a level through it unlocks the
-// next day level.
+// next day level. The first outcome reported is the fight's: a finished
+// fight is neither paused nor played on, nor reported again.
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ public:
     engine::ObjectRef ref_Level_Completed;
     engine::ObjectRef ref_Level_Failed;
     engine::ObjectRef ref_Level_Paused;
+    // Optional: the PLAY button, offered only while the fight is undecided,
+    // and NEXT, not offered once it is lost.
+    engine::ObjectRef ref_Play_Button;
+    engine::ObjectRef ref_Next_Button;
 
     void _Set_Dialoge_Active();
     void _Set_Dialoge_Deactive();
@@ -37,6 +42,8 @@ protected:
     void start() override;
 
 private:
+    bool decided() const;
+    void offer_buttons();
     void show(const char* heading, const char* description, const engine::ObjectRef& icon);
     void loadAsync(const std::string& scene);
     void resume();

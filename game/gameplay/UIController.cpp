@@ -43,12 +43,15 @@ void UIController::start() {
 }
 
 void UIController::update() {
-    // The clock runs with the fight: not while the dialog holds it, nor once the level is left.
-    if (platform::Fight::on(world())) oxygen_Value -= static_cast<float>(world().time().delta);
-    if (oxygen_Value > 0)
-        Remaining_Time->text = std::to_string(static_cast<int>(oxygen_Value));
-    else
-        GameFailed();
+    // The clock runs with the fight: not while the dialog holds it, nor once
+    // the level is left or decided.
+    if (ref_gameStatus == GameStatus::None) {
+        if (platform::Fight::on(world())) oxygen_Value -= static_cast<float>(world().time().delta);
+        if (oxygen_Value > 0)
+            Remaining_Time->text = std::to_string(static_cast<int>(oxygen_Value));
+        else
+            GameFailed();
+    }
     auto& input = world().input();
     if (input.key_went_down("F")) FireG();
     if (canFire && now() - fireRate > kFireWindow) FireG();
@@ -71,18 +74,23 @@ void UIController::pause() {
     ref_gameStatusPanel[0]->set_active(true);
 }
 
+void UIController::decide() {
+    ref_gameStatus = GameStatus::Complete;
+    set_UIStatus(false);
+}
+
 void UIController::GameFailed() {
     if (ref_gameStatus == GameStatus::Complete) return;
     can_call_Status = false;
     invoke("GameFail", kFailPanel);
-    ref_gameStatus = GameStatus::Complete;
+    decide();
 }
 
 void UIController::GameCompleted() {
     if (ref_gameStatus == GameStatus::Complete) return;
     invoke("GameCompleteVoiceOver", kVoiceOver);
     invoke("GameComplete", kCompletePanel);
-    ref_gameStatus = GameStatus::Complete;
+    decide();
 }
 
 void UIController::GameCompleteVoiceOver() { sound_cue(&Sound_Controller::playGameComplete); }
@@ -227,6 +235,7 @@ void UIController::describe(engine::TypeBuilder<UIController>& t) {
         .field("can_call_Status", &UIController::can_call_Status)
         .field("ref_gameStatus", &UIController::ref_gameStatus)
         .op("ButtonClicked", &UIController::ButtonClicked)
+        .op("decide", &UIController::decide)
         .op("GameCompleted", &UIController::GameCompleted)
         .op("GameFailed", &UIController::GameFailed)
         .op("damage_HealthBAR", &UIController::damage_HealthBAR)

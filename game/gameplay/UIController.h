@@ -35,6 +35,9 @@ public:
     GameStatus ref_gameStatus = GameStatus::None;
 
     void ButtonClicked(std::string name);
+    // The level's outcome is known (told here, or by the fight): the clock
+    // stops and the fight's buttons go, as the day fight's do.
+    void decide();
     void GameCompleted();
     void GameFailed();
     void damage_HealthBAR(float damge);

@@ -180,9 +180,13 @@ TEST_F(HudTest, TheDialogShowsEachStateAndCompletingUnlocksTheNextDayLevel) {
         void (Game_Play_Dialoge_Handler::*report)();
         const char* heading;
         const char* icon;
+        bool next;  // a finished fight never offers PLAY; NEXT only once won
+        int unlocked;
     };
-    for (const Case& c : {Case{&Game_Play_Dialoge_Handler::_Level_Failed, "Level Failed", "Failed"},
-                          Case{&Game_Play_Dialoge_Handler::_Level_Completed, "Level Completed", "Completed"}}) {
+    for (const Case& c : {Case{&Game_Play_Dialoge_Handler::_Level_Failed, "Level Failed", "Failed", false, 0},
+                          Case{&Game_Play_Dialoge_Handler::_Level_Completed, "Level Completed", "Completed", true, 1}}) {
+        ASSERT_TRUE(engine::scenes(world()).load_scene_now("GamePlay"));  // one fight, one outcome
+        frames(1);
         (dialog().*c.report)();
         seconds(0.9);
         EXPECT_NE(text("Canvas/Dialog/Window/Heading"), c.heading);
@@ -191,10 +195,19 @@ TEST_F(HudTest, TheDialogShowsEachStateAndCompletingUnlocksTheNextDayLevel) {
         EXPECT_EQ(text("Canvas/Dialog/Window/Heading"), c.heading);
         for (const char* icon : {"Completed", "Failed", "Paused"})
             EXPECT_EQ(shown(std::string("Canvas/Dialog/Window/") + icon), std::string(icon) == c.icon) << icon;
+        EXPECT_FALSE(shown("Canvas/Dialog/Window/Resume"));
+        EXPECT_EQ(shown("Canvas/Dialog/Window/Next"), c.next);
+        EXPECT_TRUE(shown("Canvas/Dialog/Window/Restart"));
+        EXPECT_TRUE(shown("Canvas/Dialog/Window/Home"));
+        // the other outcome, reported after, changes nothing
+        dialog()._Level_Failed();
+        dialog()._Level_Completed();
+        seconds(1.1);
+        EXPECT_EQ(text("Canvas/Dialog/Window/Heading"), c.heading);
+        EXPECT_EQ(store().get_int("unlocklevels", 0), c.unlocked);
     }
     EXPECT_EQ(text("Canvas/Dialog/Window/Description"),
               "Good Job! \n You Just Successfully Completed This Level, \n Good Luck for the next Levels.");
-    EXPECT_EQ(store().get_int("unlocklevels", 0), 1);
 }
 
 TEST_F(HudTest, TheDialogPausesAtOnceAndStaysPausedUntilAResult) {
