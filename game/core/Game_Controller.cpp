@@ -61,6 +61,23 @@ void Game_Controller::unlock_Next_Mission_Level() {
     if (selected_Level == open && open < totalLevels) PrefsStore::SetInt(key, open + 1);
 }
 
+void Game_Controller::enter_Missions(int levels) {
+    if (!isMissionLevel) {
+        campaign_Level = selected_Level;
+        campaign_Total_Levels = totalLevels;
+    }
+    isMissionLevel = true;
+    selected_Level = 1;
+    totalLevels = levels;
+}
+
+void Game_Controller::leave_Missions() {
+    if (!isMissionLevel) return;
+    isMissionLevel = false;
+    selected_Level = campaign_Level;
+    totalLevels = campaign_Total_Levels;
+}
+
 int Game_Controller::mission_Level() const { return std::clamp(selected_Level, 1, std::max(totalLevels, 1)); }
 
 int Game_Controller::mission_Fight() const {
@@ -97,9 +114,13 @@ const engine::Registration<Game_Controller> registration("Game_Controller", [](a
         .field("selected_Control", &Game_Controller::selected_Control)
         .field("Current_Screen", &Game_Controller::Current_Screen)
         .field("isMissionLevel", &Game_Controller::isMissionLevel)
+        .field("campaign_Level", &Game_Controller::campaign_Level)
+        .field("campaign_Total_Levels", &Game_Controller::campaign_Total_Levels)
         .op("unlock_Next_Level", &Game_Controller::unlock_Next_Level)
         .op("unlock_Next_Level_Night", &Game_Controller::unlock_Next_Level_Night)
         .op("unlock_Next_Mission_Level", &Game_Controller::unlock_Next_Mission_Level)
+        .op("enter_Missions", &Game_Controller::enter_Missions)
+        .op("leave_Missions", &Game_Controller::leave_Missions)
         .static_field("_instance", &Game_Controller::_instance)
         .on_reset([] { SingletonManager::host = nullptr; });
 });

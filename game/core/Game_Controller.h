@@ -63,6 +63,10 @@ public:
     // True while the selection is a mission's level (chosen in the mission
     // level list, `selected_Level` then numbered from 1 within the mission).
     bool isMissionLevel = false;
+    // The campaign's selection and grid length, kept aside while a mission's
+    // list numbers `selected_Level` and `totalLevels` its own way.
+    int campaign_Level = 0;
+    int campaign_Total_Levels = 0;
 
     // A won level's unlock: the level after the front of progress opens; a
     // selection at or past the level count snaps to the count. Stored
@@ -75,6 +79,12 @@ public:
     // A won mission level: winning the mission's highest open level opens
     // the next one ("Mission" + N + "Levels"), up to the mission's list.
     void unlock_Next_Mission_Level();
+    // A mission's level list is shown (of `levels` levels): its numbering
+    // holds until the player leaves the missions' road into a level.
+    void enter_Missions(int levels);
+    // The main menu, a campaign grid or the top bar's store: the level played
+    // next is the campaign's, at the selection it had.
+    void leave_Missions();
     // The mission level in play, within the mission's list (the last one
     // again after its "Next"), and the day fight it is: the missions' levels
     // follow one another through the day levels.

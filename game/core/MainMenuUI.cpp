@@ -67,6 +67,7 @@ void MainMenuUI::on_enable() {
     }
     isplaypressed = false;
     gc->Current_Screen = 1;
+    gc->leave_Missions();  // back on the main menu, a mission's road is left
 }
 
 void MainMenuUI::on_disable() {

@@ -68,6 +68,7 @@ void TopBarUI::ButtonClicked(std::string name) {
          [](TopBarUI&) {
              auto gc = Game_Controller::Instance();
              gc->ref_MainMenuUI->isplaypressed = false;
+             gc->leave_Missions();  // the store's own road plays a campaign level
              gc->ref_UIScreens->setScreen(3);
          }},
         {"Setting", [](TopBarUI& t) { t.ref_D_Setting->set_active(true); }},

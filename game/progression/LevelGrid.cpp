@@ -49,7 +49,7 @@ void LevelGrid::awake() { unlocked_text = ref_L_Des_Text->text; }
 void LevelGrid::on_enable() {
     auto gc = Game_Controller::Instance();
     register_in(*gc);
-    gc->isMissionLevel = false;  // a campaign level is chosen here
+    gc->leave_Missions();  // a campaign level is chosen here
     gc->totalLevels = getTotalLevels();
     gc->Current_Screen = kLevelScreen;
     gc.get()->*progression().available = getAvailableLevels();

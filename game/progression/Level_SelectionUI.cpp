@@ -26,14 +26,12 @@ void Level_SelectionUI::start() {
     changeSprite(1);
     auto gc = Game_Controller::Instance();
     gc->ref_Level_SelectionUI = this;
-    gc->totalLevels = ref_total_levels.length();
 }
 
 void Level_SelectionUI::on_enable() {
     current_level_Cliked = 1;
     auto gc = Game_Controller::Instance();
-    gc->selected_Level = 1;
-    gc->isMissionLevel = true;  // the number chosen here is the mission's own
+    gc->enter_Missions(ref_total_levels.length());  // the number chosen here is the mission's own
     gc->Current_Screen = kLevelScreen;
     selectedMission = gc->selected_Mission;
     availableLevels = getAvailableLevels(selectedMission);
