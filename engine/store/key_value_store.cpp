@@ -471,6 +471,10 @@ bool has_journal(const fs::path& path) {
 // without a -wal to replay the file is opened immutable, so not even -shm/-wal appear beside it
 // (which also lets a read-only folder be read).
 int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
+    // Before SQLite's first use in the process (later it has no effect): no memory
+    // statistics, which cost a global mutex on every allocation, and each commit makes several.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
     constexpr int common = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
     if (access == Access::read_write)
         // No CREATE flag: the file exists by now, and an absolute path is never taken as a URI or ":memory:".
@@ -1066,7 +1070,9 @@ void KeyValueStore::flush(std::optional<std::string_view> key, int wait_ms) {
 
     StoreConnection& c = *conn_;
     sqlite3_busy_timeout(c.db, wait_ms);
-    int rc = step_reset(c.begin);
+    // One statement is a commit of its own; more need a transaction to land together.
+    const bool grouped = dirty_.size() > 1;
+    int rc = grouped ? step_reset(c.begin) : SQLITE_DONE;
     if (rc != SQLITE_DONE) {
         write_failed(key, failure_text(c.db, rc));
         return;
@@ -1084,7 +1090,7 @@ void KeyValueStore::flush(std::optional<std::string_view> key, int wait_ms) {
             break;
         }
     }
-    if (rc == SQLITE_DONE) {
+    if (rc == SQLITE_DONE && grouped) {
         rc = sqlite3_step(c.commit);
         if (rc != SQLITE_DONE) reason = failure_text(c.db, rc);
         sqlite3_reset(c.commit);
