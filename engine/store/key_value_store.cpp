@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/store/frame_merging_vfs.h"
 #include "engine/store/path_watch.h"
 #include "engine/store/private_files.h"
 
@@ -481,7 +482,7 @@ int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
     constexpr int common = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
     if (access == Access::read_write)
         // No CREATE flag: the file exists by now, and an absolute path is never taken as a URI or ":memory:".
-        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | common, nullptr);
+        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | common, store_files::frame_merging_vfs());
     // Immutable skips locks and journals: only for a file nobody is in the middle of writing.
     if (has_live_wal(path) || has_journal(path))
         return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | common, nullptr);
