@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <iostream>
+#include <type_traits>
 
 #include "app/balance.h"
 #include "app/cook.h"
@@ -22,6 +24,20 @@
 namespace app {
 
 namespace {
+
+// CLI::Range describes itself through a string stream, a quarter of the time
+// the command line took to parse; the same check, described the same way.
+template <class T>
+CLI::Validator range(T lo, T hi) {
+    CLI::Range check(lo, hi, "RANGE");
+    char text[64];
+    if constexpr (std::is_floating_point_v<T>)
+        std::snprintf(text, sizeof text, "FLOAT in [%g - %g]", lo, hi);
+    else
+        std::snprintf(text, sizeof text, "INT in [%d - %d]", lo, hi);
+    check.description(text);
+    return check;
+}
 
 bool needs_quotes(const std::string& key) {
     if (key.empty()) return true;
@@ -135,7 +151,7 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     cli.add_flag("--verbose", verbose, "Echo the engine log to stderr");
     cli.add_flag("--help-script", help_script, "Print every script line with its help");
     cli.add_option("--timeout", timeout, "Fail the run after this many seconds of wall-clock time (default: none)")
-        ->check(CLI::Range(0.0, 1e6));
+        ->check(range(0.0, 1e6));
 
     auto* soak = cli.add_subcommand("soak", "Random inputs against the shipped scenes, checking the game's invariants");
     app::SoakOptions soak_options;
@@ -172,10 +188,10 @@ int run_cli(int argc, char** argv, std::ostream& out, std::ostream& err) {
     SuiteOptions suite;
     std::string suite_dir, junit;
     test->add_option("DIR", suite_dir, "Folder of <Scene>.<name>.dls scripts")->required();
-    test->add_option("--jobs", suite.jobs, "Scripts run at once (default: one per core)")->check(CLI::Range(1, 256));
+    test->add_option("--jobs", suite.jobs, "Scripts run at once (default: one per core)")->check(range(1, 256));
     test->add_option("--junit", junit, "Write a JUnit XML report to this file");
     test->add_option("--timeout", suite.timeout, "Wall-clock seconds per script (default: 60)")
-        ->check(CLI::Range(0.001, 1e6));
+        ->check(range(0.001, 1e6));
     test->add_option("--data", data, data_help);
     auto* cook = cli.add_subcommand("cook", "Write the cooked form of every scene of the build list (the build runs it)");
     std::string cook_out;

@@ -1,13 +1,17 @@
 // The whole process, from outside: the headless game started on a one-frame
 // script (start, first frame, exit) against a C++ hello world. The store goes
 // to memory (/dev/shm where there is one), so that a disk's flush is not what
-// is timed; its durable writes are store_bench's.
+// is timed; its durable writes are store_bench's. On a machine shared with
+// other work, BM_StartAgainstHelloWorld is the figure to go by: it alternates
+// the two processes, so both meet the same load.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,11 +56,49 @@ void time_runs(benchmark::State& state, const std::vector<std::string>& args) {
 
 void BM_HelloWorld(benchmark::State& state) { time_runs(state, {DUSKLINE_HELLO_EXE}); }
 
+// The game's start, first frame and exit, on a fresh store in `dir`. Another
+// build of the game can be timed against this one's hello world by naming its
+// executable in DUSKLINE_START_EXE.
+std::vector<std::string> one_frame_run(const fs::path& dir) {
+    std::ofstream(dir / "one_frame.dls") << "frames 1\n";
+    const char* other = std::getenv("DUSKLINE_START_EXE");
+    return {other && *other ? other : DUSKLINE_EXE, "--headless", "--scene", "Splash", "--script", (dir / "one_frame.dls").string(),
+            "--prefs", (dir / "prefs.db").string(), "--fresh-prefs"};
+}
+
 void BM_StartFirstFrameExit(benchmark::State& state) {
     const fs::path dir = scratch_dir();
-    std::ofstream(dir / "one_frame.dls") << "frames 1\n";
-    time_runs(state, {DUSKLINE_EXE, "--headless", "--scene", "Splash", "--script", (dir / "one_frame.dls").string(),
-                      "--prefs", (dir / "prefs.db").string(), "--fresh-prefs"});
+    time_runs(state, one_frame_run(dir));
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
+// The game and the hello world in turn, each timed alone; the ratio of their medians.
+void BM_StartAgainstHelloWorld(benchmark::State& state) {
+    const fs::path dir = scratch_dir();
+    const std::vector<std::string> game = one_frame_run(dir), hello = {DUSKLINE_HELLO_EXE};
+    std::vector<double> game_ms, hello_ms;
+    const auto timed = [&](std::vector<double>& into, const std::vector<std::string>& args) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!run(args)) state.SkipWithError(("'" + args[0] + "' failed").c_str());
+        into.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    };
+    bool game_first = true;
+    for (auto _ : state) {
+        timed(game_first ? game_ms : hello_ms, game_first ? game : hello);
+        timed(game_first ? hello_ms : game_ms, game_first ? hello : game);
+        game_first = !game_first;
+    }
+    const double hello_median = median(hello_ms);
+    state.counters["game_ms"] = median(game_ms);
+    state.counters["hello_ms"] = hello_median;
+    state.counters["ratio"] = hello_median > 0 ? median(game_ms) / hello_median : 0;
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
@@ -66,4 +108,5 @@ void BM_StartFirstFrameExit(benchmark::State& state) {
 // Wall-clock time: what is timed runs in the child.
 BENCHMARK(BM_HelloWorld)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartFirstFrameExit)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartAgainstHelloWorld)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -54,7 +54,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # dpkg-shlibdeps names the libraries the game and its window link (SDL2 and its
-# add-ons, SQLite, the C and C++ runtimes), with their versions; the fonts the
+# add-ons, the C and C++ runtimes; SQLite is linked in), with their versions; the fonts the
 # window draws its text in no scan can find.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS fonts-dejavu-core)

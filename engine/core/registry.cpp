@@ -153,9 +153,11 @@ const int* EnumInfo::value_of(std::string_view n) const {
     return nullptr;
 }
 
+// Never destroyed: taking every type apart at exit cost every run a tenth of a
+// millisecond, and it outlives every static that may still look a type up.
 Registry& Registry::instance() {
-    static Registry registry;
-    return registry;
+    static Registry* registry = new Registry;
+    return *registry;
 }
 
 void Registry::add(std::unique_ptr<TypeInfo> type) {

@@ -3,6 +3,7 @@
 // their operations callable by name. Scene files, button bindings, delayed
 // calls, messages and the automation runner all go through it.
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -96,8 +97,9 @@ struct FieldInfo {
     const FieldCodec* codec;
     // Owner is the Component* (for a component type) or the record itself.
     void* (*address)(void* owner, const void* member);
-    const void* member;  // type-erased pointer to member, used by `address`
-    std::shared_ptr<const void> member_cell;  // owns what `member` points at
+    // The pointer to member, type-erased for `address`; kept in place, so a
+    // copy of the field needs nothing from the original.
+    alignas(void*) unsigned char member[2 * sizeof(void*)] = {};
     bool secret = false;  // a key or password: tools never show its value
     void* at(void* owner) const { return address(owner, member); }
 };
@@ -408,16 +410,18 @@ public:
     template <class F, class M>
     FieldListBuilder& field(std::string name, F M::*member) {
         static_assert(std::is_base_of_v<M, Owner> || std::is_same_v<M, Owner>);
-        // The member pointer is kept in a heap cell so one address function serves all.
-        auto cell = std::make_shared<F M::*>(member);
-        info_.fields.push_back(FieldInfo{std::move(name), &codec_for<F>(), &address_of<F, M>, cell.get(), cell});
+        static_assert(sizeof(member) <= sizeof(FieldInfo::member) && std::is_trivially_copyable_v<F M::*>);
+        FieldInfo info{std::move(name), &codec_for<F>(), &address_of<F, M>};
+        std::memcpy(info.member, &member, sizeof(member));
+        info_.fields.push_back(std::move(info));
         return *this;
     }
 
 private:
     template <class F, class M>
     static void* address_of(void* owner, const void* member) {
-        auto mp = *static_cast<F M::* const*>(member);
+        F M::* mp;
+        std::memcpy(&mp, member, sizeof(mp));
         if constexpr (std::is_base_of_v<Component, Owner>)
             return &(static_cast<M*>(static_cast<Owner*>(static_cast<Component*>(owner)))->*mp);
         else

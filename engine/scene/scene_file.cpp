@@ -388,20 +388,31 @@ Object* SceneFile::build_template(World& world, std::string_view name, Object* p
     return builder.first_root();
 }
 
-bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path, std::string* unresolved) {
-    auto cannot_resolve = [&](const std::error_code& ec) {
-        if (unresolved)
-            *unresolved = ec == std::errc::too_many_symbolic_link_levels ? "is a symbolic link loop"
-                                                                          : "cannot be resolved: " + ec.message();
-        return false;
-    };
+namespace {
+
+bool cannot_resolve(const std::error_code& ec, std::string* unresolved) {
+    if (unresolved)
+        *unresolved = ec == std::errc::too_many_symbolic_link_levels ? "is a symbolic link loop"
+                                                                      : "cannot be resolved: " + ec.message();
+    return false;
+}
+
+// `path` against a folder already resolved: every link on the way costs a look-up.
+bool inside_resolved(const std::filesystem::path& root, const std::filesystem::path& path, std::string* unresolved) {
     std::error_code ec;
-    auto root = std::filesystem::weakly_canonical(folder, ec);
-    if (ec) return cannot_resolve(ec);
     auto target = std::filesystem::weakly_canonical(path, ec);
-    if (ec) return cannot_resolve(ec);
+    if (ec) return cannot_resolve(ec, unresolved);
     auto [r, t] = std::mismatch(root.begin(), root.end(), target.begin(), target.end());
     return r == root.end();
+}
+
+}  // namespace
+
+bool inside_folder(const std::filesystem::path& folder, const std::filesystem::path& path, std::string* unresolved) {
+    std::error_code ec;
+    auto root = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return cannot_resolve(ec, unresolved);
+    return inside_resolved(root, path, unresolved);
 }
 
 bool read_build_list(const std::filesystem::path& path,
@@ -428,6 +439,8 @@ bool read_build_list(const std::filesystem::path& path,
         return refuse(root, R"(expected {"scenes": [{"name": ..., "file": ...}, ...]})");
     if (!scenes->is_array()) return refuse(*scenes, "expected an array of scenes");
     const std::filesystem::path folder = path.parent_path();
+    std::error_code ec;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, ec);
     std::vector<std::pair<std::string, std::filesystem::path>> list;
     for (std::size_t i = 0; i < scenes->size(); ++i) {
         const JsonValue& s = (*scenes)[i];
@@ -442,7 +455,8 @@ bool read_build_list(const std::filesystem::path& path,
         std::filesystem::path relative = file->as_string();
         bool climbs = std::any_of(relative.begin(), relative.end(), [](const auto& part) { return part == ".."; });
         std::string unresolved;
-        if (relative.is_absolute() || climbs || !inside_folder(folder, folder / relative, &unresolved))
+        if (ec) cannot_resolve(ec, &unresolved);
+        if (relative.is_absolute() || climbs || ec || !inside_resolved(resolved, folder / relative, &unresolved))
             return refuse(*file, "'" + std::string(file->as_string()) + "' " +
                                      (unresolved.empty() ? "leaves the data folder's scenes/" : unresolved));
         list.emplace_back(name->as_string(), std::move(relative));

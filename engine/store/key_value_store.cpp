@@ -17,6 +17,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -310,6 +311,19 @@ int query_int(sqlite3* db, const char* sql, std::int64_t& out) {
     return rc;
 }
 
+// The first row's columns as integers, one query for several values (0 where there is no row).
+int query_ints(sqlite3* db, const char* sql, std::span<std::int64_t* const> out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        *out[i] = rc == SQLITE_ROW ? sqlite3_column_int64(stmt, static_cast<int>(i)) : 0;
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
 OpenResult fail(OpenStatus status, std::string reason, OpenResult&& r) {
     r.status = status;
     r.reason = std::move(reason);
@@ -597,8 +611,9 @@ private:
         if (!rw_ && !copy_ && (copied = read_wal_without_shm(path_))) return true;
         if (at.exists && rw_) {
             for (const char* side : {"", "-wal", "-shm"}) strip_group_other(with_suffix(path_, side));
-        } else if (!at.exists && !create_private_file(path_, error)) {
-            return failed(OpenStatus::failed, error);
+        } else if (!at.exists) {
+            if (!create_private_file(path_, error)) return failed(OpenStatus::failed, error);
+            created_ = true;
         }
         return true;
     }
@@ -611,8 +626,10 @@ private:
         if (rc != SQLITE_OK) return failed_sqlite(rc, "cannot open");
         sqlite3_extended_result_codes(db(), 1);
         sqlite3_busy_timeout(db(), kFrameWaitMs);
-        std::string check;
-        if ((rc = query_first(db(), "PRAGMA quick_check", check)) != SQLITE_OK)
+        // A file made just now holds nothing to check (and checking an empty file
+        // was a fifth of a fresh store's opening).
+        std::string check = "ok";
+        if (!created_ && (rc = query_first(db(), "PRAGMA quick_check", check)) != SQLITE_OK)
             return failed_sqlite(rc, "integrity check failed");
         if (check != "ok") {
             std::replace(check.begin(), check.end(), '\n', ' ');  // keep the log line one line
@@ -625,9 +642,11 @@ private:
     }
 
     int read_header() {
-        int c = query_int(db(), "PRAGMA application_id", header_.app_id);
-        if (c == SQLITE_OK) c = query_int(db(), "PRAGMA user_version", header_.version);
-        if (c == SQLITE_OK) c = query_int(db(), "SELECT count(*) FROM sqlite_schema", header_.tables);
+        std::int64_t* const into[] = {&header_.app_id, &header_.version, &header_.tables};
+        const int c = query_ints(db(),
+                                 "SELECT a.application_id, v.user_version, (SELECT count(*) FROM sqlite_schema)"
+                                 " FROM pragma_application_id AS a, pragma_user_version AS v",
+                                 into);
         header_.empty = header_.app_id == 0 && header_.version == 0 && header_.tables == 0;
         return c;
     }
@@ -740,6 +759,7 @@ private:
     const bool rw_, copy_;
     OpenResult r_;
     Header header_;
+    bool created_ = false;  // the file did not exist: made by this opening
     bool newer_ = false;
     bool wal_ = false;  // the file is in WAL mode
     std::int64_t page_size_ = 0;

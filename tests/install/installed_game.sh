@@ -118,7 +118,10 @@ deb=$(ls "$work"/deb/duskline_*.deb)
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\.\/usr\//, "", $6); print $6 }' | sort >"$work/deb_files"
 diff -u "$work/expected" "$work/deb_files" >&2 || fail "the package's files differ from the list above"
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 libsqlite3-0 fonts-dejavu-core libstdc++6; do
+needed="libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-ttf-2.0-0 libsdl2-mixer-2.0-0 fonts-dejavu-core libstdc++6"
+# SQLite is linked in where its static library was there at build time.
+if ldd "$p/bin/duskline" | grep -q libsqlite3; then needed="$needed libsqlite3-0"; fi
+for dep in $needed; do
   grep -q "\b$dep\b" <<<"$depends" || fail "the package does not depend on $dep: $depends"
 done
 if command -v apt-get >/dev/null; then
