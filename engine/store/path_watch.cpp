@@ -1,8 +1,10 @@
 #include "engine/store/path_watch.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +21,21 @@ namespace {
 constexpr std::uint32_t kNameEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
 
+// Folders whose changes all pass through this machine's kernel, so every one is reported.
+// A network or user-space file system can be changed from elsewhere unseen.
+bool changes_are_all_seen(const fs::path& dir) {
+    struct statfs fs_info {};
+    if (::statfs(dir.c_str(), &fs_info) != 0) return false;
+    switch (static_cast<unsigned long>(fs_info.f_type)) {
+        case EXT4_SUPER_MAGIC:  // ext2 and ext3 too
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 PathWatch::PathWatch(const fs::path& path) {
@@ -32,7 +49,7 @@ PathWatch::PathWatch(const fs::path& path) {
     working_ = fs::canonical(path.parent_path(), ec) == path.parent_path() && !ec;
     fs::path child = path;
     for (fs::path dir = path.parent_path(); working_; child = dir, dir = dir.parent_path()) {
-        const int wd = ::inotify_add_watch(notify_fd_, dir.c_str(), kNameEvents);
+        const int wd = changes_are_all_seen(dir) ? ::inotify_add_watch(notify_fd_, dir.c_str(), kNameEvents) : -1;
         working_ = wd >= 0;
         if (working_) names_[wd] = child.filename().string();
         if (dir == dir.root_path()) break;

@@ -3,8 +3,9 @@
 // since the watch began: the kernel reports every change of name along the path (the
 // file's and each folder's above it) and every change of the mount table, and asking
 // costs one poll of those reports instead of a walk of the whole path. Where it cannot
-// watch (no inotify, its limits reached, a link on the path, reports lost) it always
-// answers "maybe", and the caller looks at the path itself.
+// watch (no inotify, its limits reached, a link on the path, a folder on a network or
+// user-space file system, reports lost) it always answers "maybe", and the caller looks
+// at the path itself.
 #include <filesystem>
 #include <string>
 #include <unordered_map>
