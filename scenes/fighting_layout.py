@@ -12,6 +12,11 @@ def overlay(color):
     return {"RectTransform": {"anchors": [0, 0, 1, 1]}, "Image": {"color": color, "blocks_pointer": False}}
 
 
+def bar_back(x, y, w, h):
+    # The dark track behind a bar at x, y, w, h, a pixel wider all round.
+    return {**at(x - 2, y - 2, w + 4, h + 4), "Image": {"color": [0.12, 0.13, 0.16, 1], "blocks_pointer": False}}
+
+
 def panel(path, buttons, top=-140):
     """A shaded panel: its title and a column of buttons under it."""
     bottom = top + 120 + 90 * (len(buttons) - 1) + 36
@@ -110,7 +115,9 @@ DAY_SCENE = {
 
 _HUD = "Canvas/HUD"
 GAME_PLAY = {
+    f"{_HUD}/HealthBar_Back": bar_back(16, 16, 300, 28),
     f"{_HUD}/HealthBar": at(16, 16, 300, 28),
+    f"{_HUD}/OxygenBar_Back": bar_back(16, 52, 300, 20),
     f"{_HUD}/OxygenBar": at(16, 52, 300, 20),
     f"{_HUD}/Ammo": {**at(340, 8, 180, 56), **label(28, "middle_left")},
     f"{_HUD}/Remaining_Time": {**at(560, 8, 160, 56), **label(40, color=GOLD)},

@@ -411,12 +411,16 @@ def gameplay_scene():
                 ref_crossHair=f"{hud}/CrossHair", ref_oxygenSoud=f"{hud}/OxygenSound", ref_skip=f"{hud}/Skip",
                 ref_LoadingScreen="Canvas/FillBar",
                 ref_gameStatusPanel=[f"{panels}/Pause", f"{panels}/Complete", f"{panels}/Failed"],
-                ref_objs_To_Hide=[f"{hud}/Buttons", f"{hud}/HealthBar"],
+                ref_objs_To_Hide=[f"{hud}/Buttons", f"{hud}/HealthBar_Back", f"{hud}/HealthBar"],
                 ref_painObj=f"{hud}/Pain", ref_ammos_Info=f"{hud}/Ammo", ref_HealthBar=f"{hud}/HealthBar",
                 ref_OxygenBar=f"{hud}/OxygenBar", ref_availble_HealthTEXT=f"{hud}/Medikits",
                 ref_basicUI=[f"{hud}/Buttons"], ref_damgaeFader=f"{hud}/DamageFader")], [
                 text("Remaining_Time", "60"),
-                obj("HealthBar", [comp("Image", sprite="health_fill")]),
+                # The bars in flat colour over a dark back, so what is left reads at a glance;
+                # the health bar's colour is the UIController's (green, yellow, red).
+                obj("HealthBar_Back", [comp("Image")]),
+                obj("HealthBar", [comp("Image")]),
+                obj("OxygenBar_Back", [comp("Image")]),
                 obj("OxygenBar", [comp("Image", sprite="splash_bar")]),
                 obj("OxygenSound", [comp("AudioSource")]),
                 text("Ammo", ""),

@@ -178,8 +178,8 @@ def armory():
         "ref_Buy_Button": f"{A}/Buy", "ref_store_inventory": "Store_Inventory",
         "ref_weapons_Details": [{"ref_weapon_name": n, "ref_weapon_price": p, "ref_weapon_sprite": sp} for n, p, sp in WEAPONS],
         "ref_Loading_Screen": f"{A}/Loading", "ref_Start_Button": f"{A}/Start", "ref_3D_Camera": "Armory_Camera",
-        "medikitPrice": 100, "medikitQuantity": 1}}
-    carousel = {"type": "Change_Weapons_Button", "fields": {"weapons_Buttons": [f"{A}/Carousel/Gun_{i}" for i in range(3)]}}
+        "ref_Weapon_Carousel": f"{A}/Carousel", "medikitPrice": 100, "medikitQuantity": 1}}
+    carousel = {"type": "Change_Weapons_Button", "fields": {"weapons_Buttons": [f"{A}/Carousel/Gun_{i}" for i in range(len(WEAPONS))]}}
     rack = {"type": "Weapons_Screen", "fields": {
         "ref_Weapons_Meta": [{"Weapon_Name": n, "Weapon_Id": i, "Weapon_Price": p, "EquiptSprite": sp} for i, (n, p, sp) in enumerate(WEAPONS)],
         "IsPurchaseSuccesDialouge": f"{A}/Rack/Dialog", "DialougeHeadingText": f"{A}/Rack/Dialog/Heading",
@@ -194,9 +194,11 @@ def armory():
         BTN("Next", [shop("Button_Clicked", "Next")]),
         BTN("Buy", [shop("Button_Clicked", "Buy")]),
         BTN("Start", [shop("Button_Clicked", "Start")]),
-        G("Carousel", [BTN("Prev", [B(f"{A}/Carousel", "Change_Weapons_Button", "Back_button")], children=[T("Label", "◀")]),
-                       BTN("Next", [B(f"{A}/Carousel", "Change_Weapons_Button", "Next_button")], children=[T("Label", "▶")])] +
-          [TILE(f"Gun_{i}", [shop("WeaponNo", i)], WEAPONS[i][2], WEAPONS[i][0], active=i == 0) for i in range(3)], components=[carousel]),
+        # The carousel's arrows page the shop, and its one tile is the weapon shown.
+        G("Carousel", [BTN("Prev", [shop("Button_Clicked", "Back")], children=[T("Label", "◀")]),
+                       BTN("Next", [shop("Button_Clicked", "Next")], children=[T("Label", "▶")])] +
+          [TILE(f"Gun_{i}", [shop("WeaponNo", i)], sp, n, active=i == 0) for i, (n, p, sp) in enumerate(WEAPONS)],
+          components=[carousel]),
         G("Rack", [TILE(f"Gun_{i}", [B(f"{A}/Rack", "Weapons_Screen", "ButtonClicked", i)], sp, n) for i, (n, p, sp) in enumerate(WEAPONS)] + [
             G("Dialog", [I("Panel"), T("Heading", ""), T("Description", ""), BTN("OK", [B(f"{A}/Rack/Dialog", "closePanel", "exitPanel")], back=True)],
               active=False, components=[{"type": "closePanel", "fields": {"panel": f"{A}/Rack/Dialog"}}])], components=[rack]),

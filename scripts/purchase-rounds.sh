@@ -4,28 +4,19 @@
 # Each round SIGKILLs a game in the middle of buying (or of putting the
 # purchase back to buy again) and checks that the store holds the state
 # before the purchase or the state after it, never a mix. Exits non-zero at
-# the first mix.
+# the first mix; 2 on a bad argument.
 set -euo pipefail
 
-rounds=1000 seed=20261230 preset=default
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --rounds) rounds="$2"; shift 2 ;;
-        --seed) seed="$2"; shift 2 ;;
-        --preset) preset="$2"; shift 2 ;;
-        *) echo "usage: $0 [--rounds N] [--seed S] [--preset P]" >&2; exit 2 ;;
-    esac
-done
+rounds=1000 seed=20261230
+# shellcheck source=scripts/lib/rounds.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/rounds.sh"
+rounds_args "$@"
+rounds_build purchase_rounds
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-cd "$root"
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" --target purchase_rounds >/dev/null
-bin="$root/build/$preset/tests/purchase_rounds"
 paths="store_weapon store_item armory_weapon armory_medikit vehicle mission pack daily_claim level_reward"
 pids=()
 for path in $paths; do
-    "$bin" --rounds "$rounds" --seed "$seed" --path "$path" &
+    "$tests/purchase_rounds" --rounds "$rounds" --seed "$seed" --path "$path" &
     pids+=($!)
 done
 status=0

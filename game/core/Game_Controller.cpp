@@ -25,7 +25,12 @@ void unlock_next(const std::string& key, int& selected, int& available, int tota
     available = progress;
     engine::log_info(key + ": available " + std::to_string(progress) + ", won " + std::to_string(selected) +
                      " of " + std::to_string(totalLevels));
-    if (selected >= totalLevels) {
+    // No grid seen this run (the level was reached through the top bar's
+    // store): the grid's length is not known here, and the grid shows no more
+    // than its cells, so winning the front level opens the next.
+    if (totalLevels <= 0) {
+        if (selected == progress) PrefsStore::SetInt(key, progress + 1);
+    } else if (selected >= totalLevels) {
         selected = totalLevels;
         // A shorter grid shown last must not take earned levels away.
         if (totalLevels >= progress) PrefsStore::SetInt(key, totalLevels);

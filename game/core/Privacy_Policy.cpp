@@ -19,6 +19,10 @@ void Privacy_Policy::ButtonClicked(std::string name) {
     ButtonRoutine::press(*this, std::move(name), actions);
 }
 
+void Privacy_Policy::on_enable() {
+    if (ref_Accept_Back) ref_Accept_Back->set_enabled(PrefsStore::GetInt("privacy", 0) == 1);
+}
+
 // Unlike the other dialogs, the privacy dialog keeps its animator enabled.
 void Privacy_Policy::_Disable() { AnimatedClose::finish(*this, ref_dialoge, true); }
 
@@ -27,6 +31,7 @@ const engine::Registration<Privacy_Policy> registration("Privacy_Policy", [](aut
     t.field("ref_dialoge", &Privacy_Policy::ref_dialoge)
         .field("privacyLink", &Privacy_Policy::privacyLink)
         .field("termsLink", &Privacy_Policy::termsLink)
+        .field("ref_Accept_Back", &Privacy_Policy::ref_Accept_Back)
         .op("ButtonClicked", &Privacy_Policy::ButtonClicked)
         .op("_Disable", &Privacy_Policy::_Disable);
 });

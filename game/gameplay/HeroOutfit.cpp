@@ -2,13 +2,13 @@
 
 #include "engine/core/object.h"
 #include "game/gameplay/FightRules.h"
-#include "game/persistence/PrefsStore.h"
+#include "game/gameplay/LevelScene.h"
 #include "platform/fighting/Fighter.h"
 
 void HeroOutfit::start() {
     const FightRules* rules = FightRules::current.get();
     if (!rules) return;  // a hero outside the fighting levels keeps its scene values
-    rules->outfit_hero(object().get<platform::Fighter>(), rules->owned(), PrefsStore::GetString("ModeType") == "Night");
+    rules->outfit_hero(object().get<platform::Fighter>(), rules->owned(), fight_mode() == "Night");
 }
 
 void HeroOutfit::describe(engine::TypeBuilder<HeroOutfit>&) {}

@@ -1,5 +1,7 @@
 #include "game/gameplay/LevelScene.h"
 
+#include "game/persistence/PrefsStore.h"
+
 #include "engine/audio/audio_source.h"
 #include "engine/scene/scene_loader.h"
 #include "engine/core/world.h"
@@ -22,4 +24,9 @@ void gameplay_click() { ButtonRoutine::click(ButtonRoutine::Click::if_sound_pres
 void reload_current_scene() {
     engine::World& w = engine::world();
     engine::scenes(w).load_scene(engine::scenes(w).current_scene());
+}
+
+std::string fight_mode() {
+    std::string mode = PrefsStore::GetString("ModeType");
+    return mode.empty() ? "Day" : mode;
 }

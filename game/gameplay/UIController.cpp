@@ -52,10 +52,17 @@ void UIController::update() {
     auto& input = world().input();
     if (input.key_went_down("F")) FireG();
     if (canFire && now() - fireRate > kFireWindow) FireG();
-    // Once per press of the back key, not in every frame it is held.
+    // Once per press of the back key, not in every frame it is held. As in the
+    // day fight it pauses the running fight and, pressed again, resumes it;
+    // while the dialog holds the fight it waits for the player's choice.
     if (input.key_went_down("Escape")) {
-        gameplay_click();
-        if (ref_gameStatus == GameStatus::None && !ref_gameStatusPanel[0]->active_self()) pause();
+        if (ref_gameStatusPanel[0]->active_self()) {
+            ResetTime();  // as the panel's Resume does: frozen, its routine would never finish
+            ButtonClicked("Resume");  // which clicks
+        } else {
+            gameplay_click();
+            if (ref_gameStatus == GameStatus::None && platform::Fight::on(world())) pause();
+        }
     }
 }
 

@@ -9,8 +9,8 @@
 #include "engine/core/world.h"
 #include "game/core/Game_Controller.h"
 #include "game/gameplay/FightRules.h"
+#include "game/gameplay/LevelScene.h"
 #include "game/gameplay/uiManager.h"
-#include "game/persistence/PrefsStore.h"
 #include "platform/fighting/InputManager.h"
 #include "platform/fighting/MusicPlayer.h"
 
@@ -18,7 +18,7 @@ namespace {
 constexpr double kStartDelay = 3;
 constexpr double kReposition = 0.01;
 
-std::string mode() { return PrefsStore::GetString("ModeType"); }
+std::string mode() { return fight_mode(); }
 }  // namespace
 
 void gameMgr::awake() {

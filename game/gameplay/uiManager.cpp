@@ -74,7 +74,7 @@ void uiManager::LoadScene(std::string s) { leave(s); }
 void uiManager::loadNextLevel() {
     auto gc = Game_Controller::Instance();
     // Raised before the panel shows: the loading screen reads the level as it starts.
-    if (PrefsStore::GetString("ModeType") == "Day")
+    if (fight_mode() == "Day")
         gc->selected_Level += 1;
     else
         gc->selected_Level_Night += 1;
@@ -82,7 +82,7 @@ void uiManager::loadNextLevel() {
 }
 
 void uiManager::unlockNextLevel() {
-    std::string mode = PrefsStore::GetString("ModeType");
+    const std::string mode = fight_mode();
     auto gc = Game_Controller::Instance();
     if (gc->isMissionLevel)
         gc->unlock_Next_Mission_Level();

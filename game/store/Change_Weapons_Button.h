@@ -1,5 +1,6 @@
 #pragma once
-// A carousel that shows exactly one of its weapon buttons at a time.
+// A carousel that shows exactly one of its weapon buttons at a time. In the
+// armory it shows the weapon the shop shows: the shop calls show_button.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/registry.h"
@@ -11,6 +12,7 @@ public:
 
     void Next_button();
     void Back_button();
+    void show_button(int index);
 
     static void describe(engine::TypeBuilder<Change_Weapons_Button>& t);
 

@@ -5,6 +5,7 @@
 #include "game/core/ButtonRoutine.h"
 #include "game/core/Game_Controller.h"
 #include "game/persistence/PrefsStore.h"
+#include "game/store/Change_Weapons_Button.h"
 #include "game/store/Store_Inventroy.h"
 
 namespace {
@@ -144,6 +145,7 @@ void Store_Controller::CheckWeaponLock() {
     if (owned) Game_Controller::Instance()->active_weapon_no = CurrentWeapon;
     ref_Item_Name->text = weapon.ref_weapon_name;
     ref_Item_Price->text = std::to_string(weapon.ref_weapon_price);
+    if (ref_Weapon_Carousel) ref_Weapon_Carousel->show_button(CurrentWeapon);
     if (is_Store_ObjectBase) return;
     ref_Item_Image->sprite = weapon.ref_weapon_sprite;
     ref_Item_Image->set_native_size();
@@ -244,6 +246,7 @@ void Store_Controller::describe(engine::TypeBuilder<Store_Controller>& t) {
         .field("ref_Loading_Screen", &S::ref_Loading_Screen)
         .field("ref_Start_Button", &S::ref_Start_Button)
         .field("ref_3D_Camera", &S::ref_3D_Camera)
+        .field("ref_Weapon_Carousel", &S::ref_Weapon_Carousel)
         .field("tempweapon", &S::tempweapon)
         .field("tempmedikit", &S::tempmedikit)
         .field("isWeaponActive", &S::isWeaponActive)

@@ -10,6 +10,7 @@
 #include "engine/core/registry.h"
 #include "engine/ui/text_label.h"
 
+class Change_Weapons_Button;
 class Store_Inventroy;
 
 class Store_Controller : public engine::Component {
@@ -50,6 +51,8 @@ public:
     engine::ObjectRef ref_Loading_Screen;
     engine::ObjectRef ref_Start_Button;
     engine::ObjectRef ref_3D_Camera;
+    // A carousel of one tile per weapon, kept on the shown weapon (optional).
+    engine::Ref<Change_Weapons_Button> ref_Weapon_Carousel;
     int tempweapon = 0;
     int tempmedikit = 0;
     bool isWeaponActive = true;

@@ -6,9 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/cook.h"
 #include "engine/core/log.h"
 #include "engine/store/key_value_store.h"
 #include "engine/store/player_store.h"
@@ -201,3 +203,35 @@ TEST(CookedSceneBytes, DamagedOrStaleBytesAreRefusedWithAMessageAndTheJsonIsRead
 }
 
 }  // namespace
+
+// Cooking again after a scene left the build list removes its cooked file (it
+// would be installed with the rest), and nothing else of the folder.
+TEST(CookScenes, RemovesTheCookedFilesOfScenesNoLongerListed) {
+    test_support::TempDir dir;
+    const auto scenes = dir.path() / "scenes", out = dir.path() / "cooked";
+    std::filesystem::create_directories(scenes);
+    std::filesystem::create_directories(out / "old");
+    std::filesystem::copy(data_dir() / "assets", dir.path() / "assets", std::filesystem::copy_options::recursive);
+    for (const char* name : {"Demo.json", "Splash.json"}) std::filesystem::copy(data_dir() / "scenes" / name, scenes / name);
+    const auto list = [&](const std::string& entries) {
+        std::ofstream(scenes / "build_list.json") << R"({"scenes": [)" + entries + "]}";
+    };
+    list(R"({"name": "Demo", "file": "Demo.json"}, {"name": "Splash", "file": "Splash.json"})");
+    std::ostringstream err;
+    ASSERT_EQ(app::cook_scenes(dir.path(), out, err), 0) << err.str();
+    ASSERT_TRUE(std::filesystem::exists(out / "Splash.cooked"));
+    for (const char* kept : {"notes.txt", "old/Gone.json"}) test_support::write_file(out / kept, "the player's");
+    test_support::write_file(out / "old" / "Gone.cooked", "stale");
+    test_support::write_file(out / "Splash.cooked.partial", "half");
+    std::filesystem::create_symlink(scenes / "Splash.json", out / "Linked.cooked");
+
+    list(R"({"name": "Demo", "file": "Demo.json"})");
+    ASSERT_EQ(app::cook_scenes(dir.path(), out, err), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    EXPECT_TRUE(std::filesystem::exists(out / "Demo.cooked"));
+    for (const char* gone : {"Splash.cooked", "old/Gone.cooked", "Splash.cooked.partial"})
+        EXPECT_FALSE(std::filesystem::exists(out / gone)) << gone;
+    for (const char* kept : {"notes.txt", "old/Gone.json", "Linked.cooked"})
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(out / kept))) << kept;
+    EXPECT_TRUE(std::filesystem::exists(scenes / "Splash.json"));
+}

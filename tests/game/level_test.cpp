@@ -135,12 +135,14 @@ TEST_F(LevelTest, TheLevelIsSetUpFromTheModeAndTheSelectedLevel) {
     EXPECT_EQ(text("Canvas/Enemies"), "1");
 }
 
-TEST_F(LevelTest, WithoutAModeTheLevelStaysEmpty) {
+// A mode never chosen (the top bar's store leads into a level past the mode
+// screen) is the mode screen's default: the day level, not an empty field.
+TEST_F(LevelTest, WithoutAModeTheDayLevelIsPlayed) {
     enter("", 0);
     frames(2);
-    for (const char* path : {"Env/Day", "Env/Night", "D0/Props", "D0/E1", "N0/E1"}) EXPECT_FALSE(shown(path)) << path;
-    EXPECT_EQ(manager().ref_Player->transform.position, (engine::Vec3{0, 0, -30}));
-    EXPECT_EQ(text("Canvas/Enemies"), "");
+    for (const char* path : {"Env/Day", "D0/Props", "D0/E1"}) EXPECT_TRUE(shown(path)) << path;
+    for (const char* path : {"Env/Night", "N0/E1"}) EXPECT_FALSE(shown(path)) << path;
+    EXPECT_NE(manager().ref_Player->transform.position, (engine::Vec3{0, 0, -30}));
 }
 
 TEST_F(LevelTest, ALevelIndexPastTheListsPlaysTheLastLevel) {

@@ -217,6 +217,13 @@ protected:
         options.prefs = dir_.path() / "replay.db";
         return options;
     }
+    // A headless runner on the menu with the privacy dialog already accepted, for
+    // replaying a recording the window made past it.
+    std::unique_ptr<app::Runner> menu_replay(std::ostream& out) {
+        app::RunnerOptions options = replay_options("Main_Menu");
+        engine::KeyValueStore::open(options.prefs)->set_int("privacy", 1);
+        return std::make_unique<app::Runner>(options, out);
+    }
     static std::string text_of(app::WindowGame& game, const std::string& path) {
         return game.world().find(path)->get<engine::Text>().text;
     }
@@ -325,13 +332,11 @@ TEST_F(WindowTest, ASwipeOnTheDayListsPicturesIsRecordedAsPointerLinesAndReplays
               std::string::npos)
         << script;
 
-    app::RunnerOptions options = replay_options("Main_Menu");
-    engine::KeyValueStore::open(options.prefs)->set_int("privacy", 1);
     std::ostringstream out;
-    app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script).exit_code, 0) << out.str();
-    EXPECT_EQ(runner.world()->find(bar)->get<engine::Scrollbar>().value(), bar_in_window);
-    EXPECT_EQ(runner.world()->time().frame, frames_in_window) << script;
+    const auto runner = menu_replay(out);
+    ASSERT_EQ(runner->run_text(script).exit_code, 0) << out.str();
+    EXPECT_EQ(runner->world()->find(bar)->get<engine::Scrollbar>().value(), bar_in_window);
+    EXPECT_EQ(runner->world()->time().frame, frames_in_window) << script;
 }
 
 TEST_F(WindowTest, AMouseOnlyPlayerGetsTheTouchControlsAndMovesTheHeroAKeyTurnsBackToTheKeyboard) {
@@ -600,11 +605,8 @@ TEST_F(TypingTest, ANameTypedAndComposedIsSavedByEnterShownOnTheMenuStoredAndRep
     EXPECT_NE(script.find("set text Canvas/Screens/Profile/Name_Input/Text \"" + name + "\"\npress Canvas/Screens/Profile/EnterName"),
               std::string::npos)
         << script;
-    app::RunnerOptions options = replay_options("Main_Menu");
-    engine::KeyValueStore::open(options.prefs)->set_int("privacy", 1);
     std::ostringstream out;
-    app::Runner runner(options, out);
-    ASSERT_EQ(runner.run_text(script + "expect pref string PlayerName " + app::quote(name) + "\n").exit_code, 0)
+    ASSERT_EQ(menu_replay(out)->run_text(script + "expect pref string PlayerName " + app::quote(name) + "\n").exit_code, 0)
         << out.str() << script;
 }
 
