@@ -491,7 +491,13 @@ bool has_journal(const fs::path& path) {
 // Opens the file at `path` as SQLite. Read-only opens never create, chmod or write anything:
 // without a -wal to replay the file is opened immutable, so not even -shm/-wal appear beside it
 // (which also lets a read-only folder be read).
-int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
+int open_sqlite(const fs::path& given, Access access, sqlite3** db) {
+    // SQLite's no-follow refuses a link anywhere on the path, so a player whose home folder
+    // is reached through one would have nothing saved. The folders are resolved here; only
+    // the store file itself must not be a link.
+    std::error_code ec;
+    const fs::path folder = fs::canonical(given.parent_path(), ec);
+    const fs::path path = ec ? given : folder / given.filename();
     // Before SQLite's first use in the process (later it has no effect): no memory
     // statistics, which cost a global mutex on every allocation, and each commit makes several.
     static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;

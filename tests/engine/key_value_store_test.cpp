@@ -957,6 +957,22 @@ TEST_F(KeyValueStoreTest, LinksAtTheStorePathAreRefusedAndTheirTargetsLeftAlone)
     }
 }
 
+// A home folder reached through a link (a moved /home, say) is where most players' stores are.
+TEST_F(KeyValueStoreTest, AStoreInAFolderReachedThroughALinkIsSaved) {
+    fs::create_directories(dir_ / "real" / "data");
+    fs::create_symlink(dir_ / "real", dir_ / "home");
+    const fs::path path = dir_ / "home" / "data" / "prefs.db";
+    engine::log().clear();
+    {
+        auto store = KeyValueStore::open(path);
+        store->set_int("coins", 7);
+        EXPECT_FALSE(store->last_write_failed());
+        EXPECT_FALSE(logged(LogLevel::warning, {"memory only"}));
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "real" / "data" / "prefs.db"));
+    EXPECT_EQ(KeyValueStore::open(path)->get_int("coins", -1), 7);
+}
+
 TEST_F(KeyValueStoreTest, RemoveFileDeletesOnlyAStoreOfThisGame) {
     struct Case {
         std::string name;
