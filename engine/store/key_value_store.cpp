@@ -23,7 +23,6 @@
 
 #include "engine/core/log.h"
 #include "engine/store/frame_merging_vfs.h"
-#include "engine/store/path_watch.h"
 #include "engine/store/private_files.h"
 
 namespace engine {
@@ -259,7 +258,6 @@ struct StoreConnection {
     // SQLite keeps writing happily into an unlinked file.
     dev_t dev = 0;
     ino_t ino = 0;
-    std::unique_ptr<PathWatch> watch;  // made before dev and ino are noted
 
     StoreConnection() = default;
     StoreConnection(const StoreConnection&) = delete;
@@ -269,8 +267,7 @@ struct StoreConnection {
         sqlite3_close_v2(db);
     }
 
-    bool still_at(const fs::path& path) {
-        if (watch && !watch->maybe_changed()) return true;
+    bool still_at(const fs::path& path) const {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0) return errno != ENOENT && errno != ENOTDIR;  // unsure: keep it
         return st.st_dev == dev && st.st_ino == ino;
@@ -761,7 +758,6 @@ private:
 
     // The file's identity, to notice it being replaced or deleted while in use.
     bool stamp() {
-        if (rw_) r_.conn->watch = std::make_unique<PathWatch>(path_);
         struct stat st {};
         if (::stat(path_.c_str(), &st) != 0) return failed(OpenStatus::failed, quoted(path_) + " vanished while opening");
         r_.conn->dev = st.st_dev;
