@@ -130,23 +130,20 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// A fresh store's durable set_int and a bare write()+fdatasync() of 16 bytes, one after
-// the other (which goes first alternates), each timed alone. Reports their means (µs,
-// checkpoints included) and the ratio of the means, and the ratio of the medians, which a
-// burst of other work on the disk moves least; the benchmark's own time is the pair's.
-void BM_SetIntAgainstFdatasync(benchmark::State& state) {
-    ScratchDir dir;
-    auto store = engine::KeyValueStore::open(dir.path() / "prefs.db");
-    const int fd = ::open((dir.path() / "plain.bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+// `durable` and a bare write()+fdatasync() of 16 bytes, one after the other (which goes
+// first alternates), each timed alone. Reports their means (µs, checkpoints included),
+// the ratio of the means, and the ratio of the medians, which a burst of other work on
+// the disk moves least; the benchmark's own time is the pair's.
+template <typename Write>
+void against_fdatasync(benchmark::State& state, const fs::path& dir, Write&& durable) {
+    const int fd = ::open((dir / "plain.bin").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     char bytes[16] = "volume=1";
-    std::int32_t value = 0;
     std::vector<double> store_us, floor_us;
     const auto timed = [](std::vector<double>& into, auto&& write) {
         const auto start = std::chrono::steady_clock::now();
         write();
         into.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
     };
-    const auto set = [&] { store->set_int("pref.volume", value ^= 1); };
     const auto bare = [&] {
         bytes[7] ^= 1;
         if (::pwrite(fd, bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes) || ::fdatasync(fd) != 0)
@@ -155,16 +152,15 @@ void BM_SetIntAgainstFdatasync(benchmark::State& state) {
     bool store_first = true;
     for (auto _ : state) {
         if (store_first) {
-            timed(store_us, set);
+            timed(store_us, durable);
             timed(floor_us, bare);
         } else {
             timed(floor_us, bare);
-            timed(store_us, set);
+            timed(store_us, durable);
         }
         store_first = !store_first;
     }
     ::close(fd);
-    if (store->last_write_failed()) state.SkipWithError("a write failed");
     const auto mean = [](const std::vector<double>& v) {
         return v.empty() ? 0 : std::accumulate(v.begin(), v.end(), 0.0) / static_cast<double>(v.size());
     };
@@ -174,7 +170,46 @@ void BM_SetIntAgainstFdatasync(benchmark::State& state) {
     state.counters["ratio"] = ratio(mean(store_us), mean(floor_us));
     state.counters["median_ratio"] = ratio(median(store_us), median(floor_us));
 }
+
+// A fresh store's durable set_int against the floor.
+void BM_SetIntAgainstFdatasync(benchmark::State& state) {
+    ScratchDir dir;
+    auto store = engine::KeyValueStore::open(dir.path() / "prefs.db");
+    std::int32_t value = 0;
+    against_fdatasync(state, dir.path(), [&] { store->set_int("pref.volume", value ^= 1); });
+    if (store->last_write_failed()) state.SkipWithError("a write failed");
+}
 BENCHMARK(BM_SetIntAgainstFdatasync)->UseRealTime();
+
+// SQLite alone with the store's settings (512-byte pages, WAL, FULL, a checkpoint every
+// 256 pages), its log already at full size, against the same floor: what is SQLite's.
+void BM_RawSqliteAgainstFdatasync(benchmark::State& state) {
+    ScratchDir dir;
+    sqlite3* db = nullptr;
+    sqlite3_open((dir.path() / "raw.db").c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA page_size = 512; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                 "PRAGMA wal_autocheckpoint = 256;"
+                 "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO kv (key, type, value) VALUES (?1, 0, ?2) "
+                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                       -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, "pref.volume", -1, SQLITE_STATIC);
+    int value = 0;
+    const auto upsert = [&] {
+        sqlite3_bind_int(stmt, 2, value ^= 1);
+        if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("upsert failed");
+        sqlite3_reset(stmt);
+    };
+    for (int i = 0; i < 300; ++i) upsert();  // past the first checkpoint: the log is as long as it gets
+    against_fdatasync(state, dir.path(), upsert);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_RawSqliteAgainstFdatasync)->UseRealTime();
 
 void BM_AtomicallyThreeKeys(benchmark::State& state) {
     ScratchDir dir;

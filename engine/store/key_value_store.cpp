@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "engine/store/frame_merging_vfs.h"
 #include "engine/store/private_files.h"
 
 namespace engine {
@@ -71,6 +72,9 @@ const std::string kCreateSchema =
 constexpr const char* kUpsert =
     "INSERT INTO kv (key, type, value) VALUES (?1, ?2, ?3) "
     "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value";
+// What a write runs: on a table whose key is its primary key (kUpsert prepares only then)
+// replacing the whole row is that upsert, in a tenth fewer instructions.
+constexpr const char* kReplace = "INSERT OR REPLACE INTO kv (key, type, value) VALUES (?1, ?2, ?3)";
 
 void fsync_dir(const fs::path& dir) {
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -484,11 +488,21 @@ bool has_journal(const fs::path& path) {
 // Opens the file at `path` as SQLite. Read-only opens never create, chmod or write anything:
 // without a -wal to replay the file is opened immutable, so not even -shm/-wal appear beside it
 // (which also lets a read-only folder be read).
-int open_sqlite(const fs::path& path, Access access, sqlite3** db) {
+int open_sqlite(const fs::path& given, Access access, sqlite3** db) {
+    // SQLite's no-follow refuses a link anywhere on the path, so a player whose home folder
+    // is reached through one would have nothing saved. The folders are resolved here; only
+    // the store file itself must not be a link.
+    std::error_code ec;
+    const fs::path folder = fs::canonical(given.parent_path(), ec);
+    const fs::path path = ec ? given : folder / given.filename();
+    // Before SQLite's first use in the process (later it has no effect): no memory
+    // statistics, which cost a global mutex on every allocation, and each commit makes several.
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    (void)configured;
     constexpr int common = SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOFOLLOW;
     if (access == Access::read_write)
         // No CREATE flag: the file exists by now, and an absolute path is never taken as a URI or ":memory:".
-        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | common, nullptr);
+        return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READWRITE | common, store_files::frame_merging_vfs());
     // Immutable skips locks and journals: only for a file nobody is in the middle of writing.
     if (has_live_wal(path) || has_journal(path))
         return sqlite3_open_v2(path.c_str(), db, SQLITE_OPEN_READONLY | common, nullptr);
@@ -711,14 +725,20 @@ private:
         return false;
     }
 
-    // ON CONFLICT (key) only prepares if key really is the primary key, so this also checks the
-    // table, the same way for the game and for a reader (prepared, never run, when read-only).
+    // ON CONFLICT (key) only prepares if key really is the primary key, so preparing kUpsert
+    // checks the table, the same way for the game and for a reader.
     // A newer version's file may be laid out otherwise and is still read as far as it can be.
     bool prepare_statements() {
         StoreConnection& c = *r_.conn;
         int rc = SQLITE_OK;
-        if ((rw_ || !newer_) && (rc = prepare(db(), kUpsert, &c.upsert)) != SQLITE_OK) return schema_failure(rc);
-        if (rw_ && ((rc = prepare(db(), "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
+        if (rw_ || !newer_) {
+            sqlite3_stmt* check = nullptr;
+            rc = prepare(db(), kUpsert, &check);
+            sqlite3_finalize(check);
+            if (rc != SQLITE_OK) return schema_failure(rc);
+        }
+        if (rw_ && ((rc = prepare(db(), kReplace, &c.upsert)) != SQLITE_OK ||
+                    (rc = prepare(db(), "DELETE FROM kv WHERE key = ?1", &c.erase)) != SQLITE_OK ||
                     (rc = prepare(db(), "BEGIN IMMEDIATE", &c.begin)) != SQLITE_OK ||
                     (rc = prepare(db(), "COMMIT", &c.commit)) != SQLITE_OK ||
                     (rc = prepare(db(), "ROLLBACK", &c.rollback)) != SQLITE_OK))
@@ -1086,7 +1106,9 @@ void KeyValueStore::flush(std::optional<std::string_view> key, int wait_ms) {
 
     StoreConnection& c = *conn_;
     sqlite3_busy_timeout(c.db, wait_ms);
-    int rc = step_reset(c.begin);
+    // One statement is a commit of its own; more need a transaction to land together.
+    const bool grouped = dirty_.size() > 1;
+    int rc = grouped ? step_reset(c.begin) : SQLITE_DONE;
     if (rc != SQLITE_DONE) {
         write_failed(key, failure_text(c.db, rc));
         return;
@@ -1104,7 +1126,7 @@ void KeyValueStore::flush(std::optional<std::string_view> key, int wait_ms) {
             break;
         }
     }
-    if (rc == SQLITE_DONE) {
+    if (rc == SQLITE_DONE && grouped) {
         rc = sqlite3_step(c.commit);
         if (rc != SQLITE_DONE) reason = failure_text(c.db, rc);
         sqlite3_reset(c.commit);

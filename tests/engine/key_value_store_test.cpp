@@ -359,6 +359,55 @@ TEST_F(KeyValueStoreTest, DeletedFolderIsNoticedAndEverythingIsWrittenAgainOnceI
     EXPECT_EQ(store->get_int("d"), 4);
 }
 
+// Whatever moves the file away from its path, the next write goes to the file now there
+// (made afresh with every value), never into the one that left.
+TEST_F(KeyValueStoreTest, AnyChangeAlongThePathIsNoticedBeforeTheNextWrite) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& top)> change;
+    };
+    const std::vector<Case> cases = {
+        {"file deleted", [](const fs::path& top) { fs::remove(top / "a/b/prefs.db"); }},
+        {"file renamed away", [](const fs::path& top) { fs::rename(top / "a/b/prefs.db", top / "a/b/moved.db"); }},
+        {"another file renamed over it",
+         [](const fs::path& top) {
+             write_file(top / "a/b/other.db", "");
+             fs::rename(top / "a/b/other.db", top / "a/b/prefs.db");
+         }},
+        {"its folder renamed and made again",
+         [](const fs::path& top) {
+             fs::rename(top / "a/b", top / "a/b.old");
+             fs::create_directory(top / "a/b");
+         }},
+        {"a folder above renamed and made again",
+         [](const fs::path& top) {
+             fs::rename(top / "a", top / "a.old");
+             fs::create_directories(top / "a/b");
+         }},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const fs::path top = dir_ / ("case" + std::to_string(i));
+        fs::create_directories(top / "a/b");
+        const fs::path path = top / "a/b/prefs.db";
+        engine::log().clear();
+        {
+            auto store = KeyValueStore::open(path);
+            store->set_int("before", 1);
+            store->set_int("before", 2);  // a write with nothing changed takes the quick way
+            cases[i].change(top);
+            store->set_int("after", 3);
+            EXPECT_FALSE(store->last_write_failed());
+            EXPECT_TRUE(logged(LogLevel::warning, {"deleted or replaced"}));
+        }
+        const auto report = KeyValueStore::inspect(path);
+        EXPECT_TRUE(report.problems.empty());
+        std::map<std::string, StoreValue> now;
+        for (const auto& e : report.entries) now.emplace(e.key, e.value);
+        EXPECT_EQ(now, (std::map<std::string, StoreValue>{{"after", 3}, {"before", 2}}));
+    }
+}
+
 TEST_F(KeyValueStoreTest, RunsFromMemoryWhenNoFileCanBeHad) {
     write_file(dir_ / "file", "x");
     fs::create_directory(dir_ / "folder.db");
@@ -906,6 +955,22 @@ TEST_F(KeyValueStoreTest, LinksAtTheStorePathAreRefusedAndTheirTargetsLeftAlone)
         EXPECT_TRUE(fs::is_symlink(dir / ("prefs.db" + side)));
         EXPECT_TRUE(set_aside_files(dir).empty());
     }
+}
+
+// A home folder reached through a link (a moved /home, say) is where most players' stores are.
+TEST_F(KeyValueStoreTest, AStoreInAFolderReachedThroughALinkIsSaved) {
+    fs::create_directories(dir_ / "real" / "data");
+    fs::create_symlink(dir_ / "real", dir_ / "home");
+    const fs::path path = dir_ / "home" / "data" / "prefs.db";
+    engine::log().clear();
+    {
+        auto store = KeyValueStore::open(path);
+        store->set_int("coins", 7);
+        EXPECT_FALSE(store->last_write_failed());
+        EXPECT_FALSE(logged(LogLevel::warning, {"memory only"}));
+    }
+    EXPECT_TRUE(fs::exists(dir_ / "real" / "data" / "prefs.db"));
+    EXPECT_EQ(KeyValueStore::open(path)->get_int("coins", -1), 7);
 }
 
 TEST_F(KeyValueStoreTest, RemoveFileDeletesOnlyAStoreOfThisGame) {

@@ -89,6 +89,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::filesystem::remove(options.prefs);
+    for (const char* side : {"", ".lock"}) std::filesystem::remove(options.prefs.string() + side);
     return code;
 }
