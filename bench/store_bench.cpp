@@ -73,28 +73,48 @@ void BM_SetIntDurableWarm(benchmark::State& state) {
 }
 BENCHMARK(BM_SetIntDurableWarm)->UseRealTime();
 
+// SQLite alone: the store's table and its upsert, prepared once, under `settings`.
+class RawSqlite {
+public:
+    RawSqlite(const fs::path& file, const std::string& settings) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_,
+                     (settings + "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) "
+                                 "WITHOUT ROWID")
+                         .c_str(),
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db_,
+                           "INSERT INTO kv (key, type, value) VALUES (?1, 0, ?2) "
+                           "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
+                           -1, &stmt_, nullptr);
+        sqlite3_bind_text(stmt_, 1, "pref.volume", -1, SQLITE_STATIC);
+    }
+    ~RawSqlite() {
+        sqlite3_finalize(stmt_);
+        sqlite3_close(db_);
+    }
+    RawSqlite(const RawSqlite&) = delete;
+    RawSqlite& operator=(const RawSqlite&) = delete;
+
+    // Alternates the value, so each call really writes; false when the step failed.
+    bool upsert() {
+        sqlite3_bind_int(stmt_, 2, value_ ^= 1);
+        const bool done = sqlite3_step(stmt_) == SQLITE_DONE;
+        sqlite3_reset(stmt_);
+        return done;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt* stmt_ = nullptr;
+    int value_ = 0;
+};
+
 void BM_RawSqliteUpsert(benchmark::State& state) {
     ScratchDir dir;
-    sqlite3* db = nullptr;
-    sqlite3_open((dir.path() / "raw.db").c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                 "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO kv (key, type, value) VALUES (?1, 0, ?2) "
-                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                       -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, "pref.volume", -1, SQLITE_STATIC);
-    int value = 0;
-    for (auto _ : state) {
-        sqlite3_bind_int(stmt, 2, value ^= 1);
-        if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("upsert failed");
-        sqlite3_reset(stmt);
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
+    RawSqlite raw(dir.path() / "raw.db", "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;");
+    for (auto _ : state)
+        if (!raw.upsert()) state.SkipWithError("upsert failed");
 }
 BENCHMARK(BM_RawSqliteUpsert)->UseRealTime();
 
@@ -185,29 +205,14 @@ BENCHMARK(BM_SetIntAgainstFdatasync)->UseRealTime();
 // 256 pages), its log already at full size, against the same floor: what is SQLite's.
 void BM_RawSqliteAgainstFdatasync(benchmark::State& state) {
     ScratchDir dir;
-    sqlite3* db = nullptr;
-    sqlite3_open((dir.path() / "raw.db").c_str(), &db);
-    sqlite3_exec(db,
-                 "PRAGMA page_size = 512; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
-                 "PRAGMA wal_autocheckpoint = 256;"
-                 "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value NOT NULL) WITHOUT ROWID",
-                 nullptr, nullptr, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO kv (key, type, value) VALUES (?1, 0, ?2) "
-                       "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
-                       -1, &stmt, nullptr);
-    sqlite3_bind_text(stmt, 1, "pref.volume", -1, SQLITE_STATIC);
-    int value = 0;
+    RawSqlite raw(dir.path() / "raw.db",
+                  "PRAGMA page_size = 512; PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL;"
+                  "PRAGMA wal_autocheckpoint = 256;");
     const auto upsert = [&] {
-        sqlite3_bind_int(stmt, 2, value ^= 1);
-        if (sqlite3_step(stmt) != SQLITE_DONE) state.SkipWithError("upsert failed");
-        sqlite3_reset(stmt);
+        if (!raw.upsert()) state.SkipWithError("upsert failed");
     };
     for (int i = 0; i < 300; ++i) upsert();  // past the first checkpoint: the log is as long as it gets
     against_fdatasync(state, dir.path(), upsert);
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
 }
 BENCHMARK(BM_RawSqliteAgainstFdatasync)->UseRealTime();
 
