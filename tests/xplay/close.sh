@@ -13,14 +13,6 @@ game=$1
 XPLAY_NAME="x close"
 . "$(dirname "$0")/preamble.sh"
 
-work=$(mktemp -d)
-pid=
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "x close: $*" >&2
   [ -f "$log" ] && { echo "--- the game's log, last lines:" >&2; tail -n 15 "$log" >&2; }
@@ -47,6 +39,7 @@ for how in sigint sigterm windowclose; do
   store=$work/$how.db log=$work/$how.log
   "$game" play --prefs "$store" --verbose 2>"$log" &
   pid=$!
+  pids=("$pid")
   within 30 grep -q "window: scene Main_Menu" "$log" || fail "$how: the menu never showed"
   within 10 stored_pistol "$store" || fail "$how: the menu never stored the first weapon"
   case $how in
@@ -61,7 +54,7 @@ for how in sigint sigterm windowclose; do
   within 5 gone || fail "$how: the game still runs 5 s later"
   wait "$pid"
   code=$?
-  pid=
+  pids=()
   [ "$code" = 0 ] || fail "$how: the game exited with $code, not 0 as its own close"
   grep -q "closing as its close does" "$log" || fail "$how: the game did not say why it closed"
   ! grep -q "X Error" "$log" || fail "$how: an X error reached Xlib's handler"

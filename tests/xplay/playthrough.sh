@@ -18,15 +18,7 @@ game=$1 place=$2 x_window=$3
 XPLAY_NAME="x playthrough"
 . "$(dirname "$0")/preamble.sh"
 
-work=$(mktemp -d)
 log=$work/game.log rec=$work/rec.dls
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
 now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.1f", b - a }'; }

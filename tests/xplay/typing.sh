@@ -16,15 +16,7 @@ game=$1 place=$2 x_window=$3
 XPLAY_NAME="x typing"
 . "$(dirname "$0")/preamble.sh"
 
-work=$(mktemp -d)
 log=$work/game.log rec=$work/rec.dls
-game_pid=
-cleanup() {
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 fail() {
   echo "x typing: $*" >&2
   echo "--- the game's log, last lines:" >&2
@@ -59,6 +51,7 @@ echo "$seed" >"$work/seed.dls"
 
 "$game" play --scene Main_Menu --prefs "$work/prefs.db" --record "$rec" --verbose 2>"$log" &
 game_pid=$!
+pids=("$game_pid")
 wid=$(timeout 20 xdotool search --sync --name '^Duskline$' | head -n1)
 [ -n "$wid" ] || fail "no window named Duskline appeared"
 xdotool windowfocus --sync "$wid"
@@ -99,7 +92,7 @@ sleep 0.5
 "$x_window" close "$wid" || fail "could not send the window its close message"
 wait_for 10 "the game to quit" sh -c "! kill -0 $game_pid 2>/dev/null"
 wait "$game_pid" || fail "the game exited with $?"
-game_pid=
+pids=()
 stored=$("$game" prefs list --prefs "$work/prefs.db") || fail "the store did not read back: $stored"
 grep -qxF 'PlayerName string "Aïshaé"' <<<"$stored" || fail "the store does not hold the typed name; it holds:
 $stored"
