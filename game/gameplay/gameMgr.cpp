@@ -17,8 +17,6 @@
 namespace {
 constexpr double kStartDelay = 3;
 constexpr double kReposition = 0.01;
-
-std::string mode() { return fight_mode(); }
 }  // namespace
 
 void gameMgr::awake() {
@@ -32,10 +30,10 @@ void gameMgr::awake() {
     if (gc->isMissionLevel)
         ref_selected_level = gc->mission_Fight();
     else
-        ref_selected_level = mode() == "Day" ? gc->selected_Level : gc->selected_Level_Night;
+        ref_selected_level = fight_mode() == "Day" ? gc->selected_Level : gc->selected_Level_Night;
     // "Next" after the last level raises the index past the lists: play the
     // last level again rather than an empty one.
-    int last = (mode() == "Night" ? levelObjectsNight : levelObjectsDay).length() - 1;
+    int last = (fight_mode() == "Night" ? levelObjectsNight : levelObjectsDay).length() - 1;
     if (last >= 0 && ref_selected_level > last) {
         engine::log_warning("level index " + std::to_string(ref_selected_level) + " is past the " +
                             std::to_string(last + 1) + " levels of " + object().path() + "; playing the last");
@@ -58,20 +56,20 @@ void gameMgr::start() {
     if (const FightRules* rules = FightRules::current.get()) {
         // The chosen vehicle if owned; the raiders as strong as the level.
         ref_selected_player = rules->playable_vehicle();
-        if (levelSettings* entry = currentEntry()) rules->arm_raiders(*entry, rules->strength(ref_selected_level), mode() == "Night");
+        if (levelSettings* entry = currentEntry()) rules->arm_raiders(*entry, rules->strength(ref_selected_level), fight_mode() == "Night");
     }
     if (engine::Object* hero = engine::scenes(world()).instantiate(ref_Total_Players[ref_selected_player])) ref_Player = hero;
 }
 
 levelSettings* gameMgr::currentEntry() {
-    std::string m = mode();
+    std::string m = fight_mode();
     if (m == "Day") return &levelObjectsDay[ref_selected_level];
     if (m == "Night") return &levelObjectsNight[ref_selected_level];
     return nullptr;
 }
 
 void gameMgr::activateLevelObjects() {
-    std::string m = mode();
+    std::string m = fight_mode();
     levelSettings* entry = currentEntry();
     if (!entry) return;
     Environments[m == "Day" ? 0 : 1]->set_active(true);
